@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/log/log.h"
+
+#include <coroutine>
+#include <exception>
+
+namespace quorvel::core::detail {
+
+// The return type of a coroutine that nobody awaits and that owns itself: it
+// starts at once, keeps its frame alive across every suspension and frees it
+// when it ends. (A QCoro::Task dropped before it finishes also runs on, but
+// whatever it throws is kept in its promise and never seen.) Exceptions that
+// escape the body are logged as one line; bodies that must report failures
+// their own way catch them themselves.
+struct FireAndForget {
+  struct promise_type {
+    FireAndForget get_return_object() noexcept { return {}; }
+    std::suspend_never initial_suspend() const noexcept { return {}; }
+    std::suspend_never final_suspend() const noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept {
+      debugPrint(QStringLiteral("Unhandled error in background work: ") + errorText(std::current_exception()));
+    }
+  };
+};
+
+}  // namespace quorvel::core::detail
