@@ -1,0 +1,165 @@
+#include "devserver/dev_server.h"
+
+#include "devserver/http_connection.h"
+
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <exception>
+
+namespace quorvel::devserver {
+
+namespace {
+bool methodMatches(const QByteArray& expected, const QByteArray& actual) {
+  return expected == "*" || expected == actual;
+}
+
+HttpResponse errorResponse(int status, const QString& message) {
+  return HttpResponse::json(QJsonObject{{QStringLiteral("message"), message}}, status);
+}
+}  // namespace
+
+DevServer::DevServer(QObject* parent)
+    : QObject(parent), server_(new QTcpServer(this)), buildNumber_(QUORVEL_BUILD_NUMBER) {
+  connect(server_, &QTcpServer::newConnection, this, &DevServer::onNewConnection);
+  installSeedRoutes();
+}
+
+DevServer::~DevServer() { stop(); }
+
+bool DevServer::start(quint16 port) {
+  if (server_->isListening()) return true;
+  return server_->listen(QHostAddress::LocalHost, port);
+}
+
+void DevServer::stop() {
+  server_->close();
+  const QList<HttpConnection*> connections =
+      findChildren<HttpConnection*>(QString(), Qt::FindDirectChildrenOnly);
+  for (HttpConnection* connection : connections) delete connection;
+}
+
+bool DevServer::isListening() const { return server_->isListening(); }
+
+quint16 DevServer::port() const { return server_->isListening() ? server_->serverPort() : 0; }
+
+QUrl DevServer::baseUrl() const {
+  QUrl url;
+  url.setScheme(QStringLiteral("http"));
+  url.setHost(QStringLiteral("127.0.0.1"));
+  url.setPort(port());
+  return url;
+}
+
+QString DevServer::errorString() const { return server_->errorString(); }
+
+void DevServer::route(const QByteArray& method, const QString& pattern, Handler handler) {
+  routes_.append(Route{method.toUpper(), RoutePattern(pattern), std::move(handler)});
+}
+
+void DevServer::script(const QByteArray& method, const QString& pattern, ScriptedAnswer answer,
+                       int times) {
+  if (times == 0 || times < kAlways) return;
+  scripts_.append(Script{method.toUpper(), RoutePattern(pattern), std::move(answer), times});
+}
+
+void DevServer::clearScripts() { scripts_.clear(); }
+
+int DevServer::pendingScripts() const { return static_cast<int>(scripts_.size()); }
+
+void DevServer::onNewConnection() {
+  while (QTcpSocket* socket = server_->nextPendingConnection()) {
+    UpgradeHandler upgrade;
+    if (upgradeHandler_) {
+      upgrade = [this](QTcpSocket* s, const HttpRequest& head) {
+        return upgradeHandler_ && upgradeHandler_(s, head);
+      };
+    }
+    new HttpConnection(
+        socket,
+        [this](HttpConnection* connection, HttpRequest request) {
+          handle(connection, std::move(request));
+        },
+        std::move(upgrade), this);
+  }
+}
+
+void DevServer::handle(HttpConnection* connection, HttpRequest request) {
+  log_.append(request);
+  Q_EMIT requestReceived(QString::fromLatin1(request.method), request.path);
+
+  std::optional<ScriptedAnswer> scripted;
+  for (qsizetype i = 0; i < scripts_.size(); ++i) {
+    Script& s = scripts_[i];
+    if (!methodMatches(s.method, request.method) || !s.pattern.match(request.path)) continue;
+    scripted = s.answer;
+    if (s.remaining != kAlways && --s.remaining == 0) scripts_.removeAt(i);
+    break;
+  }
+
+  QPointer<HttpConnection> guard(connection);
+  auto answer = [this, guard, scripted, request = std::move(request)]() mutable {
+    if (!guard) return;
+    if (scripted && scripted->dropsConnection()) {
+      guard->drop();
+      return;
+    }
+    HttpResponse response = scripted && scripted->fixedResponse()
+                                ? *scripted->fixedResponse()
+                                : routeResponse(std::move(request));
+    if (scripted) {
+      for (const auto& [name, value] : scripted->extraHeaders()) response.setHeader(name, value);
+    }
+    guard->respond(response);
+  };
+
+  if (scripted && scripted->delay().count() > 0) {
+    QTimer::singleShot(scripted->delay(), connection, std::move(answer));
+  } else {
+    answer();
+  }
+}
+
+HttpResponse DevServer::routeResponse(HttpRequest request) const {
+  bool pathKnown = false;
+  for (auto it = routes_.crbegin(); it != routes_.crend(); ++it) {
+    const std::optional<QHash<QString, QString>> params = it->pattern.match(request.path);
+    if (!params) continue;
+    pathKnown = true;
+    if (!methodMatches(it->method, request.method)) continue;
+    request.params = *params;
+    try {
+      return it->handler(request);
+    } catch (const std::exception& e) {
+      return errorResponse(500, QString::fromUtf8(e.what()));
+    } catch (...) {
+      return errorResponse(500, QStringLiteral("Unknown error"));
+    }
+  }
+  return pathKnown ? errorResponse(405, QStringLiteral("Method not allowed"))
+                   : errorResponse(404, QStringLiteral("Not found"));
+}
+
+void DevServer::installSeedRoutes() {
+  route("GET", QStringLiteral("/api/version"), [this](const HttpRequest&) {
+    return HttpResponse::json(QJsonObject{{QStringLiteral("version"), buildNumber_}});
+  });
+
+  // Crash-report intake, in the envelope form of the crash service.
+  route("POST", QStringLiteral("/api/<project_id>/envelope/"), [this](const HttpRequest& request) {
+    std::optional<ReceivedEnvelope> envelope = ReceivedEnvelope::parse(request.body);
+    if (!envelope) return errorResponse(400, QStringLiteral("Malformed envelope"));
+    envelope->projectId = request.param(QStringLiteral("project_id"));
+    envelope->authHeader = request.header("X-Sentry-Auth");
+    const QString eventId = envelope->eventId();
+    envelopes_.append(std::move(*envelope));
+    Q_EMIT envelopeReceived(eventId);
+    return HttpResponse::json(QJsonObject{{QStringLiteral("id"), eventId}});
+  });
+}
+
+}  // namespace quorvel::devserver

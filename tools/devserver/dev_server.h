@@ -1,0 +1,117 @@
+#pragma once
+
+#include "devserver/http_request.h"
+#include "devserver/http_response.h"
+#include "devserver/received_envelope.h"
+#include "devserver/request_log.h"
+#include "devserver/route_pattern.h"
+#include "devserver/scripted_answer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace quorvel::devserver {
+
+class HttpConnection;
+
+// The local backend: an HTTP/1.1 server on 127.0.0.1 that the client talks to
+// in `make run` and in tests. It lives on the thread that creates it and
+// answers from that thread's event loop, so a test can run it in-process.
+//
+// Routes answer requests; a test can script the next answers for a method and
+// path (fixed status, headers, bodies, delays, dropped connections), which win
+// over the routes. Every request is kept in the request log.
+class DevServer : public QObject {
+  Q_OBJECT
+
+ public:
+  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  // Takes a socket whose request asks for a protocol upgrade; the request's
+  // head is still unread in it. Returns true when it took the socket.
+  using UpgradeHandler = std::function<bool(QTcpSocket*, const HttpRequest&)>;
+
+  // For script(): the answer applies to every following request until
+  // clearScripts().
+  static constexpr int kAlways = -1;
+
+  explicit DevServer(QObject* parent = nullptr);
+  ~DevServer() override;
+
+  // Listens on 127.0.0.1; port 0 picks a free port. False when the port is taken.
+  bool start(quint16 port = 0);
+  // Stops listening and closes every open connection.
+  void stop();
+  bool isListening() const;
+  quint16 port() const;
+  QUrl baseUrl() const;  // http://127.0.0.1:<port>
+  QString errorString() const;
+
+  // Registers a handler for a method ("GET", "POST", ...; "*" for any) and a
+  // path pattern such as "/api/posts/<id>/likes". When two routes match, the
+  // one registered last answers. A path that no route has answers 404; a path
+  // that has routes for other methods only answers 405.
+  void route(const QByteArray& method, const QString& pattern, Handler handler);
+
+  // Queues a scripted answer for the next `times` requests with this method
+  // ("*" for any) whose path matches the pattern. Scripts are consumed in the
+  // order they were queued.
+  void script(const QByteArray& method, const QString& pattern, ScriptedAnswer answer,
+              int times = 1);
+  void clearScripts();
+  // The number of queued scripts that still have requests left.
+  int pendingScripts() const;
+
+  RequestLog& requestLog() { return log_; }
+  const RequestLog& requestLog() const { return log_; }
+
+  // The build number GET /api/version reports.
+  void setBuildNumber(int buildNumber) { buildNumber_ = buildNumber; }
+  int buildNumber() const { return buildNumber_; }
+
+  // Crash-report envelopes posted to /api/<project_id>/envelope/.
+  const QList<ReceivedEnvelope>& envelopes() const { return envelopes_; }
+  void clearEnvelopes() { envelopes_.clear(); }
+
+  void setUpgradeHandler(UpgradeHandler handler) { upgradeHandler_ = std::move(handler); }
+
+ Q_SIGNALS:
+  // After a request has been logged, before it is answered.
+  void requestReceived(const QString& method, const QString& path);
+  void envelopeReceived(const QString& eventId);
+
+ private:
+  struct Route {
+    QByteArray method;
+    RoutePattern pattern;
+    Handler handler;
+  };
+  struct Script {
+    QByteArray method;
+    RoutePattern pattern;
+    ScriptedAnswer answer;
+    int remaining;
+  };
+
+  void onNewConnection();
+  void handle(HttpConnection* connection, HttpRequest request);
+  HttpResponse routeResponse(HttpRequest request) const;
+  void installSeedRoutes();
+
+  QTcpServer* server_;
+  QList<Route> routes_;
+  QList<Script> scripts_;
+  RequestLog log_;
+  QList<ReceivedEnvelope> envelopes_;
+  UpgradeHandler upgradeHandler_;
+  int buildNumber_;
+};
+
+}  // namespace quorvel::devserver
