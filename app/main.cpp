@@ -1,0 +1,71 @@
+#include "main.h"
+
+#include "core/log/log.h"
+#include "core/log/stack_trace.h"
+#include "shell/app_config.h"
+#include "shell/app_host.h"
+#include "shell/error_guard.h"
+#include "shell/localization.h"
+#include "shell/media_playback.h"
+#include "shell/ui_binding.h"
+
+#include <QDir>
+
+namespace quorvel {
+
+namespace {
+// Keeps the start-up coroutine running to its end.
+struct StartupTask {
+  struct promise_type {
+    StartupTask get_return_object() { return {}; }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { onZoneError(std::current_exception(), core::StackTrace::current()); }
+  };
+};
+
+StartupTask runGuarded(AppHost& host, StartupSteps steps, std::function<void()> onFailed) {
+  try {
+    co_await bootstrapApp(host, std::move(steps));
+  } catch (...) {
+    const auto error = std::current_exception();
+    onZoneError(error, core::StackTrace::current());
+    core::debugPrint(QStringLiteral("Start-up failed: ") + core::errorText(error));
+    if (onFailed) onFailed();
+  }
+}
+}  // namespace
+
+StartupSteps defaultStartupSteps(const QString& assetsPath) {
+  StartupSteps steps;
+  steps.assetsPath = assetsPath;
+  steps.loadEnv = [](const QString& path) { appEnv().load(path); };
+  steps.startLocalization = [] { localization().start(); };
+  steps.initMediaPlayback = [] { initMediaPlayback(); };
+  return steps;
+}
+
+QCoro::Task<void> bootstrapApp(AppHost& host, StartupSteps steps) {
+  // 1. Bind the toolkit.
+  UiBinding& binding = UiBinding::ensureInitialized();
+  // 2. Stack traces: every reported trace is a core::StackTrace, which prints
+  //    demangled frames and folds the traces of asynchronous steps into one.
+  // 3. Hold the first frame until the shell has been built.
+  preserveSplash(binding);
+  // 4. The configuration.
+  steps.loadEnv(QDir(steps.assetsPath).filePath(QStringLiteral(".env")));
+  // 5. Localisation: the saved locale, else the device's.
+  steps.startLocalization();
+  // 6. The media engine as the video player's back end.
+  steps.initMediaPlayback();
+  // 7. The root view.
+  host.runRootApp(std::move(steps.overrides));
+  co_return;
+}
+
+void appMain(AppHost& host, StartupSteps steps, std::function<void()> onFailed) {
+  runGuarded(host, std::move(steps), std::move(onFailed));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,84 @@
+#include "shell/app_host.h"
+
+#include "core/log/log.h"
+#include "shell/app_config.h"
+#include "shell/crash_reporting.h"
+#include "shell/database_gate.h"
+#include "shell/error_guard.h"
+#include "shell/provider_logging.h"
+#include "shell/ui_binding.h"
+
+#include <QQmlContext>
+
+namespace quorvel {
+
+AppHost::AppHost(QObject* parent) : QObject(parent), rootState_(new RootAppState(this)) {}
+
+AppHost::~AppHost() {
+  databaseSubscription_.close();
+  engine_.reset();
+  container_.reset();
+  if (core::CrashReporter::instance() == crashReporter_.get()) {
+    core::CrashReporter::setInstance(nullptr);
+    core::setLogSink({});
+  }
+}
+
+void AppHost::runRootApp(std::vector<core::Override> overrides) {
+  const AppConfig config = appConfig();
+
+  // 1. Observers: the debug logger only when asked for, the failure logger always, last.
+  std::vector<std::shared_ptr<core::ProviderObserver>> observers;
+  if (config.debugProviders()) observers.push_back(std::make_shared<ProviderDebugObserver>());
+  observers.push_back(std::make_shared<ProviderFailureObserver>());
+
+  // 3. Crash reporting, then the platform error hook.
+  if (config.sentryEnabled()) crashReporter_ = startCrashReporting(config);
+  installPlatformErrorHook();
+
+  // 4. The root view inside the app-wide container.
+  container_ = std::make_unique<core::ProviderContainer>(std::move(observers), std::move(overrides));
+  watchDatabase();
+
+  engine_ = std::make_unique<QQmlApplicationEngine>();
+  QObject::connect(engine_.get(), &QQmlEngine::warnings, this, [](const QList<QQmlError>& warnings) {
+    for (const QQmlError& warning : warnings) {
+      const auto error = std::make_exception_ptr(std::runtime_error(warning.toString().toStdString()));
+      if (!platformDispatcher().dispatch(error, core::StackTrace())) {
+        core::debugPrint(QStringLiteral("QML: ") + warning.toString());
+      }
+    }
+  });
+  engine_->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(rootState_)}});
+  engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Main.qml")));
+  const auto roots = engine_->rootObjects();
+  window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+  if (!window_) throw std::runtime_error("the root view could not be created");
+
+  connect(window_, &QQuickWindow::frameSwapped, this, [this] {
+    if (frameReported_) return;
+    frameReported_ = true;
+    Q_EMIT firstFrameDrawn();
+  });
+  UiBinding& binding = UiBinding::ensureInitialized();
+  if (binding.deferrals() == 0) {
+    showWindow();
+  } else {
+    connect(&binding, &UiBinding::firstFrameReleased, this, &AppHost::showWindow, Qt::UniqueConnection);
+  }
+}
+
+void AppHost::showWindow() {
+  if (!window_) return;
+  window_->show();
+  window_->raise();
+  window_->requestActivate();
+}
+
+void AppHost::watchDatabase() {
+  databaseSubscription_ = watchMainDatabase(*container_, [this](bool open) {
+    rootState_->setDatabaseReady(open);
+  });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <functional>
+
+namespace quorvel {
+
+// Tells the root view whether the main database is open: calls back with true
+// once `driftDatabaseProvider` has a value (and false while it has none). The
+// subscription keeps the database alive.
+core::ProviderSubscription watchMainDatabase(core::ProviderContainer& container,
+                                             std::function<void(bool open)> onChange);
+
+}  // namespace quorvel
