@@ -18,8 +18,10 @@ namespace quorvel::core {
 //   QUORVEL_ENUM(EventType, none, deleteChannel, deletePost)
 // declares `enum class EventType { none, deleteChannel, deletePost }` together
 // with its names; QUORVEL_ENUM_NAMES(Kind, a, b) names an enumeration declared
-// elsewhere (the macro goes in the enumeration's namespace). Enumerations
-// registered with Q_ENUM or Q_ENUM_NS are named through their meta-object.
+// elsewhere (the macro goes in the enumeration's namespace), and
+// QUORVEL_MEMBER_ENUM_NAMES(Kind, a, b) one declared inside a class (the macro
+// goes in that class). Enumerations registered with Q_ENUM or Q_ENUM_NS are
+// named through their meta-object.
 template <class E>
 struct EnumEntry {
   E value;
@@ -41,7 +43,7 @@ template <class E>
 concept NamedByMacro = std::is_enum_v<E> && requires(E e) { quorvelEnumInfo(e); };
 
 template <class E>
-concept NamedByMetaObject = std::is_enum_v<E> && QtPrivate::IsQEnumHelper<E>::Value;
+concept NamedByMetaObject = std::is_enum_v<E> && bool(QtPrivate::IsQEnumHelper<E>::Value);
 
 template <class E>
 concept NamedEnum = NamedByMacro<E> || NamedByMetaObject<E>;
@@ -104,6 +106,12 @@ std::optional<E> enumFromName(QStringView name) {
 
 #define QUORVEL_ENUM_NAMES(Enum, ...)                                                          \
   [[maybe_unused]] constexpr auto quorvelEnumInfo(Enum) {                                      \
+    return ::quorvel::core::makeEnumInfo(                                                      \
+        #Enum, std::array{QV_FOR_EACH(QUORVEL_ENUM_ENTRY_, Enum, __VA_ARGS__)});               \
+  }
+
+#define QUORVEL_MEMBER_ENUM_NAMES(Enum, ...)                                                   \
+  friend constexpr auto quorvelEnumInfo(Enum) {                                                \
     return ::quorvel::core::makeEnumInfo(                                                      \
         #Enum, std::array{QV_FOR_EACH(QUORVEL_ENUM_ENTRY_, Enum, __VA_ARGS__)});               \
   }

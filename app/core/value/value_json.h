@@ -39,6 +39,7 @@ struct JsonRule {
   bool required = false;   // absent or null fails the read
   bool read = true;        // false: never read, keeps its default
   bool write = true;       // false: never written
+  bool lenient = false;    // a value of the wrong kind reads as the default instead of failing
 };
 
 namespace detail {
@@ -255,7 +256,15 @@ T readJson(const QJsonObject& object, const detail::JsonPath* parent) {
                   if constexpr (!IsOptional<typename F::Type>::value) return;  // keeps its default
                 }
                 typename F::Type read{};
-                fromJsonValue(json, read, here);
+                if constexpr (rule.lenient) {
+                  try {
+                    fromJsonValue(json, read, here);
+                  } catch (const JsonError&) {
+                    return;  // keeps its default
+                  }
+                } else {
+                  fromJsonValue(json, read, here);
+                }
                 result.*(F::member) = typename F::FieldType(std::move(read));
               }
             }(fields),

@@ -318,7 +318,6 @@ QString genericValueName(QLatin1StringView name) {
 }
 
 namespace detail {
-struct AnyMemberTag {};
 template <class T, std::size_t... I>
 constexpr bool initialisableWith(std::index_sequence<I...>) {
   return requires { T{(void(I), AnyMember{})...}; };

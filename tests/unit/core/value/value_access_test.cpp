@@ -22,6 +22,17 @@ static_assert(!CanAssignAField<Post>, "a field is not changed in place");
 static_assert(CanAssignAValue<Post>, "a whole value can be assigned");
 static_assert(std::same_as<decltype(std::declval<const Post&>().images()), const QList<Image>&>);
 
+// A field list that leaves a member out is caught (QUORVEL_MODEL(Forgetful, id)
+// stops the build); the check on its own:
+struct Forgetful final {
+  Field<QString> id;
+  Field<QString> name;
+  using ValuePolicy = core::ModelPolicy;
+  static constexpr auto valueFields() { return std::tuple{core::FieldDesc<&Forgetful::id, "id">{}}; }
+};
+static_assert(!core::detail::listsEveryMember<Forgetful>());
+static_assert(core::detail::listsEveryMember<Post>());
+
 Post postWithImages() {
   return Post{.id = QStringLiteral("p1"),
               .images = {Image{.id = QStringLiteral("i1")}, Image{.id = QStringLiteral("i2")}}};

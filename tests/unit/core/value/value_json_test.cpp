@@ -117,10 +117,15 @@ struct Message final {
   Field<QString> localPath;
   Field<QString> threadId;
   Field<QSet<QString>> readBy;
-  QUORVEL_MODEL(Message, id, receipts, localPath, threadId, readBy)
+
+  Field<std::optional<QDateTime>> blockedAt;
+  Field<std::optional<Owner>> sender;
+  QUORVEL_MODEL(Message, id, receipts, localPath, threadId, readBy, blockedAt, sender)
 
   static constexpr std::array jsonRules{core::JsonRule{.field = "localPath", .read = false, .write = false},
-                                        core::JsonRule{.field = "threadId", .key = "thread"}};
+                                        core::JsonRule{.field = "threadId", .key = "thread"},
+                                        core::JsonRule{.field = "blockedAt", .lenient = true},
+                                        core::JsonRule{.field = "sender", .lenient = true}};
 };
 
 TEST(ValueJson, AbsentNullAndEmptyStayApart) {
@@ -131,12 +136,13 @@ TEST(ValueJson, AbsentNullAndEmptyStayApart) {
     const char* written;
   };
   const Case cases[] = {
-      {R"({"id": "m"})", std::nullopt, R"({"id":"m","read_by":[],"thread":""})"},
+      {R"({"id": "m"})", std::nullopt, R"({"blocked_at":null,"id":"m","read_by":[],"sender":null,"thread":""})"},
       {R"({"id": "m", "receipts": null})", std::optional<QList<QString>>{},
-       R"({"id":"m","read_by":[],"receipts":null,"thread":""})"},
-      {R"({"id": "m", "receipts": []})", QList<QString>{}, R"({"id":"m","read_by":[],"receipts":[],"thread":""})"},
+       R"({"blocked_at":null,"id":"m","read_by":[],"receipts":null,"sender":null,"thread":""})"},
+      {R"({"id": "m", "receipts": []})", QList<QString>{},
+       R"({"blocked_at":null,"id":"m","read_by":[],"receipts":[],"sender":null,"thread":""})"},
       {R"({"id": "m", "receipts": ["u1"]})", QList<QString>{QStringLiteral("u1")},
-       R"({"id":"m","read_by":[],"receipts":["u1"],"thread":""})"},
+       R"({"blocked_at":null,"id":"m","read_by":[],"receipts":["u1"],"sender":null,"thread":""})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -159,6 +165,15 @@ TEST(ValueJson, Rules) {
   const QJsonObject written = message.with(&Message::localPath, QStringLiteral("/tmp/y")).toJson();
   EXPECT_FALSE(written.contains(QStringLiteral("local_path")));  // never written
   EXPECT_EQ(written.value(QStringLiteral("thread")).toString().toStdString(), "t1");
+
+  // Lenient fields read a value of the wrong kind as none.
+  const Message lenient = Message::fromJson(parse(R"({"id": "m", "blocked_at": "not a date", "sender": "u1"})"));
+  EXPECT_FALSE(lenient.blockedAt().has_value());
+  EXPECT_FALSE(lenient.sender().has_value());
+  const Message valid =
+      Message::fromJson(parse(R"({"id": "m", "blocked_at": "2024-05-01T10:00:00Z", "sender": {"id": "u1"}})"));
+  EXPECT_EQ(valid.blockedAt(), utc(10));
+  EXPECT_EQ(valid.sender()->id().toStdString(), "u1");
 }
 
 }  // namespace
