@@ -35,6 +35,10 @@
 // A generic class declares `static QString valueName()` returning
 // core::genericValueName<Item>("Cursor") to print "Cursor<Item>(...".
 //
+// JSON keys are the snake_case field names; a class lists the fields whose
+// JSON differs (required, another key, not read, not written, lenient) in
+// `static constexpr std::array jsonRules{core::JsonRule{...}}` (value_json.h).
+//
 // The *_DECL variants declare equality, hash and text only; the class's source
 // file then holds QUORVEL_VALUE_DEFINE(Cls), so that each class's operations
 // are compiled once.
@@ -68,9 +72,7 @@
     return seed == 0 ? hash : ::quorvel::core::hashCombine(seed, hash);                            \
   }                                                                                                \
   friend QDebug operator<<(QDebug debug, const Cls& value) {                                      \
-    const QDebugStateSaver saver(debug);                                                           \
-    debug.noquote().nospace() << value.toString();                                                 \
-    return debug;                                                                                  \
+    return ::quorvel::core::debugValue(std::move(debug), value);                                   \
   }                                                                                                \
   /* A copy with one field replaced: value.with(&Cls::field, newValue). */                        \
   template <class T_, class Mark_>                                                                 \

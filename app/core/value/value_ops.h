@@ -429,10 +429,11 @@ QString valueText(const T& value) {
   return out;
 }
 
+// QDebug output of a value: its text form, without quotes.
 template <ValueClass T>
 QDebug debugValue(QDebug debug, const T& value) {
   const QDebugStateSaver saver(debug);
-  debug.noquote().nospace() << valueText(value);
+  debug.noquote().nospace() << value.toString();
   return debug;
 }
 
