@@ -40,7 +40,7 @@ void DevServer::stop() {
   server_->close();
   const QList<HttpConnection*> connections =
       findChildren<HttpConnection*>(QString(), Qt::FindDirectChildrenOnly);
-  for (HttpConnection* connection : connections) delete connection;
+  for (HttpConnection* connection : connections) connection->drop();
 }
 
 bool DevServer::isListening() const { return server_->isListening(); }
@@ -58,6 +58,14 @@ QUrl DevServer::baseUrl() const {
 QString DevServer::errorString() const { return server_->errorString(); }
 
 void DevServer::route(const QByteArray& method, const QString& pattern, Handler handler) {
+  routeDeferred(method, pattern,
+                [handler = std::move(handler)](const HttpRequest& request, Responder respond) {
+                  respond(handler(request));
+                });
+}
+
+void DevServer::routeDeferred(const QByteArray& method, const QString& pattern,
+                              DeferredHandler handler) {
   routes_.append(Route{method.toUpper(), RoutePattern(pattern), std::move(handler)});
 }
 
@@ -76,7 +84,10 @@ void DevServer::onNewConnection() {
     UpgradeHandler upgrade;
     if (upgradeHandler_) {
       upgrade = [this](QTcpSocket* s, const HttpRequest& head) {
-        return upgradeHandler_ && upgradeHandler_(s, head);
+        if (!upgradeHandler_ || !upgradeHandler_(s, head)) return false;
+        log_.append(head);
+        Q_EMIT requestReceived(QString::fromLatin1(head.method), head.path);
+        return true;
       };
     }
     new HttpConnection(
@@ -108,13 +119,18 @@ void DevServer::handle(HttpConnection* connection, HttpRequest request) {
       guard->drop();
       return;
     }
-    HttpResponse response = scripted && scripted->fixedResponse()
-                                ? *scripted->fixedResponse()
-                                : routeResponse(std::move(request));
-    if (scripted) {
-      for (const auto& [name, value] : scripted->extraHeaders()) response.setHeader(name, value);
+    const QList<HttpResponse::Header> extra =
+        scripted ? scripted->extraHeaders() : QList<HttpResponse::Header>();
+    Responder respond = [guard, extra](HttpResponse response) {
+      if (!guard) return;
+      for (const auto& [name, value] : extra) response.setHeader(name, value);
+      guard->respond(response);
+    };
+    if (scripted && scripted->fixedResponse()) {
+      respond(*scripted->fixedResponse());
+    } else {
+      answerFromRoutes(std::move(request), respond);
     }
-    guard->respond(response);
   };
 
   if (scripted && scripted->delay().count() > 0) {
@@ -124,24 +140,36 @@ void DevServer::handle(HttpConnection* connection, HttpRequest request) {
   }
 }
 
-HttpResponse DevServer::routeResponse(HttpRequest request) const {
+void DevServer::answerFromRoutes(HttpRequest request, const Responder& respond) const {
+  // Exact method first; a HEAD request then falls back to the GET route.
+  const Route* chosen = nullptr;
   bool pathKnown = false;
-  for (auto it = routes_.crbegin(); it != routes_.crend(); ++it) {
-    const std::optional<QHash<QString, QString>> params = it->pattern.match(request.path);
-    if (!params) continue;
-    pathKnown = true;
-    if (!methodMatches(it->method, request.method)) continue;
-    request.params = *params;
-    try {
-      return it->handler(request);
-    } catch (const std::exception& e) {
-      return errorResponse(500, QString::fromUtf8(e.what()));
-    } catch (...) {
-      return errorResponse(500, QStringLiteral("Unknown error"));
+  const QByteArray fallback = request.method == "HEAD" ? QByteArray("GET") : QByteArray();
+  for (const QByteArray& method : {request.method, fallback}) {
+    if (method.isEmpty()) continue;
+    for (auto it = routes_.crbegin(); it != routes_.crend() && !chosen; ++it) {
+      const std::optional<QHash<QString, QString>> params = it->pattern.match(request.path);
+      if (!params) continue;
+      pathKnown = true;
+      if (!methodMatches(it->method, method)) continue;
+      request.params = *params;
+      chosen = &*it;
     }
+    if (chosen) break;
   }
-  return pathKnown ? errorResponse(405, QStringLiteral("Method not allowed"))
-                   : errorResponse(404, QStringLiteral("Not found"));
+  if (!chosen) {
+    respond(pathKnown ? errorResponse(405, QStringLiteral("Method not allowed"))
+                      : errorResponse(404, QStringLiteral("Not found")));
+    return;
+  }
+  const DeferredHandler handler = chosen->handler;  // the handler may add routes
+  try {
+    handler(request, respond);
+  } catch (const std::exception& e) {
+    respond(errorResponse(500, QString::fromUtf8(e.what())));
+  } catch (...) {
+    respond(errorResponse(500, QStringLiteral("Unknown error")));
+  }
 }
 
 void DevServer::installSeedRoutes() {

@@ -34,8 +34,15 @@ class DevServer : public QObject {
 
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  // Answers later by calling the responder once (from this thread); the
+  // responder does nothing when the client has gone meanwhile.
+  using Responder = std::function<void(HttpResponse)>;
+  using DeferredHandler = std::function<void(const HttpRequest&, Responder)>;
   // Takes a socket whose request asks for a protocol upgrade; the request's
-  // head is still unread in it. Returns true when it took the socket.
+  // head is still unread in it (ready for QWebSocketServer::handleConnection).
+  // Returns true when it took the socket. Upgrade requests are logged too.
+  // QWebSocketServer::handleConnection (Qt 6.4) leaves the socket without an
+  // owner: give it a parent before handing it on.
   using UpgradeHandler = std::function<bool(QTcpSocket*, const HttpRequest&)>;
 
   // For script(): the answer applies to every following request until
@@ -57,8 +64,11 @@ class DevServer : public QObject {
   // Registers a handler for a method ("GET", "POST", ...; "*" for any) and a
   // path pattern such as "/api/posts/<id>/likes". When two routes match, the
   // one registered last answers. A path that no route has answers 404; a path
-  // that has routes for other methods only answers 405.
+  // that has routes for other methods only answers 405. HEAD requests fall
+  // back to the GET route and are answered without a body.
   void route(const QByteArray& method, const QString& pattern, Handler handler);
+  // The same for a handler that answers later (long polls, slow backends).
+  void routeDeferred(const QByteArray& method, const QString& pattern, DeferredHandler handler);
 
   // Queues a scripted answer for the next `times` requests with this method
   // ("*" for any) whose path matches the pattern. Scripts are consumed in the
@@ -91,7 +101,7 @@ class DevServer : public QObject {
   struct Route {
     QByteArray method;
     RoutePattern pattern;
-    Handler handler;
+    DeferredHandler handler;
   };
   struct Script {
     QByteArray method;
@@ -102,7 +112,7 @@ class DevServer : public QObject {
 
   void onNewConnection();
   void handle(HttpConnection* connection, HttpRequest request);
-  HttpResponse routeResponse(HttpRequest request) const;
+  void answerFromRoutes(HttpRequest request, const Responder& respond) const;
   void installSeedRoutes();
 
   QTcpServer* server_;

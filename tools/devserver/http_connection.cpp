@@ -123,6 +123,8 @@ void HttpConnection::processBuffer() {
     }
     buffer_.remove(0, consumed);
     busy_ = true;
+    continueSent_ = false;
+    headRequest_ = request.method == "HEAD";
     onRequest_(this, std::move(request));
   }
   processing_ = false;
@@ -140,11 +142,15 @@ HttpConnection::Parse HttpConnection::parseRequest(HttpRequest* request,
                                      : !connection.contains("close");
 
   qsizetype pos = headEnd + 4;
+  const bool expectsContinue =
+      request->header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
   if (request->header("Transfer-Encoding").toLower().contains("chunked")) {
-    QByteArray body;
+    // Find the end of the last chunk first; the body is joined only once the
+    // whole request is here.
+    QList<std::pair<qsizetype, qsizetype>> chunks;
     for (;;) {
       const qsizetype lineEnd = buffer_.indexOf("\r\n", pos);
-      if (lineEnd < 0) return Parse::Incomplete;
+      if (lineEnd < 0) return incomplete(expectsContinue);
       QByteArray sizeText = buffer_.mid(pos, lineEnd - pos);
       if (const qsizetype semi = sizeText.indexOf(';'); semi >= 0) sizeText.truncate(semi);
       bool ok = false;
@@ -155,23 +161,25 @@ HttpConnection::Parse HttpConnection::parseRequest(HttpRequest* request,
         // Trailers end with an empty line.
         for (;;) {
           const qsizetype trailerEnd = buffer_.indexOf("\r\n", pos);
-          if (trailerEnd < 0) return Parse::Incomplete;
+          if (trailerEnd < 0) return incomplete(expectsContinue);
           const bool last = trailerEnd == pos;
           pos = trailerEnd + 2;
           if (last) break;
         }
         break;
       }
-      if (buffer_.size() < pos + size + 2) return Parse::Incomplete;
-      body += buffer_.mid(pos, size);
+      if (buffer_.size() < pos + size + 2) return incomplete(expectsContinue);
+      chunks.append({pos, size});
       pos += size + 2;
     }
+    QByteArray body;
+    for (const auto& [at, size] : chunks) body.append(buffer_.constData() + at, size);
     request->body = std::move(body);
   } else if (request->hasHeader("Content-Length")) {
     bool ok = false;
     const qsizetype length = request->header("Content-Length").toLongLong(&ok);
     if (!ok || length < 0) return Parse::Invalid;
-    if (buffer_.size() < pos + length) return Parse::Incomplete;
+    if (buffer_.size() < pos + length) return incomplete(expectsContinue);
     request->body = buffer_.mid(pos, length);
     pos += length;
   }
@@ -179,10 +187,19 @@ HttpConnection::Parse HttpConnection::parseRequest(HttpRequest* request,
   return Parse::Complete;
 }
 
+HttpConnection::Parse HttpConnection::incomplete(bool expectsContinue) {
+  // A client that waits for leave to send its body gets it once.
+  if (expectsContinue && !continueSent_ && socket_) {
+    continueSent_ = true;
+    socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
+  }
+  return Parse::Incomplete;
+}
+
 void HttpConnection::respond(const HttpResponse& response) {
   if (!busy_ || closing_ || !socket_) return;
   busy_ = false;
-  socket_->write(response.serialize(keepAlive_));
+  socket_->write(response.serialize(keepAlive_, headRequest_));
   if (!keepAlive_) {
     closing_ = true;
     socket_->disconnectFromHost();

@@ -13,7 +13,8 @@ class QTcpSocket;
 namespace quorvel::devserver {
 
 // One client connection of the local backend: reads HTTP/1.1 requests
-// (Content-Length and chunked bodies, keep-alive, pipelining one at a time),
+// (Content-Length and chunked bodies, Expect: 100-continue, keep-alive,
+// pipelining one at a time),
 // hands each to the server and writes the answer the server gives back, or
 // closes the connection when told to drop it.
 //
@@ -44,6 +45,7 @@ class HttpConnection : public QObject {
   bool tryUpgrade();
   void processBuffer();
   Parse parseRequest(HttpRequest* request, qsizetype* consumed);
+  Parse incomplete(bool expectsContinue);
   void fail(int status);
 
   QTcpSocket* socket_;
@@ -54,6 +56,8 @@ class HttpConnection : public QObject {
   bool keepAlive_ = true;
   bool processing_ = false;
   bool closing_ = false;
+  bool continueSent_ = false;
+  bool headRequest_ = false;
 };
 
 }  // namespace quorvel::devserver

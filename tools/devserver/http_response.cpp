@@ -54,7 +54,8 @@ QByteArray HttpResponse::header(QByteArrayView name) const {
   return {};
 }
 
-QByteArray HttpResponse::serialize(bool keepAlive) const {
+QByteArray HttpResponse::serialize(bool keepAlive, bool headRequest) const {
+  const bool bodiless = status == 204 || status == 304;
   QByteArray out;
   out.reserve(body.size() + 256);
   out += "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
@@ -65,10 +66,10 @@ QByteArray HttpResponse::serialize(bool keepAlive) const {
     }
     out += h.first + ": " + h.second + "\r\n";
   }
-  out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+  if (!bodiless) out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
   out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
   out += "\r\n";
-  out += body;
+  if (!bodiless && !headRequest) out += body;
   return out;
 }
 

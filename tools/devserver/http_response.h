@@ -30,8 +30,10 @@ class HttpResponse {
   HttpResponse withHeader(QByteArray name, QByteArray value) const;
   QByteArray header(QByteArrayView name) const;
 
-  // The status line, headers and body as they go on the wire.
-  QByteArray serialize(bool keepAlive) const;
+  // The status line, headers and body as they go on the wire. The answer to a
+  // HEAD request keeps its Content-Length but carries no body; 204 and 304
+  // carry neither.
+  QByteArray serialize(bool keepAlive, bool headRequest = false) const;
 
   static QByteArray reasonPhrase(int status);
 };

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,35 @@ TEST_F(DevServerTest, RoutesBindPlaceholdersAndTheLastRegisteredWins) {
 
   server.script("POST", "/api/posts/<id>/likes", ScriptedAnswer::status(409));
   EXPECT_EQ(probe->send("POST", "/api/posts/2/likes", "{}").status, 409);
+}
+
+TEST_F(DevServerTest, HeadFallsBackToTheGetRouteWithoutABody) {
+  auto head = probe->send("HEAD", "/api/version", {});
+  ASSERT_TRUE(head.finished);
+  EXPECT_EQ(head.status, 200);
+  EXPECT_TRUE(head.body.isEmpty());
+  EXPECT_EQ(head.header("Content-Length"), "16");  // {"version":1109}
+  // The connection is still in step: the next answer is read correctly.
+  EXPECT_EQ(probe->get("/api/version").json().value("version").toInt(), QUORVEL_BUILD_NUMBER);
+}
+
+TEST_F(DevServerTest, DeferredRoutesAnswerLaterAndKeepScriptedHeaders) {
+  DevServer::Responder parked;
+  server.routeDeferred("GET", "/api/poll", [&parked](const HttpRequest&, DevServer::Responder r) {
+    parked = std::move(r);
+  });
+  server.script("GET", "/api/poll", ScriptedAnswer::passThrough().withHeader("x-api-version", "1"));
+  // Answer from the event loop once the request has been parked.
+  QObject::connect(&server, &DevServer::requestReceived, &server, [&] {
+    QTimer::singleShot(0, &server, [&] {
+      ASSERT_TRUE(parked);
+      parked(HttpResponse::json(QJsonObject{{"event", "ready"}}));
+    });
+  });
+  auto result = probe->get("/api/poll");
+  EXPECT_EQ(result.status, 200);
+  EXPECT_EQ(result.json().value("event").toString(), "ready");
+  EXPECT_EQ(result.header("x-api-version"), "1");
 }
 
 TEST_F(DevServerTest, AHandlerThatThrowsAnswers500) {

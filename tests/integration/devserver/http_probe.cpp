@@ -26,9 +26,14 @@ ProbeResult HttpProbe::send(const QByteArray& method, const QString& pathAndQuer
   QNetworkRequest request(base_.resolved(QUrl(pathAndQuery)));
   for (const auto& [name, value] : headers) request.setRawHeader(name, value);
   if (transferTimeoutMs > 0) request.setTransferTimeout(transferTimeoutMs);
-  QNetworkReply* reply = body.isEmpty() && method == "GET"
-                             ? network_.get(request)
-                             : network_.sendCustomRequest(request, method, body);
+  QNetworkReply* reply = nullptr;
+  if (method == "GET" && body.isEmpty()) {
+    reply = network_.get(request);
+  } else if (method == "HEAD") {
+    reply = network_.head(request);
+  } else {
+    reply = network_.sendCustomRequest(request, method, body);
+  }
   return wait(reply);
 }
 

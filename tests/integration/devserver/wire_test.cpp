@@ -102,6 +102,18 @@ TEST_F(WireTest, ARequestSplitAcrossWritesIsAssembled) {
   EXPECT_TRUE(answers[0].endsWith("\r\n\r\ndata"));
 }
 
+TEST_F(WireTest, AClientExpectingContinueIsToldToSendItsBody) {
+  socket.write("POST /echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n");
+  QSignalSpy readyRead(&socket, &QTcpSocket::readyRead);
+  ASSERT_TRUE(readyRead.wait(kWaitMs));
+  EXPECT_EQ(socket.readAll(), "HTTP/1.1 100 Continue\r\n\r\n");
+  socket.write("body");
+  const QList<QByteArray> answers = readAnswers(socket, 1);
+  ASSERT_EQ(answers.size(), 1);
+  EXPECT_TRUE(answers[0].startsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_TRUE(answers[0].endsWith("\r\n\r\nbody"));
+}
+
 TEST_F(WireTest, ConnectionCloseIsHonouredAndGarbageGets400) {
   socket.write("GET /api/version HTTP/1.1\r\nConnection: close\r\n\r\n");
   QList<QByteArray> answers = readAnswers(socket, 1);
@@ -122,31 +134,36 @@ TEST_F(WireTest, ConnectionCloseIsHonouredAndGarbageGets400) {
 TEST(DevServerWebSocket, UpgradeRequestsAreHandedToAWebSocketServer) {
   DevServer server;
   ASSERT_TRUE(server.start());
-  QWebSocketServer sockets(QStringLiteral("test"), QWebSocketServer::NonSecureMode);
-  server.setUpgradeHandler([&sockets](QTcpSocket* socket, const HttpRequest& head) {
-    if (head.path != "/ws") return false;
-    sockets.handleConnection(socket);
-    return true;
-  });
-  QObject::connect(&sockets, &QWebSocketServer::newConnection, [&sockets] {
-    QWebSocket* peer = sockets.nextPendingConnection();
-    QObject::connect(peer, &QWebSocket::textMessageReceived, peer,
-                     [peer](const QString& text) { peer->sendTextMessage("echo:" + text); });
-  });
+  {
+    QWebSocketServer sockets(QStringLiteral("test"), QWebSocketServer::NonSecureMode);
+    server.setUpgradeHandler([&sockets](QTcpSocket* socket, const HttpRequest& head) {
+      if (head.path != "/ws") return false;
+      socket->setParent(&sockets);  // handleConnection leaves the socket unowned
+      sockets.handleConnection(socket);
+      return true;
+    });
+    QObject::connect(&sockets, &QWebSocketServer::newConnection, [&sockets] {
+      QWebSocket* peer = sockets.nextPendingConnection();
+      peer->setParent(&sockets);
+      QObject::connect(peer, &QWebSocket::textMessageReceived, peer,
+                       [peer](const QString& text) { peer->sendTextMessage("echo:" + text); });
+    });
 
-  QWebSocket client;
-  QSignalSpy connected(&client, &QWebSocket::connected);
-  QSignalSpy message(&client, &QWebSocket::textMessageReceived);
-  QUrl url = server.baseUrl();
-  url.setScheme("ws");
-  url.setPath("/ws");
-  client.open(url);
-  ASSERT_TRUE(connected.wait(kWaitMs));
-  client.sendTextMessage("hi");
-  ASSERT_TRUE(message.wait(kWaitMs));
-  EXPECT_EQ(message.first().first().toString(), "echo:hi");
-  client.close();
-  sockets.close();
+    QWebSocket client;
+    QSignalSpy connected(&client, &QWebSocket::connected);
+    QSignalSpy message(&client, &QWebSocket::textMessageReceived);
+    QUrl url = server.baseUrl();
+    url.setScheme("ws");
+    url.setPath("/ws");
+    client.open(url);
+    ASSERT_TRUE(connected.wait(kWaitMs));
+    client.sendTextMessage("hi");
+    ASSERT_TRUE(message.wait(kWaitMs));
+    EXPECT_EQ(message.first().first().toString(), "echo:hi");
+    ASSERT_EQ(server.requestLog().size(), 1);
+    EXPECT_EQ(server.requestLog().last().path, "/ws");
+    server.setUpgradeHandler({});
+  }
 }
 
 TEST(DevServerProgram, WritesItsPortServesAndQuitsOnSigterm) {
