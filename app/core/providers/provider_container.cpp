@@ -121,6 +121,7 @@ void ElementBase::afterChange(const std::function<QString()>& previousText,
     container_.notifyUpdated(provider_, texts ? previousText() : QString(),
                              texts ? nextText() : QString());
   }
+  if (!announced_) return;  // a first build has nobody depending on it yet
   const auto dependents = dependents_;
   for (ElementBase* dependent : dependents) dependent->markDirty();
 }

@@ -177,8 +177,17 @@ auto Ref::watch(const P& provider) const -> typename P::ReadType {
   ElementBase& self = element();
   auto& upstream = self.container().elementOf(provider);
   if (&upstream == &self) throw ProgrammingError("a provider cannot watch itself");
-  if (mounted()) self.addDependency(&upstream);
-  return upstream.readState();
+  // The dependency is recorded after the read (so that the upstream's first
+  // build does not mark this build outdated) and also when the read fails (so
+  // that a recovered upstream rebuilds this one).
+  try {
+    auto value = upstream.readState();
+    if (mounted()) self.addDependency(&upstream);
+    return value;
+  } catch (...) {
+    if (mounted() && !upstream.isDisposed()) self.addDependency(&upstream);
+    throw;
+  }
 }
 
 template <class P>

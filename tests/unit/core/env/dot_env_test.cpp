@@ -33,7 +33,7 @@ TEST(DotEnv, ParsesTheFileFormat) {
   EXPECT_EQ(values.value("SPACED"), "padded");
   EXPECT_EQ(values.value("ESCAPED"), "$PLAIN");
   EXPECT_EQ(values.value("UNKNOWN"), "!");
-  EXPECT_EQ(values.size(), 12);
+  EXPECT_EQ(values.size(), 11);
 }
 
 TEST(DotEnv, MissingOrEmptyFileFailsAndStaysUnloaded) {

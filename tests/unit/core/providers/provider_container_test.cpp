@@ -130,7 +130,16 @@ TEST_F(ProviderContainerTest, EqualStatesNotifyNobody) {
 }
 
 namespace {
-const auto countFamily = notifierProviderFamily<QString, CounterNotifier>("countProvider");
+class KeyedCounter : public Notifier<int> {
+ public:
+  explicit KeyedCounter(QString key) : key_(std::move(key)) {}
+  int build() override { return 0; }
+  void increment() { setState(state() + 1); }
+
+ private:
+  QString key_;
+};
+const auto countFamily = notifierProviderFamily<QString, KeyedCounter>("countProvider");
 const auto lengthFamily = providerFamily<QList<int>, int>(
     "lengthProvider", [](const Ref&, const QList<int>& list) { return static_cast<int>(list.size()); });
 }  // namespace
@@ -340,4 +349,29 @@ TEST_F(ProviderContainerTest, OverridesReplaceTheRecipe) {
   ProviderContainer container({}, {keptProvider.overrideWithValue(3)});
   EXPECT_EQ(container.read(keptProvider), 3);
   EXPECT_EQ(builds, 0);
+}
+
+namespace {
+int upstreamAttempts = 0;
+const Provider<int> recoveringProvider("recoveringProvider", [](const Ref&) -> int {
+  if (++upstreamAttempts == 1) throw std::runtime_error("not yet");
+  return 2;
+});
+const Provider<int> doubledProvider(
+    "doubledProvider", [](const Ref& ref) { return ref.watch(recoveringProvider) * 2; },
+    {.retry = false});
+}  // namespace
+
+TEST_F(ProviderContainerTest, AWatcherOfAFailedProviderRebuildsWhenItRecovers) {
+  FakeClock fake;
+  ScopedClockOverride clockOverride(fake);
+  ProviderContainer container;
+  upstreamAttempts = 0;
+  std::vector<int> values;
+  auto sub = container.listen(doubledProvider, [&](const int*, const int& v) { values.push_back(v); });
+  EXPECT_THROW(container.read(doubledProvider), std::runtime_error);
+  fake.advance(std::chrono::milliseconds(200));
+  settle();
+  EXPECT_EQ(container.read(doubledProvider), 4);
+  EXPECT_EQ(values, std::vector<int>{4});
 }
