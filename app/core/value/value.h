@@ -18,8 +18,9 @@
 //   image.toJson();    // {"id": "i1", "ratio": 1.5, "created_at": null}
 //   ImageModel::fromJson(object);
 //
-// The field list must name every member, in declaration order; a class that
-// leaves one out does not compile. Equality tests the same object first, then
+// The field list names every member, in declaration order (equality, hash,
+// text and JSON follow the list); a list that leaves a member out does not
+// compile. Equality tests the same object first, then
 // the fields in list order and stops at the first that differs; the hash is
 // computed on each request. Collections are Qt's implicitly shared containers:
 // a value keeps the collection it was built with and hands it out read-only.

@@ -110,7 +110,10 @@ inline QLatin1StringView latin1(std::string_view text) { return {text.data(), qs
 
 template <class T>
 void fromJsonValue(const QJsonValue& json, T& out, const detail::JsonPath& path) {
-  if constexpr (ValueClass<T>) {
+  if constexpr (requires { ValueTraits<T>::fromJson(json, out); }) {
+    // A type given its own JSON: returns false for a value of the wrong kind.
+    if (!ValueTraits<T>::fromJson(json, out)) detail::throwJsonError(path, "unexpected value");
+  } else if constexpr (ValueClass<T>) {
     if (!json.isObject()) detail::throwJsonError(path, "expected an object");
     out = readJson<T>(json.toObject(), &path);
   } else if constexpr (IsOptional<T>::value) {
@@ -193,7 +196,9 @@ void fromJsonValue(const QJsonValue& json, T& out, const detail::JsonPath& path)
 
 template <class T>
 QJsonValue toJsonValue(const T& value) {
-  if constexpr (ValueClass<T>) {
+  if constexpr (requires { { ValueTraits<T>::toJson(value) } -> std::convertible_to<QJsonValue>; }) {
+    return ValueTraits<T>::toJson(value);
+  } else if constexpr (ValueClass<T>) {
     return writeJson(value);
   } else if constexpr (IsOptional<T>::value) {
     return value.has_value() ? toJsonValue(*value) : QJsonValue(QJsonValue::Null);

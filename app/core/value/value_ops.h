@@ -59,7 +59,8 @@ struct IsQMapLike<QHash<K, V>> : std::true_type {};
 
 // Extension point: specialise ValueTraits<T> with static `equal`, `hash` and
 // `appendText` to give a type of field that the framework does not know its
-// value semantics.
+// value semantics, and optionally `QJsonValue toJson(const T&)` and
+// `bool fromJson(const QJsonValue&, T&)` (false: the JSON does not fit).
 template <class T>
 struct ValueTraits;
 
@@ -313,8 +314,9 @@ QString typeName() {
 
 // "Cursor<PostModel>" from "Cursor" and the item type.
 template <class Item>
-QString genericValueName(QLatin1StringView name) {
-  return name + QLatin1Char('<') + typeName<Item>() + QLatin1Char('>');
+QString genericValueName(std::string_view name) {
+  return QLatin1StringView(name.data(), qsizetype(name.size())) + QLatin1Char('<') + typeName<Item>() +
+         QLatin1Char('>');
 }
 
 namespace detail {

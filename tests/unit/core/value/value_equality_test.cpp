@@ -227,6 +227,12 @@ struct quorvel::core::ValueTraits<quorvel::valuetest::Probe> {
   }
   static std::size_t hash(const valuetest::Probe& p) { return qHash(p.value); }
   static void appendText(QString& out, const valuetest::Probe& p) { out += QString::number(p.value); }
+  static QJsonValue toJson(const valuetest::Probe& p) { return QString::number(p.value); }
+  static bool fromJson(const QJsonValue& json, valuetest::Probe& p) {
+    bool ok = false;
+    p.value = json.toString().toInt(&ok);
+    return ok;
+  }
 };
 
 namespace quorvel::valuetest {
@@ -256,6 +262,15 @@ TEST(ValueEquality, SameObjectFirstAndStopsAtFirstDifference) {
     EXPECT_EQ(probeComparisons, c.comparisons);
   }
   EXPECT_EQ(a.toString().toStdString(), "Probed(first: 1, second: 2)");
+}
+
+TEST(ValueEquality, FieldTypesWithTheirOwnTraits) {
+  const Probed a{.first = Probe{1}, .second = Probe{2}};
+  const QJsonObject json = a.toJson();
+  EXPECT_EQ(json.value(QStringLiteral("second")).toString().toStdString(), "2");
+  EXPECT_EQ(Probed::fromJson(json), a);
+  EXPECT_THROW((void)Probed::fromJson(QJsonObject{{QStringLiteral("first"), QStringLiteral("one")}}), core::JsonError);
+  EXPECT_NE(qHash(a), qHash(a.with(&Probed::second, Probe{3})));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ struct Cursor final {
   Field<QJsonValue> error;
   QUORVEL_MODEL(Cursor, nextPageKey, prevPageKey, items, hasError, isLoading, error)
 
-  static QString valueName() { return core::genericValueName<Item>(QLatin1StringView("Cursor")); }
+  static QString valueName() { return core::genericValueName<Item>("Cursor"); }
 };
 
 template <class Item>
@@ -85,7 +85,7 @@ struct CursorMeta final {
   Field<std::optional<QString>> prevCursor;
   QUORVEL_MODEL(CursorMeta, path, perPage, nextCursor, prevCursor)
 
-  static QString valueName() { return core::genericValueName<Item>(QLatin1StringView("Meta")); }
+  static QString valueName() { return core::genericValueName<Item>("Meta"); }
 };
 
 // Two classes with the same fields.
