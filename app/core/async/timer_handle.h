@@ -20,7 +20,7 @@ class TimerControl {
 // a timer never outlives the object that asked for it. A single-shot timer is
 // inactive from the moment it fires (already inside its callback); a periodic
 // one stays active until cancelled. A default-constructed handle is inactive.
-class TimerHandle {
+class [[nodiscard]] TimerHandle {
  public:
   TimerHandle() = default;
   explicit TimerHandle(std::shared_ptr<detail::TimerControl> control);

@@ -103,6 +103,11 @@ class Stream {
   // Gives every new listener `value` first, then what this stream emits.
   Stream startWith(T value) const;
 
+  // Gives a listener that joins while the stream runs its newest value at
+  // once, then what follows; for several listeners of one watched result. The
+  // remembered value is forgotten when the run stops.
+  Stream replayLatest() const;
+
   // For each value, listens to the stream f(value) instead of the previous one.
   // Ends when this stream and the current inner stream have ended.
   template <class F>
@@ -111,7 +116,9 @@ class Stream {
   // Each value converted by the coroutine f (returning QCoro::Task<U>), one at a
   // time and in arrival order: values arriving during a conversion wait for it.
   // A conversion that fails becomes an error event. When the run stops, the
-  // result of a conversion under way is dropped.
+  // result of a conversion under way is dropped. A listener that throws on a
+  // converted value has the error logged: the add() that caused the value may
+  // have returned long before.
   template <class F>
   auto asyncMap(F f) const -> Stream<typename std::decay_t<std::invoke_result_t<F&, const T&>>::value_type>;
 
@@ -148,6 +155,37 @@ class StartWithNode final : public StreamNode<T> {
  private:
   T first_;
   Stream<T> rest_;
+};
+
+template <class T>
+class ReplayLatestNode final : public StreamNode<T> {
+ public:
+  explicit ReplayLatestNode(const Stream<T>& upstream) : latest_(std::make_shared<std::optional<T>>()) {
+    shared_ = Stream<T>::fromSource([upstream, latest = latest_](Sink<T> sink) {
+      auto source = std::make_shared<Subscription>(upstream.listen(
+          [sink, latest](const T& value) {
+            *latest = value;
+            sink.add(value);
+          },
+          forwardError(sink), forwardDone(sink)));
+      return Subscription([source, latest] {
+        source->cancel();
+        latest->reset();
+      });
+    });
+  }
+
+  Subscription listen(std::shared_ptr<Listener<T>> listener) override {
+    if (*latest_ && listener->onData) {
+      const T newest = **latest_;  // a copy: the callback may replace it
+      listener->onData(newest);
+    }
+    return shared_.listen(listener->onData, listener->onError, listener->onDone);
+  }
+
+ private:
+  std::shared_ptr<std::optional<T>> latest_;
+  Stream<T> shared_;
 };
 
 template <class T>
@@ -365,6 +403,11 @@ Stream<T> Stream<T>::throttle(std::chrono::milliseconds window, bool trailing) c
 template <class T>
 Stream<T> Stream<T>::startWith(T value) const {
   return Stream(std::make_shared<detail::StartWithNode<T>>(std::move(value), *this));
+}
+
+template <class T>
+Stream<T> Stream<T>::replayLatest() const {
+  return Stream(std::make_shared<detail::ReplayLatestNode<T>>(*this));
 }
 
 template <class T>

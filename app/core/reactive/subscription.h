@@ -13,7 +13,7 @@ namespace quorvel::core {
 // return one to say how they stop. The cleanup runs at most once. It must not
 // throw; if it does, the error is logged and not passed on, because
 // cancellation happens in destructors.
-class Subscription {
+class [[nodiscard]] Subscription {
  public:
   Subscription() = default;
   explicit Subscription(std::function<void()> cleanup);

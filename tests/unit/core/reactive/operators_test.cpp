@@ -181,6 +181,26 @@ TEST_F(OperatorTest, StartWithGivesEveryNewListenerItsValueFirst) {
   EXPECT_EQ(events, (QStringList{"0@0", "5@0", "0@0", "6@0", "6@0"}));
 }
 
+TEST_F(OperatorTest, ReplayLatestGivesLateListenersTheNewestValueOfTheRun) {
+  CountingSource source;
+  auto shared = source.stream.replayLatest();
+  auto early = record(shared);
+  source.sink.add(1);
+  source.sink.add(2);
+  auto late = record(shared);
+  source.sink.add(3);
+  EXPECT_EQ(events, (QStringList{"1@0", "2@0", "2@0", "3@0", "3@0"}));
+  EXPECT_EQ(source.starts, 1);
+
+  // A new run starts without a remembered value.
+  early.cancel();
+  late.cancel();
+  events.clear();
+  auto again = record(shared);
+  EXPECT_TRUE(events.isEmpty());
+  EXPECT_EQ(source.starts, 2);
+}
+
 TEST_F(OperatorTest, CombineLatestWaitsForEveryInputThenEmitsOnEach) {
   StreamController<QString> rows;
   StreamController<int> count;
@@ -352,6 +372,20 @@ TEST_F(OperatorTest, OperatorChainStopsItsSourceAndTimersWhenTheLastListenerLeav
   rows.sink.add(1);
   clock.advance(50ms);
   EXPECT_EQ(events, QStringList{"2@150"});
+}
+
+TEST_F(OperatorTest, ListenerExceptionReachesTheRootAddThroughOperators) {
+  StreamController<int> input;
+  auto direct = input.stream().map([](int v) { return v; }).distinct().listen([](int) {
+    throw std::runtime_error("view failed");
+  });
+  EXPECT_THROW(input.add(1), std::runtime_error);
+  direct.cancel();
+
+  // Behind a debounce the value leaves from a timer: the fake clock throws it.
+  auto delayed = input.stream().debounce(10ms).listen([](int) { throw std::runtime_error("late failure"); });
+  EXPECT_NO_THROW(input.add(2));
+  EXPECT_THROW(clock.advance(10ms), std::runtime_error);
 }
 
 QCoro::Task<void> takeFirst(Stream<int> stream, std::optional<int>* value, QString* error) {

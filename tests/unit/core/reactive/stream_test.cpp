@@ -27,6 +27,24 @@ struct Recorder {
 
 std::exception_ptr failure(const char* what) { return std::make_exception_ptr(std::runtime_error(what)); }
 
+TEST(SubscriptionTest, CleanupRunsOnceAndAThrowingCleanupIsLogged) {
+  LogCapture log;
+  int runs = 0;
+  {
+    Subscription original([&] {
+      ++runs;
+      throw std::runtime_error("cleanup broke");
+    });
+    Subscription moved(std::move(original));
+    original.cancel();
+    EXPECT_FALSE(original.isActive());
+    EXPECT_TRUE(moved.isActive());
+    EXPECT_EQ(runs, 0);
+  }
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(log.lines, QStringList{"Subscription cleanup failed: cleanup broke"});
+}
+
 TEST(StreamControllerTest, BroadcastsValuesErrorsAndTheEndToEveryListener) {
   StreamController<int> controller;
   Recorder a, b;
