@@ -1,0 +1,103 @@
+#include "shell/app_config.h"
+#include "shell/crash_reporting.h"
+#include "shell/error_guard.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+std::exception_ptr errorWith(const char* text) { return std::make_exception_ptr(std::runtime_error(text)); }
+
+constexpr const char* kClosed =
+    "Bad state: the connection was closed while a query ran (isolate channel closed)";
+
+// Captures where the guard sends errors.
+struct Routing {
+  QStringList reported;
+  QStringList printed;
+  Routing() {
+    errorRouting().report = [this](std::exception_ptr e, const core::StackTrace&) {
+      reported << core::errorText(e);
+    };
+    errorRouting().fallback = [this](std::exception_ptr e, const core::StackTrace&) {
+      printed << core::errorText(e);
+    };
+  }
+};
+
+void configure(const char* text) { appEnv().loadFromString(QString::fromUtf8(text)); }
+}  // namespace
+
+TEST(ErrorGuard, ClosedConnectionNeedsBothTexts) {
+  const struct {
+    const char* text;
+    bool closed;
+  } cases[] = {
+      {kClosed, true},
+      {"isolate channel closed", false},
+      {"the connection was closed", false},
+      {"Connection Was Closed, Isolate Channel", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isDatabaseConnectionClosedError(QString::fromUtf8(c.text)), c.closed) << c.text;
+    EXPECT_EQ(isDatabaseConnectionClosedError(errorWith(c.text)), c.closed) << c.text;
+  }
+}
+
+TEST(ErrorGuard, ZoneErrorsGoToReportingOnlyWhenItIsOn) {
+  Routing routing;
+  configure("SENTRY_ENABLED=false");
+  onZoneError(errorWith("boom"), {});
+  onZoneError(errorWith(kClosed), {});
+  EXPECT_EQ(routing.printed, QStringList{"boom"});
+  EXPECT_TRUE(routing.reported.isEmpty());
+
+  configure("SENTRY_ENABLED=true");
+  onZoneError(errorWith("boom"), {});
+  onZoneError(errorWith(kClosed), {});
+  EXPECT_EQ(routing.reported, QStringList{"boom"});
+  EXPECT_EQ(routing.printed, QStringList{"boom"});
+}
+
+TEST(ErrorGuard, UnreadableConfigurationStillPrintsTheError) {
+  Routing routing;
+  appEnv().clear();
+  onZoneError(errorWith("early"), {});
+  configure("SENTRY_ENABLED=maybe");
+  onZoneError(errorWith("bad flag"), {});
+  EXPECT_EQ(routing.printed, (QStringList{"early", "bad flag"}));
+}
+
+TEST(ErrorGuard, PlatformHookDropsClosedConnectionsAndDefersTheRest) {
+  platformDispatcher().onError = nullptr;
+  installPlatformErrorHook();
+  EXPECT_TRUE(platformDispatcher().dispatch(errorWith(kClosed), {}));
+  EXPECT_FALSE(platformDispatcher().dispatch(errorWith("other"), {})) << "no earlier handler: not handled";
+
+  QStringList seen;
+  platformDispatcher().onError = [&](std::exception_ptr e, const core::StackTrace&) {
+    seen << core::errorText(e);
+    return true;
+  };
+  installPlatformErrorHook();
+  EXPECT_TRUE(platformDispatcher().dispatch(errorWith("other"), {}));
+  EXPECT_TRUE(platformDispatcher().dispatch(errorWith(kClosed), {}));
+  EXPECT_EQ(seen, QStringList{"other"}) << "closed connections never reach the earlier handler";
+}
+
+TEST(ErrorGuard, BeforeSendDropsOnlyClosedConnections) {
+  core::CrashEvent closed;
+  closed.exception = core::CrashEvent::Exception{.type = "DatabaseError", .value = kClosed, .frames = {}};
+  EXPECT_FALSE(sentryBeforeSend(closed).has_value());
+
+  core::CrashEvent other;
+  other.exception = core::CrashEvent::Exception{.type = "Error", .value = "isolate channel only", .frames = {}};
+  const auto kept = sentryBeforeSend(other);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->exception->value, "isolate channel only");
+
+  core::CrashEvent message;  // an event without an error passes unchanged
+  EXPECT_TRUE(sentryBeforeSend(message).has_value());
+}
