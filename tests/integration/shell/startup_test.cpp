@@ -1,0 +1,135 @@
+#include "devserver/dev_server.h"
+#include "main.h"
+#include "shell/app_config.h"
+#include "shell/app_host.h"
+#include "shell/error_guard.h"
+#include "shell/media_playback.h"
+#include "shell/ui_binding.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+constexpr const char* kBaseEnv =
+    "BASE_URL=http://127.0.0.1:1\nMESSENGER_BASE_URL=http://127.0.0.1:1\n"
+    "MESSAGE_HUB=http://127.0.0.1:1/hub\nSUPPORTER_BASE_URL=http://127.0.0.1:1\n";
+
+// A bundle's assets folder with the given `.env` (none when text is null).
+class Assets {
+ public:
+  explicit Assets(const char* envText) {
+    if (!envText) return;
+    QFile file(dir_.filePath(QStringLiteral(".env")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(envText);
+  }
+  QString path() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+struct Outcome {
+  bool failed = false;
+};
+
+StartupSteps stepsFor(const Assets& assets) {
+  StartupSteps steps = defaultStartupSteps(assets.path());
+  steps.startLocalization = [] {};
+  return steps;
+}
+
+}  // namespace
+
+TEST(Startup, MissingEnvEndsStartupWithoutAWindow) {
+  Assets assets(nullptr);
+  AppHost host;
+  Outcome outcome;
+  QStringList printed;
+  errorRouting().fallback = [&](std::exception_ptr e, const core::StackTrace&) {
+    printed << core::errorText(e);
+  };
+  appMain(host, stepsFor(assets), [&] { outcome.failed = true; });
+  EXPECT_TRUE(outcome.failed);
+  ASSERT_EQ(printed.size(), 1);
+  EXPECT_TRUE(printed.first().contains("FileNotFoundError"));
+  EXPECT_EQ(host.container(), nullptr) << "the root view never ran";
+  EXPECT_EQ(host.window(), nullptr);
+  EXPECT_FALSE(UiBinding::ensureInitialized().firstFrameAllowed());
+}
+
+TEST(Startup, AMediaEngineThatCannotStartEndsStartup) {
+  Assets assets(kBaseEnv);
+  AppHost host;
+  Outcome outcome;
+  StartupSteps steps = stepsFor(assets);
+  steps.initMediaPlayback = [] { throw MediaEngineError("Media engine could not start: no audio"); };
+  errorRouting().fallback = [](std::exception_ptr, const core::StackTrace&) {};
+  appMain(host, std::move(steps), [&] { outcome.failed = true; });
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(host.window(), nullptr);
+}
+
+TEST(Startup, ABadFlagDuringStartupEndsIt) {
+  const std::string env = std::string(kBaseEnv) + "DEBUG_PROVIDERS=yes\n";
+  Assets assets(env.c_str());
+  AppHost host;
+  Outcome outcome;
+  errorRouting().fallback = [](std::exception_ptr, const core::StackTrace&) {};
+  appMain(host, stepsFor(assets), [&] { outcome.failed = true; });
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(host.window(), nullptr);
+}
+
+TEST(Startup, RunsTheRootViewAndStartsTheRealMediaEngine) {
+  Assets assets(kBaseEnv);
+  AppHost host;
+  Outcome outcome;
+  appMain(host, stepsFor(assets), [&] { outcome.failed = true; });
+  ASSERT_FALSE(outcome.failed);
+  EXPECT_TRUE(mediaPlaybackReady());
+  ASSERT_NE(host.container(), nullptr);
+  ASSERT_NE(host.window(), nullptr);
+  EXPECT_EQ(host.window()->title(), "Quorvel");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.rootState()->isShellMounted(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.window()->isVisible(); }, 10000));
+  QSignalSpy drawn(&host, &AppHost::firstFrameDrawn);
+  EXPECT_TRUE(drawn.count() > 0 || drawn.wait(10000));
+}
+
+TEST(Startup, CrashReportsReachTheServiceExceptClosedConnections) {
+  devserver::DevServer server;
+  ASSERT_TRUE(server.start());
+  const QString dsn = QStringLiteral("http://publickey@127.0.0.1:%1/42").arg(server.port());
+  const std::string env = std::string(kBaseEnv) + "SENTRY_ENABLED=true\nSENTRY_ENVIRONMENT=ci\nSENTRY_DSN=" +
+                          dsn.toStdString() + "\n";
+  Assets assets(env.c_str());
+  AppHost host;
+  Outcome outcome;
+  appMain(host, stepsFor(assets), [&] { outcome.failed = true; });
+  ASSERT_FALSE(outcome.failed);
+  ASSERT_NE(host.crashReporter(), nullptr);
+
+  QSignalSpy received(&server, &devserver::DevServer::envelopeReceived);
+  const auto closed = std::make_exception_ptr(
+      std::runtime_error("the connection was closed (isolate channel closed)"));
+  onZoneError(closed, {});
+  EXPECT_TRUE(platformDispatcher().dispatch(closed, {}));
+  host.crashReporter()->captureException(
+      QStringLiteral("Bad state: the connection was closed (isolate channel closed)"),
+      QStringLiteral("DatabaseError"), {});
+  onZoneError(std::make_exception_ptr(std::runtime_error("real failure")), core::StackTrace::current());
+  ASSERT_TRUE(received.wait(10000));
+  // Every send has ended: nothing else is on its way.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.crashReporter()->pendingSends() == 0; }, 10000));
+  ASSERT_EQ(server.envelopes().size(), 1);
+  const QByteArray body = server.envelopes().first().raw;
+  EXPECT_TRUE(body.contains("real failure"));
+  EXPECT_TRUE(body.contains("\"environment\":\"ci\""));
+  EXPECT_FALSE(body.contains("isolate channel"));
+}
