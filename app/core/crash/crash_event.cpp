@@ -20,6 +20,7 @@ QList<CrashEvent::Frame> CrashEvent::framesFromStackText(const QString& stackTex
   static const QRegularExpression numbered(QStringLiteral(R"(^#\d+\s+)"));
   static const QRegularExpression location(
       QStringLiteral(R"((?:\s+at\s+|\s*\()([^\s()]+?):(\d+)(?::\d+)?\)?\s*$)"));
+  static const QRegularExpression address(QStringLiteral(R"(\s*\((0x[0-9A-Fa-f]+)\)\s*$)"));
   QList<Frame> frames;
   const QStringList lines = stackText.split(QLatin1Char('\n'));
   for (const QString& raw : lines) {
@@ -27,6 +28,10 @@ QList<CrashEvent::Frame> CrashEvent::framesFromStackText(const QString& stackTex
     if (line.isEmpty()) continue;
     line.remove(numbered);
     Frame frame;
+    if (const QRegularExpressionMatch a = address.match(line); a.hasMatch()) {
+      frame.address = a.captured(1).toLower();
+      line = line.left(a.capturedStart()).trimmed();
+    }
     const QRegularExpressionMatch m = location.match(line);
     if (m.hasMatch()) {
       frame.fileName = m.captured(1);
@@ -55,6 +60,7 @@ QJsonObject CrashEvent::toJson() const {
       QJsonObject frame{{QStringLiteral("function"), f.function}};
       if (!f.fileName.isEmpty()) frame.insert(QStringLiteral("filename"), f.fileName);
       if (f.line > 0) frame.insert(QStringLiteral("lineno"), f.line);
+      if (!f.address.isEmpty()) frame.insert(QStringLiteral("instruction_addr"), f.address);
       frames.append(frame);
     }
     QJsonObject value{{QStringLiteral("type"), exception->type},

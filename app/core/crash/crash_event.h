@@ -17,6 +17,7 @@ class CrashEvent {
     QString function;
     QString fileName;  // empty when unknown
     int line = 0;      // 0 when unknown
+    QString address;   // "0x…" instruction address, empty when unknown
   };
   struct Exception {
     QString type;
@@ -43,8 +44,9 @@ class CrashEvent {
   QList<Breadcrumb> breadcrumbs;
   std::optional<User> user;
 
-  // Frames from a printed stack, innermost call first ("#0 f at file.cpp:12",
-  // "f (file.cpp:12)" or just a function per line); blank lines are skipped.
+  // Frames from a printed stack, innermost call first: one frame a line, as
+  // "#0 f at file.cpp:12", "f (file.cpp:12:3)", "#1 f (0x7f3a…)" or just a
+  // function; blank lines are skipped.
   static QList<Frame> framesFromStackText(const QString& stackText);
 
   // The event in the crash service's JSON form.

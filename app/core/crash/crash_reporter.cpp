@@ -106,6 +106,13 @@ QString CrashReporter::prepareAndSend(CrashEvent event) {
     if (!kept) return {};
     event = std::move(*kept);
   }
+  if (pendingSends_ >= kMaxPendingSends) {
+    if (!saturationLogged_) {
+      saturationLogged_ = true;
+      debugPrint(QStringLiteral("Crash reports dropped: %1 are still being sent").arg(pendingSends_));
+    }
+    return {};
+  }
   const CrashEvent safe = event.redacted();
   send(safe);
   return safe.eventId;
@@ -128,6 +135,7 @@ void CrashReporter::send(const CrashEvent& event) {
   connect(reply, &QNetworkReply::finished, this, [this, reply, eventId] {
     reply->deleteLater();
     --pendingSends_;
+    saturationLogged_ = false;
     const bool delivered = reply->error() == QNetworkReply::NoError;
     if (!delivered) {
       const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -31,6 +31,9 @@ class CrashReporter : public QObject {
 
  public:
   static constexpr int kMaxBreadcrumbs = 100;
+  // Beyond this many unanswered envelopes new events are dropped, so that an
+  // error repeating in a loop cannot pile up requests without bound.
+  static constexpr int kMaxPendingSends = 30;
 
   explicit CrashReporter(CrashReporterOptions options, QObject* parent = nullptr);
   ~CrashReporter() override;
@@ -39,8 +42,8 @@ class CrashReporter : public QObject {
   const CrashReporterOptions& options() const { return options_; }
 
   // Reports an error as an exception event with the scope's user and
-  // breadcrumbs. Returns the event id, or an empty text when reporting is off
-  // or beforeSend dropped the event. Called from another thread, the event is
+  // breadcrumbs. Returns the event id, or an empty text when reporting is off,
+  // beforeSend dropped the event or too many envelopes are still unanswered. Called from another thread, the event is
   // filtered and sent on the reporter's thread and its id is returned anyway.
   QString captureException(const QString& value, const QString& type, const QString& stackText);
   // Completes the event (id, time, environment, release, scope) and sends it.
@@ -81,6 +84,7 @@ class CrashReporter : public QObject {
   std::shared_ptr<Scope> scope_;
   QNetworkAccessManager* network_;
   int pendingSends_ = 0;
+  bool saturationLogged_ = false;
 };
 
 }  // namespace quorvel::core

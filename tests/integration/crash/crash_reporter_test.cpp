@@ -250,6 +250,29 @@ TEST_F(CrashReporterTest, FailuresToSendAreLoggedNotThrown) {
   EXPECT_TRUE(server.envelopes().isEmpty());
 }
 
+TEST_F(CrashReporterTest, AnErrorLoopCannotPileUpUnansweredSends) {
+  using namespace std::chrono_literals;
+  server.script("POST", "/api/<project_id>/envelope/", ScriptedAnswer::status(200).after(60s),
+                DevServer::kAlways);
+  auto r = reporter();
+  for (int i = 0; i < CrashReporter::kMaxPendingSends; ++i) {
+    ASSERT_FALSE(r->captureException(QStringLiteral("loop %1").arg(i), "Error", {}).isEmpty());
+  }
+  EXPECT_TRUE(r->captureException("one too many", "Error", {}).isEmpty());
+  EXPECT_EQ(r->pendingSends(), CrashReporter::kMaxPendingSends);
+
+  const quint16 port = server.port();
+  server.stop();  // every held answer fails now
+  ASSERT_TRUE(settle(*r));
+  server.clearScripts();
+  ASSERT_TRUE(server.start(port));
+  EXPECT_FALSE(r->captureException("after the storm", "Error", {}).isEmpty());
+  ASSERT_TRUE(settle(*r));
+  ASSERT_EQ(server.envelopes().size(), 1);
+  const QJsonObject event = server.envelopes().first().event();
+  EXPECT_EQ(event["exception"]["values"][0]["value"].toString(), "after the storm");
+}
+
 TEST_F(CrashReporterTest, EventsCapturedOnAnotherThreadAreSentFromTheReportersThread) {
   auto r = reporter();
   QSignalSpy finished(r.get(), &CrashReporter::sendFinished);
@@ -266,6 +289,27 @@ TEST_F(CrashReporterTest, EventsCapturedOnAnotherThreadAreSentFromTheReportersTh
   EXPECT_EQ(server.envelopes().first().eventId(), id);
   EXPECT_EQ(finished.first().first().toString(), id);
   EXPECT_TRUE(finished.first().at(1).toBool());
+}
+
+TEST(CrashEvent, FramesFromAPrintedStackAreOldestFirst) {
+  const QList<CrashEvent::Frame> frames = CrashEvent::framesFromStackText(
+      "#0 quorvel::PostService::load() (0x7F3A10)\n"
+      "\n"
+      "#1 run at /src/app/main.cpp:12\n"
+      "#2 start (boot.cpp:3:9)\n"
+      "<unknown>\n");
+  ASSERT_EQ(frames.size(), 4);
+  EXPECT_EQ(frames[0].function, "<unknown>");
+  EXPECT_EQ(frames[1].function, "start");
+  EXPECT_EQ(frames[1].fileName, "boot.cpp");
+  EXPECT_EQ(frames[1].line, 3);
+  EXPECT_EQ(frames[2].function, "run");
+  EXPECT_EQ(frames[2].fileName, "/src/app/main.cpp");
+  EXPECT_EQ(frames[2].line, 12);
+  EXPECT_EQ(frames[3].function, "quorvel::PostService::load()");
+  EXPECT_EQ(frames[3].address, "0x7f3a10");
+  EXPECT_TRUE(frames[3].fileName.isEmpty());
+  EXPECT_TRUE(CrashEvent::framesFromStackText("").isEmpty());
 }
 
 struct DsnCase {
