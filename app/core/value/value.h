@@ -19,8 +19,8 @@
 //   ImageModel::fromJson(object);
 //
 // The field list names every member, in declaration order (equality, hash,
-// text and JSON follow the list); a list that leaves a member out does not
-// compile. Equality tests the same object first, then
+// text and JSON follow the list); a list that leaves a member out or changes
+// the order does not compile. Equality tests the same object first, then
 // the fields in list order and stops at the first that differs; the hash is
 // computed on each request. Collections are Qt's implicitly shared containers:
 // a value keeps the collection it was built with and hands it out read-only.
@@ -59,12 +59,15 @@
 #include <type_traits>
 
 #define QUORVEL_FIELD_DESC_(Cls, name) ::quorvel::core::FieldDesc<&Cls::name, #name>{},
+#define QUORVEL_FIELD_DESIGNATOR_(Cls, name) .name = ::quorvel::core::detail::AnyMember{},
 
 #define QUORVEL_VALUE_COMMON_(Policy, Cls, ...)                                                    \
  public:                                                                                           \
   using ValuePolicy = Policy;                                                                      \
   static constexpr std::string_view valueDeclaredName() noexcept { return #Cls; }                  \
   static constexpr auto valueFields() noexcept {                                                   \
+    /* Designators must follow the declaration order: a list in another order does not compile. */ \
+    static_assert(std::is_same_v<decltype(Cls{QV_FOR_EACH(QUORVEL_FIELD_DESIGNATOR_, Cls, __VA_ARGS__)}), Cls>); \
     return std::tuple{QV_FOR_EACH(QUORVEL_FIELD_DESC_, Cls, __VA_ARGS__)};                         \
   }                                                                                                \
   friend bool operator==(const Cls& a, const Cls& b) { return Cls::valueEquals_(a, b); }          \
