@@ -8,6 +8,7 @@
 #include "core/providers/provider.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/provider_family.h"
+#include "core/providers/stream_provider.h"
 
 namespace quorvel::core {
 

@@ -1,5 +1,6 @@
 #include "core/async/fake_clock.h"
 #include "core/providers/providers.h"
+#include "core/reactive/stream_controller.h"
 
 #include <QCoroTask>
 #include <QCoreApplication>
@@ -374,4 +375,34 @@ TEST_F(ProviderContainerTest, AWatcherOfAFailedProviderRebuildsWhenItRecovers) {
   settle();
   EXPECT_EQ(container.read(doubledProvider), 4);
   EXPECT_EQ(values, std::vector<int>{4});
+}
+
+namespace {
+StreamController<int>* feed = nullptr;
+const StreamProvider<int> feedProvider("feedProvider", [](const Ref&) { return feed->stream(); });
+}  // namespace
+
+TEST_F(ProviderContainerTest, StreamProvidersFollowTheStreamAndCancelOnDispose) {
+  StreamController<int> controller;
+  feed = &controller;
+  ProviderContainer container;
+  std::vector<int> seen;
+  auto sub = container.listen(feedProvider, [&](const AsyncValue<int>*, const AsyncValue<int>& v) {
+    if (v.kind() == AsyncValue<int>::Kind::data) seen.push_back(v.value());
+  });
+  EXPECT_TRUE(container.read(feedProvider).isLoading());
+  EXPECT_TRUE(controller.hasListener());
+  controller.add(1);
+  controller.add(2);
+  controller.addError(std::make_exception_ptr(std::runtime_error("read failed")));
+  const auto failed = container.read(feedProvider);
+  EXPECT_TRUE(failed.hasError());
+  EXPECT_EQ(failed.valueOrNull(), 2) << "an error keeps the last data";
+  controller.add(3);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+  sub.close();
+  settle();
+  EXPECT_FALSE(container.exists(feedProvider));
+  EXPECT_FALSE(controller.hasListener()) << "disposal cancels the stream";
+  feed = nullptr;
 }
