@@ -18,11 +18,14 @@ void CreateAndAttachConsole() {
   if (!AllocConsole()) {
     return;
   }
-  FILE* unused = nullptr;
-  if (freopen_s(&unused, "CONOUT$", "w", stdout)) {
+  // Some C runtimes report success from freopen_s while handing back no
+  // stream, so the stream is checked too.
+  FILE* reopened = nullptr;
+  if (freopen_s(&reopened, "CONOUT$", "w", stdout) != 0 || reopened == nullptr) {
     _dup2(_fileno(stdout), 1);
   }
-  if (freopen_s(&unused, "CONOUT$", "w", stderr)) {
+  reopened = nullptr;
+  if (freopen_s(&reopened, "CONOUT$", "w", stderr) != 0 || reopened == nullptr) {
     _dup2(_fileno(stdout), 2);
   }
   std::ios::sync_with_stdio();

@@ -63,10 +63,14 @@ void PumpMessages() {
   }
 }
 
+// Work that has to go on while waiting: the debug loop of a program that
+// this process debugs.
+std::function<void()> g_while_waiting;
+
 // Polls `condition` until it holds or the deadline passes.
 bool WaitUntil(const std::function<bool()>& condition, DWORD deadline_ms = kDeadlineMs) {
   const ULONGLONG start = GetTickCount64();
-  while (!condition()) {
+  while ((g_while_waiting ? g_while_waiting() : void()), !condition()) {
     if (GetTickCount64() - start > deadline_ms) {
       return condition();
     }
@@ -168,6 +172,8 @@ void SetSystemDpi(DWORD dpi) { SetUserDword(kDesktopKey, L"LogPixels", dpi); }
 struct LaunchOptions {
   bool frames_held = false;
   bool no_view = false;
+  bool debugged = false;          // started under this process as its debugger
+  bool without_console = false;   // no console to inherit from this process
   std::wstring arguments;  // the command line after the quoted program path
 };
 
@@ -197,21 +203,27 @@ class Program {
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
+    const DWORD flags = (options.debugged ? DEBUG_ONLY_THIS_PROCESS : 0) |
+                        (options.without_console ? DETACHED_PROCESS : 0);
     const BOOL started =
-        CreateProcessW(ProgramPath().c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
+        CreateProcessW(ProgramPath().c_str(), command_line.data(), nullptr, nullptr, FALSE, flags,
                        nullptr, Folder().c_str(), &startup, &process_);
     EXPECT_THAT(started, "Quorvel.exe did not start (error %lu)", GetLastError());
+    if (options.debugged) {
+      g_while_waiting = [] { ContinueDebugEvents(); };
+    }
   }
 
   ~Program() {
     if (process_.hProcess) {
       if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
         TerminateProcess(process_.hProcess, 99);
-        WaitForSingleObject(process_.hProcess, kDeadlineMs);
+        WaitUntil([this] { return !Running(); });
       }
       CloseHandle(process_.hThread);
       CloseHandle(process_.hProcess);
     }
+    g_while_waiting = nullptr;
   }
 
   Program(const Program&) = delete;
@@ -259,6 +271,33 @@ class Program {
     EXPECT_THAT(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }),
                 "the runner window did not become visible");
     return window;
+  }
+
+  // The debugger's side of a debugged program: let every event pass, and
+  // leave exceptions other than the initial breakpoint to the program.
+  static void ContinueDebugEvents() {
+    DEBUG_EVENT event;
+    while (WaitForDebugEvent(&event, 0)) {
+      DWORD status = DBG_CONTINUE;
+      switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+          if (event.u.CreateProcessInfo.hFile) {
+            CloseHandle(event.u.CreateProcessInfo.hFile);
+          }
+          break;
+        case LOAD_DLL_DEBUG_EVENT:
+          if (event.u.LoadDll.hFile) {
+            CloseHandle(event.u.LoadDll.hFile);
+          }
+          break;
+        case EXCEPTION_DEBUG_EVENT:
+          if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+            status = DBG_EXCEPTION_NOT_HANDLED;
+          }
+          break;
+      }
+      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
   }
 
   static HWND View(HWND window) {
@@ -690,6 +729,117 @@ void CheckNoView() {
   }
 }
 
+// A console opens only under a debugger and only when the parent has none to
+// attach to. (Whether the reopened standard streams reach it depends on the C
+// runtime; Wine's refuses to reopen a stream that had no descriptor at start.)
+void CheckConsole() {
+  SetSystemDpi(96);
+  // This process has a console of its own for a child to attach to (if it
+  // already has one, the call fails and changes nothing).
+  AllocConsole();
+  struct Row {
+    const char* name;
+    bool debugged;
+    bool parent_console;
+    std::vector<std::string> expected;
+  };
+  const Row rows[] = {
+      {"debugger, no parent console", true, false,
+       {"resync-output-streams console=1"}},
+      {"debugger, parent console", true, true, {}},
+      {"no debugger, no parent console", false, false, {}},
+      {"no debugger, parent console", false, true, {}},
+  };
+  for (const Row& row : rows) {
+    ResetLog();
+    LaunchOptions options;
+    options.debugged = row.debugged;
+    options.without_console = !row.parent_console;
+    Program program(options);
+    HWND window = program.WaitUntilVisible();
+    Synchronise(window);
+    const std::vector<std::string> opened = LogLinesStartingWith("resync-output-streams");
+    EXPECT_THAT(opened == row.expected, "%s: new console:%s", row.name, Joined(opened).c_str());
+    program.CloseAndExpectCleanExit();
+  }
+}
+
+// The program's version block, icon and manifest.
+void CheckResources() {
+  const std::wstring program = ProgramPath();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+  EXPECT_THAT(size > 0, "Quorvel.exe has no version block");
+  std::vector<BYTE> version(size);
+  EXPECT_THAT(GetFileVersionInfoW(program.c_str(), 0, size, version.data()),
+              "the version block cannot be read");
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  EXPECT_THAT(VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) &&
+                  fixed != nullptr,
+              "no fixed version information");
+  EXPECT_THAT(fixed->dwFileVersionMS == MAKELONG(1, 1) && fixed->dwFileVersionLS == MAKELONG(1109, 9) &&
+                  fixed->dwProductVersionMS == MAKELONG(1, 1) &&
+                  fixed->dwProductVersionLS == MAKELONG(1109, 9),
+              "numeric version %lx.%lx", fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+
+  struct Translation {
+    WORD language;
+    WORD code_page;
+  }* translation = nullptr;
+  EXPECT_THAT(VerQueryValueW(version.data(), L"\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &length) &&
+                  length >= sizeof(Translation),
+              "no translation entry");
+  const std::pair<const wchar_t*, const wchar_t*> fields[] = {
+      {L"ProductName", L"Quorvel"},        {L"FileDescription", L"Quorvel"},
+      {L"InternalName", L"Quorvel"},       {L"OriginalFilename", L"Quorvel.exe"},
+      {L"FileVersion", L"1.1.9+1109"},     {L"ProductVersion", L"1.1.9+1109"},
+  };
+  for (const auto& [field, expected] : fields) {
+    wchar_t query[128];
+    swprintf(query, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language,
+             translation->code_page, field);
+    wchar_t* value = nullptr;
+    const bool found =
+        VerQueryValueW(version.data(), query, reinterpret_cast<void**>(&value), &length) &&
+        value != nullptr;
+    EXPECT_THAT(found && lstrcmpW(value, expected) == 0, "%ls is \"%ls\"", field,
+                found ? value : L"(missing)");
+  }
+  wchar_t* company = nullptr;
+  wchar_t company_query[128];
+  swprintf(company_query, 128, L"\\StringFileInfo\\%04x%04x\\CompanyName",
+           translation->language, translation->code_page);
+  EXPECT_THAT(VerQueryValueW(version.data(), company_query, reinterpret_cast<void**>(&company),
+                             &length) &&
+                  company != nullptr && company[0] != L'\0',
+              "no company field");
+
+  HMODULE module = LoadLibraryExW(program.c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  EXPECT_THAT(module != nullptr, "Quorvel.exe cannot be opened for its resources");
+  struct Release {
+    HMODULE module;
+    ~Release() { FreeLibrary(module); }
+  } release{module};
+
+  EXPECT_THAT(FindResourceW(module, MAKEINTRESOURCEW(101), RT_GROUP_ICON) != nullptr,
+              "no icon group 101");
+
+  HRSRC manifest_resource = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+  EXPECT_THAT(manifest_resource != nullptr, "no application manifest");
+  const char* manifest_data =
+      static_cast<const char*>(LockResource(LoadResource(module, manifest_resource)));
+  const std::string manifest(manifest_data, SizeofResource(module, manifest_resource));
+  for (const char* part :
+       {"<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+        ">PerMonitorV2</dpiAwareness>", "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"}) {
+    EXPECT_THAT(manifest.find(part) != std::string::npos, "the manifest lacks %s", part);
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -698,6 +848,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"geometry", CheckGeometry},   {L"first_frame", CheckFirstFrame},
       {L"second_start", CheckSecondStart}, {L"theme", CheckTheme},
       {L"arguments", CheckArguments}, {L"no_view", CheckNoView},
+      {L"resources", CheckResources}, {L"console", CheckConsole},
   };
   if (argc != 2) {
     std::fprintf(stderr, "usage: quorvel_runner_checks <case>\n");

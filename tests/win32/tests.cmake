@@ -21,7 +21,7 @@ set_tests_properties(runner_win32.setup PROPERTIES FIXTURES_SETUP runner_win32)
 set_tests_properties(runner_win32.cleanup PROPERTIES FIXTURES_CLEANUP runner_win32)
 
 set(quorvel_wine_tests runner_win32.setup runner_win32.cleanup)
-foreach(case geometry first_frame second_start theme arguments no_view)
+foreach(case geometry first_frame second_start theme arguments no_view resources console)
   add_test(NAME runner_win32.${case}
     COMMAND bash "${quorvel_wine_script}" run "${quorvel_wine_state}" ${case})
   set_tests_properties(runner_win32.${case} PROPERTIES FIXTURES_REQUIRED runner_win32)

@@ -7,6 +7,8 @@
 
 #include <shellscalingapi.h>
 
+#include <cstdio>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -261,9 +263,19 @@ UINT QuorvelEngineGetDpiForMonitor(HMONITOR monitor) {
 }
 
 void QuorvelEngineResyncOutputStreams(void) {
-  fflush(stdout);
-  fflush(stderr);
-  LogEvent("resync-output-streams");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Records whether the process now has a console.
+  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const bool has_console =
+      console != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(console, &info);
+  if (console != INVALID_HANDLE_VALUE) {
+    CloseHandle(console);
+  }
+  LogEvent("resync-output-streams console=%d", has_console ? 1 : 0);
 }
 
 }  // extern "C"
