@@ -177,8 +177,12 @@ void DevServer::installSeedRoutes() {
     return HttpResponse::json(QJsonObject{{QStringLiteral("version"), buildNumber_}});
   });
 
-  // Crash-report intake, in the envelope form of the crash service.
+  // Crash-report intake, in the envelope form of the crash service. Like the
+  // service, it wants a public key and refuses what it cannot parse.
   route("POST", QStringLiteral("/api/<project_id>/envelope/"), [this](const HttpRequest& request) {
+    const bool authorised = request.header("X-Sentry-Auth").contains("sentry_key=") ||
+                            !request.queryItem(QStringLiteral("sentry_key")).isEmpty();
+    if (!authorised) return errorResponse(401, QStringLiteral("Missing sentry_key"));
     std::optional<ReceivedEnvelope> envelope = ReceivedEnvelope::parse(request.body);
     if (!envelope) return errorResponse(400, QStringLiteral("Malformed envelope"));
     envelope->projectId = request.param(QStringLiteral("project_id"));

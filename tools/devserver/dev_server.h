@@ -29,6 +29,16 @@ class HttpConnection;
 // Routes answer requests; a test can script the next answers for a method and
 // path (fixed status, headers, bodies, delays, dropped connections), which win
 // over the routes. Every request is kept in the request log.
+//
+//   DevServer server;
+//   server.start();                                   // 127.0.0.1, free port
+//   server.route("GET", "/api/posts/<id>", [](const HttpRequest& r) {
+//     return HttpResponse::json(QJsonObject{{"id", r.param("id")}});
+//   });
+//   server.script("GET", "/api/posts/<id>", ScriptedAnswer::errorCode(401, "expired"));
+//   server.script("*", "/api/version", ScriptedAnswer::status(503).after(200ms), 3);
+//   ... the client talks to server.baseUrl() ...
+//   server.requestLog().last().header("Authorization");
 class DevServer : public QObject {
   Q_OBJECT
 
@@ -86,7 +96,8 @@ class DevServer : public QObject {
   void setBuildNumber(int buildNumber) { buildNumber_ = buildNumber; }
   int buildNumber() const { return buildNumber_; }
 
-  // Crash-report envelopes posted to /api/<project_id>/envelope/.
+  // Crash-report envelopes posted to /api/<project_id>/envelope/ with a
+  // sentry_key (X-Sentry-Auth header or query); others get 401 or 400.
   const QList<ReceivedEnvelope>& envelopes() const { return envelopes_; }
   void clearEnvelopes() { envelopes_.clear(); }
 

@@ -230,6 +230,46 @@ TEST_F(DevServerTest, RequestLogRecordsEveryRequestAndCanBeCleared) {
   EXPECT_TRUE(server.requestLog().isEmpty());
 }
 
+TEST_F(DevServerTest, EnvelopeIntakeStoresWhatItCanParseFromAKeyHolder) {
+  QSignalSpy stored(&server, &DevServer::envelopeReceived);
+  const QByteArray auth = "Sentry sentry_version=7, sentry_key=k1";
+  // Item lengths count bytes, so a payload may hold newlines; an item without
+  // a length runs to the end of its line.
+  const QByteArray envelope =
+      "{\"event_id\":\"e1\"}\n"
+      "{\"type\":\"attachment\",\"length\":7}\nab\ncd\xC3\xA9\n"
+      "{\"type\":\"event\"}\n{\"level\":\"error\"}\n";
+  EXPECT_EQ(probe->send("POST", "/api/7/envelope/", envelope, {{"X-Sentry-Auth", auth}}).status, 200);
+  EXPECT_EQ(probe->send("POST", "/api/7/envelope/?sentry_key=k2", "{}\n").status, 200);
+
+  const QByteArray malformed[] = {
+      "not json\n",
+      "{}\n{\"length\":2}\nab\n",                  // item without a type
+      "{}\n{\"type\":\"event\",\"length\":50}\nab\n",  // shorter than its length
+      "{}\n{\"type\":\"event\",\"length\":1}\nab\n",   // longer than its length
+  };
+  for (const QByteArray& body : malformed) {
+    EXPECT_EQ(probe->send("POST", "/api/7/envelope/", body, {{"X-Sentry-Auth", auth}}).status, 400)
+        << body.toStdString();
+  }
+  EXPECT_EQ(probe->send("POST", "/api/7/envelope/", envelope).status, 401);
+
+  ASSERT_EQ(server.envelopes().size(), 2);
+  EXPECT_EQ(stored.count(), 2);
+  const auto& first = server.envelopes().first();
+  EXPECT_EQ(first.projectId, "7");
+  EXPECT_EQ(first.authHeader, auth);
+  EXPECT_EQ(first.eventId(), "e1");
+  ASSERT_EQ(first.items.size(), 2);
+  EXPECT_EQ(first.items[0].type(), "attachment");
+  EXPECT_EQ(first.items[0].payload, "ab\ncd\xC3\xA9");
+  EXPECT_EQ(first.event(), (QJsonObject{{"level", "error"}}));
+  EXPECT_TRUE(server.envelopes().last().items.isEmpty());
+
+  server.clearEnvelopes();
+  EXPECT_TRUE(server.envelopes().isEmpty());
+}
+
 TEST_F(DevServerTest, StopClosesTheListenerAndOpenConnections) {
   server.script("GET", "/api/version", ScriptedAnswer::status(200).after(5s));
   QNetworkAccessManager network;
