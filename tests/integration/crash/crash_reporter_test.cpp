@@ -144,7 +144,7 @@ TEST_F(CrashReporterTest, ClearUserRemovesTheUserFromLaterEvents) {
 TEST_F(CrashReporterTest, NoSecretLeavesTheDeviceInBreadcrumbsOrEventTexts) {
   auto r = reporter([](CrashEvent event) -> std::optional<CrashEvent> {
     // A filter that adds text still cannot add a secret to what is sent.
-    event.exception->value += " (session eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln)";
+    event.exception->value += " (signed in with eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln)";
     return event;
   });
   const auto previousSink = quorvel::core::setLogSink(r->logSink());
