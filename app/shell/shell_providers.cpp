@@ -11,6 +11,12 @@ const core::Provider<std::shared_ptr<core::SecureStorage>> secureStorageProvider
     },
     {.keepAlive = true});
 
+const core::Provider<std::shared_ptr<core::Connectivity>> connectivityProvider(
+    QStringLiteral("connectivityProvider"),
+    [](const core::Ref&) -> std::shared_ptr<core::Connectivity> {
+      return std::make_shared<core::SystemConnectivity>();
+    });
+
 const core::FutureProvider<PackageInfo> packageInfoLoaderProvider(
     QStringLiteral("packageInfoLoaderProvider"), [](core::Ref) -> QCoro::Task<PackageInfo> {
       co_return PackageInfo{.version = QStringLiteral(QUORVEL_VERSION_NAME),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/connectivity.h"
 #include "core/providers/providers.h"
 #include "core/storage/secure_storage.h"
 #include "shell/version_info.h"
@@ -10,6 +11,9 @@ namespace quorvel {
 
 // The secure key-value store (kept alive).
 extern const core::Provider<std::shared_ptr<core::SecureStorage>> secureStorageProvider;
+
+// The network status facility (released when unwatched).
+extern const core::Provider<std::shared_ptr<core::Connectivity>> connectivityProvider;
 
 // The application's version name and build number.
 extern const core::FutureProvider<PackageInfo> packageInfoLoaderProvider;
