@@ -13,9 +13,11 @@ constexpr wchar_t kSingleInstanceMutexName[] = L"Quorvel-Quorvel-Quorvel-Singlet
 constexpr wchar_t kWindowTitle[] = L"Quorvel";
 
 // A second start hands over to the running instance: its window comes back and
-// to the front, and this process ends.
+// to the front, and this process ends. The window is looked up by its class as
+// well as its title: an Explorer window of the install folder is also titled
+// "Quorvel" and must not be the one raised.
 void RaiseRunningInstance() {
-  HWND existing = FindWindowW(nullptr, kWindowTitle);
+  HWND existing = FindWindowW(quorvel::kRunnerWindowClassName, kWindowTitle);
   if (existing == nullptr) {
     return;
   }

@@ -441,10 +441,10 @@ void CheckFirstFrame() {
   ExpectViewFillsClientArea(window, "after resizing");
 
   ShowWindow(window, SW_MINIMIZE);
-  EXPECT_THAT(IsIconic(window), "the window did not minimise");
+  EXPECT_THAT(WaitUntil([&] { return IsIconic(window) != FALSE; }), "the window did not minimise");
   ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
-  EXPECT_THAT(!IsIconic(window), "the window did not restore");
+  EXPECT_THAT(WaitUntil([&] { return !IsIconic(window); }), "the window did not restore");
   ExpectViewFillsClientArea(window, "after restoring");
   ExpectViewFocused(window, "after restoring");
 
@@ -501,20 +501,23 @@ void CheckSecondStart() {
     Program first({});
     HWND window = first.WaitUntilVisible();
     ShowWindow(window, SW_MINIMIZE);
-    EXPECT_THAT(IsIconic(window), "the window did not minimise");
+    EXPECT_THAT(WaitUntil([&] { return IsIconic(window) != FALSE; }), "the window did not minimise");
 
     Program second({});
     const DWORD code = second.ExitCode();
     EXPECT_THAT(code == 0, "the second start ended with %lu", code);
-    EXPECT_THAT(!IsIconic(window) && IsWindowVisible(window), "the first window was not restored");
-    EXPECT_THAT(GetForegroundWindow() == window, "the first window is not in the foreground");
+    EXPECT_THAT(WaitUntil([&] { return !IsIconic(window) && IsWindowVisible(window); }),
+                "the first window was not restored");
+    EXPECT_THAT(WaitUntil([&] { return GetForegroundWindow() == window; }),
+                "the first window is not in the foreground");
     EXPECT_THAT(LogLinesStartingWith("create-controller").size() == 1,
                 "the second start created an engine:%s", Joined(LogLines()).c_str());
     EXPECT_THAT(first.Running(), "the first instance ended");
     first.CloseAndExpectCleanExit();
   }
 
-  // A first instance behind another program's window comes to the front.
+  // A first instance behind another program's window, which has the same
+  // title (as an Explorer window of the install folder has), comes to the front.
   {
     ResetLog();
     Program first({});
@@ -525,7 +528,7 @@ void CheckSecondStart() {
     other_class.hInstance = GetModuleHandleW(nullptr);
     other_class.lpszClassName = L"QUORVEL_CHECKS_OTHER_WINDOW";
     RegisterClassW(&other_class);
-    HWND other = CreateWindowExW(0, other_class.lpszClassName, L"Another program",
+    HWND other = CreateWindowExW(0, other_class.lpszClassName, kWindowTitle,
                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr,
                                  nullptr, other_class.hInstance, nullptr);
     EXPECT_THAT(other != nullptr, "could not create another window");
@@ -556,8 +559,10 @@ void CheckSecondStart() {
     Program second({});
     const DWORD code = second.ExitCode();
     EXPECT_THAT(code == 0, "the second start ended with %lu", code);
-    EXPECT_THAT(IsWindowVisible(window) && !IsIconic(window), "the hidden window was not shown");
-    EXPECT_THAT(GetForegroundWindow() == window, "the first window is not in the foreground");
+    EXPECT_THAT(WaitUntil([&] { return IsWindowVisible(window) && !IsIconic(window); }),
+                "the hidden window was not shown");
+    EXPECT_THAT(WaitUntil([&] { return GetForegroundWindow() == window; }),
+                "the first window is not in the foreground");
     first.CloseAndExpectCleanExit();
   }
 
