@@ -400,11 +400,14 @@ void CheckGeometry() {
 
     // Shrinking stops at the minimum tracking size.
     SetWindowPos(window, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const RECT shrunk = ScreenRect(window);
-    EXPECT_THAT(shrunk.right - shrunk.left == row.min_width &&
-                    shrunk.bottom - shrunk.top == row.min_height,
-                "at %lu DPI the window shrank to %ldx%ld", row.dpi, shrunk.right - shrunk.left,
-                shrunk.bottom - shrunk.top);
+    RECT shrunk{};
+    const bool at_minimum = WaitUntil([&] {
+      shrunk = ScreenRect(window);
+      return shrunk.right - shrunk.left == row.min_width &&
+             shrunk.bottom - shrunk.top == row.min_height;
+    });
+    EXPECT_THAT(at_minimum, "at %lu DPI the window shrank to %ldx%ld", row.dpi,
+                shrunk.right - shrunk.left, shrunk.bottom - shrunk.top);
     ExpectViewFillsClientArea(window, "after shrinking");
 
     program.CloseAndExpectCleanExit();
@@ -433,7 +436,7 @@ void CheckFirstFrame() {
   ExpectViewFillsClientArea(window, "after the first frame");
   ExpectViewFocused(window, "after the first frame");
 
-  // A later frame does not show or change anything again.
+  // Later frames find the window already visible.
   PostMessageW(Program::View(window), standin::kDrawFrameMessage, 0, 0);
   EXPECT_THAT(WaitUntil([] { return LogHas("frame 2 root-visible=1"); }), "no second frame");
 
