@@ -9,6 +9,7 @@
 #include "shell/media_playback.h"
 #include "shell/ui_binding.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace quorvel {
@@ -47,8 +48,11 @@ StartupSteps defaultStartupSteps(const QString& assetsPath) {
 }
 
 QCoro::Task<void> bootstrapApp(AppHost& host, StartupSteps steps) {
-  // 1. Bind the toolkit.
+  // 1. Bind the toolkit. Settings and application data live under the
+  //    application's own name.
   UiBinding& binding = UiBinding::ensureInitialized();
+  QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
+  QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
   // 2. Stack traces: every reported trace is a core::StackTrace, which prints
   //    demangled frames and folds the traces of asynchronous steps into one.
   // 3. Hold the first frame until the shell has been built.
