@@ -1,0 +1,36 @@
+#include "core/db/database.h"
+
+namespace quorvel::core::db {
+
+Database::Database(DatabaseOptions options)
+    : path_(options.path), rules_(options.updateRules), thread_(std::make_unique<QThread>()) {
+  worker_ = std::make_unique<DatabaseWorker>(std::move(options));
+  thread_->setObjectName(QStringLiteral("database"));
+  worker_->moveToThread(thread_.get());
+  thread_->start();
+}
+
+Database::~Database() { shutDown(); }
+
+QCoro::Task<void> Database::close() {
+  if (closed_) co_return;
+  auto job = call<void>([worker = worker_.get()]() { worker->close(); });
+  closed_ = true;
+  co_await job;
+  shutDown();
+}
+
+void Database::shutDown() {
+  if (!thread_) return;
+  if (thread_->isRunning()) {
+    if (!worker_->isClosed()) {
+      QMetaObject::invokeMethod(
+          worker_.get(), [w = worker_.get()]() { w->close(); }, Qt::BlockingQueuedConnection);
+    }
+    thread_->quit();
+    thread_->wait();
+  }
+  closed_ = true;
+}
+
+}  // namespace quorvel::core::db

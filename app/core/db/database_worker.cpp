@@ -1,0 +1,148 @@
+#include "core/db/database_worker.h"
+
+#include <sqlite3.h>
+
+#include "core/db/connection_closed_error.h"
+#include "core/db/database_error.h"
+#include "core/db/database_files.h"
+
+namespace quorvel::core::db {
+
+DatabaseWorker::DatabaseWorker(DatabaseOptions options) : options_(std::move(options)) {}
+
+DatabaseWorker::~DatabaseWorker() = default;
+
+SqliteConnection& DatabaseWorker::connection() {
+  if (closed_) throw ConnectionClosedError();
+  if (!connection_) connection_ = openConnection();
+  return *connection_;
+}
+
+std::unique_ptr<SqliteConnection> DatabaseWorker::openKeyed() {
+  auto connection = SqliteConnection::open(options_.path);
+  // The cipher is named before the key, as the SQLCipher-compatible format
+  // needs; the key itself goes through the key API, never into SQL text.
+  connection->executeScript(QStringLiteral("PRAGMA cipher = 'sqlcipher'; PRAGMA legacy = 4;"));
+  connection->applyKey(options_.key);
+  // Temporary tables and indices stay in memory (the library is built that
+  // way); say so for the connection as well.
+  connection->executeScript(QStringLiteral("PRAGMA temp_store = MEMORY;"));
+  return connection;
+}
+
+bool DatabaseWorker::readable(SqliteConnection& connection) {
+  // A wrong key is silent until the first read of the file.
+  try {
+    connection.selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    return true;
+  } catch (const DatabaseError& error) {
+    if ((error.code() & 0xff) == SQLITE_NOTADB) return false;
+    throw;
+  }
+}
+
+std::unique_ptr<SqliteConnection> DatabaseWorker::openConnection() {
+  if (options_.key.isEmpty()) throw DatabaseError(QStringLiteral("Refusing to open the database without a key"));
+  auto connection = openKeyed();
+  if (!readable(*connection)) {
+    if (!options_.rebuildWhenUndecryptable) {
+      throw DatabaseError(QStringLiteral("The database file cannot be decrypted with the stored key"), SQLITE_NOTADB);
+    }
+    connection.reset();
+    const QStringList failed = DatabaseFiles::remove(options_.path);
+    if (!failed.isEmpty()) {
+      throw DatabaseError(QStringLiteral("The database file cannot be decrypted and %1 of its files cannot be deleted")
+                              .arg(failed.size()),
+                          SQLITE_NOTADB);
+    }
+    connection = openKeyed();
+    if (!readable(*connection)) {
+      throw DatabaseError(QStringLiteral("The rebuilt database file cannot be read"), SQLITE_NOTADB);
+    }
+  }
+  migrate(*connection);
+  return connection;
+}
+
+void DatabaseWorker::migrate(SqliteConnection& connection) {
+  // Foreign keys are off while the schema changes and on for everything after.
+  connection.executeScript(QStringLiteral("PRAGMA foreign_keys = OFF;"));
+  const int version = connection.userVersion();
+  if (version != options_.schemaVersion || options_.recreateOnOpen) {
+    // Schema and version in one transaction: an interrupted first start
+    // leaves an empty file at version 0, never a half-made schema.
+    connection.executeScript(QStringLiteral("BEGIN IMMEDIATE;"));
+    try {
+      if (version == 0 && !options_.recreateOnOpen) {
+        if (options_.onCreate) options_.onCreate(connection);
+      } else if (options_.onUpgrade) {
+        options_.onUpgrade(connection, version);
+      }
+      connection.setUserVersion(options_.schemaVersion);
+      connection.executeScript(QStringLiteral("COMMIT;"));
+    } catch (...) {
+      if (connection.inTransaction()) connection.executeScript(QStringLiteral("ROLLBACK;"));
+      throw;
+    }
+    options_.recreateOnOpen = false;
+  }
+  connection.executeScript(QStringLiteral("PRAGMA foreign_keys = ON;"));
+  if (connection.selectValue(QStringLiteral("PRAGMA foreign_keys")).toInt() != 1) {
+    throw DatabaseError(QStringLiteral("Foreign keys could not be switched on"));
+  }
+}
+
+void DatabaseWorker::runWrite(const std::function<void(WriteContext&)>& body) {
+  SqliteConnection& conn = connection();
+  WriteContext context(conn);
+  conn.executeScript(QStringLiteral("BEGIN IMMEDIATE;"));
+  try {
+    body(context);
+    conn.executeScript(QStringLiteral("COMMIT;"));
+  } catch (...) {
+    if (conn.inTransaction()) {
+      try {
+        conn.executeScript(QStringLiteral("ROLLBACK;"));
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  runWatchers(context.updates());
+}
+
+void DatabaseWorker::runWatchers(const QList<TableUpdate>& updates) {
+  if (updates.isEmpty() || watches_.isEmpty()) return;
+  const QSet<QString> tables = options_.updateRules.affectedTables(updates);
+  const auto watches = watches_;
+  for (const Watch& watch : watches) {
+    if (watch.tables.intersects(tables)) runWatch(watch);
+  }
+}
+
+void DatabaseWorker::runWatch(const Watch& watch) {
+  try {
+    watch.run(connection());
+  } catch (...) {
+    if (watch.fail) watch.fail(std::current_exception());
+  }
+}
+
+void DatabaseWorker::addWatch(quint64 id, Watch watch) {
+  if (closed_) {
+    if (watch.fail) watch.fail(std::make_exception_ptr(ConnectionClosedError()));
+    return;
+  }
+  watches_.insert(id, watch);
+  runWatch(watch);
+}
+
+void DatabaseWorker::removeWatch(quint64 id) { watches_.remove(id); }
+
+void DatabaseWorker::close() {
+  closed_ = true;
+  watches_.clear();
+  connection_.reset();
+}
+
+}  // namespace quorvel::core::db

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringList>
+#include <optional>
+#include <type_traits>
+
+#include "core/db/column_values.h"
+#include "core/db/database_error.h"
+#include "core/db/field_value.h"
+#include "core/db/invalid_data_error.h"
+#include "core/db/sql_row.h"
+#include "core/db/table_spec.h"
+#include "core/db/value_codec.h"
+#include "core/db/write_problem.h"
+
+namespace quorvel::core::db {
+
+// The operations every declared table shares, written once over the field
+// visitors that the table declaration generates for its row class
+// (forEachField) and its companion (forEachSlot).
+class RowCodec {
+ public:
+  // Builds a row from a result row, each column read by its name, prefixed
+  // with "prefix." when a prefix is given (joined queries). A NULL or missing
+  // value in a NOT NULL column fails the read.
+  template <typename Row>
+  static Row read(const SqlRow& result, const QString& prefix = {}) {
+    const TableSpec& spec = Row::tableSpec();
+    Row row;
+    row.forEachField([&](std::size_t i, auto& field) {
+      const ColumnSpec& column = spec.columns[i];
+      const QString name = QString::fromUtf8(column.name);
+      const QVariant value = result.value(prefix.isEmpty() ? name : prefix + u'.' + name);
+      using Field = std::remove_cvref_t<decltype(field)>;
+      if (value.isNull()) {
+        if constexpr (kIsOptional<Field>) {
+          field = std::nullopt;
+        } else {
+          throw DatabaseError(QStringLiteral("Null check operator used on a null value: %1.%2")
+                                  .arg(QString::fromUtf8(spec.name), name));
+        }
+      } else {
+        field = decodeField<Field>(value, column);
+      }
+    });
+    return row;
+  }
+
+  // Every NOT NULL field, and every nullable field that holds a value.
+  template <typename Row>
+  static ColumnValues rowValues(const Row& row) {
+    const TableSpec& spec = Row::tableSpec();
+    ColumnValues values;
+    row.forEachField([&](std::size_t i, const auto& field) {
+      using Field = std::remove_cvref_t<decltype(field)>;
+      if constexpr (kIsOptional<Field>) {
+        if (!field) return;
+      }
+      values.append({QString::fromUtf8(spec.columns[i].name), ValueCodec::encode(field)});
+    });
+    return values;
+  }
+
+  // One entry per present slot (a present null as NULL), rowid last.
+  template <typename Companion>
+  static ColumnValues companionValues(const Companion& companion) {
+    const TableSpec& spec = Companion::tableSpec();
+    ColumnValues values;
+    companion.forEachSlot([&](std::size_t i, const auto& slot) {
+      if (!slot.present()) return;
+      values.append({QString::fromUtf8(spec.columns[i].name), ValueCodec::encode(slot.value())});
+    });
+    if constexpr (Companion::kHasRowid) {
+      if (companion.rowid.present())
+        values.append({QStringLiteral("rowid"), ValueCodec::encode(companion.rowid.value())});
+    }
+    return values;
+  }
+
+  // The write check: a present null in a NOT NULL column (inserts and
+  // updates), and, when inserting, a required column left absent. Text-list
+  // columns are never reported.
+  template <typename Companion>
+  static QList<WriteProblem> check(const Companion& companion, bool inserting) {
+    const TableSpec& spec = Companion::tableSpec();
+    QList<WriteProblem> problems;
+    companion.forEachSlot([&](std::size_t i, const auto& slot) {
+      const ColumnSpec& column = spec.columns[i];
+      if (column.kind == ColumnKind::TextList) return;
+      if (slot.present()) {
+        if (slot.isNull() && !column.nullable) {
+          problems.append({QString::fromUtf8(column.field), WriteProblem::Reason::NullNotAllowed});
+        }
+      } else if (inserting && spec.isRequired(static_cast<int>(i))) {
+        problems.append({QString::fromUtf8(column.field), WriteProblem::Reason::RequiredMissing});
+      }
+    });
+    return problems;
+  }
+
+  // Throws InvalidDataError naming the table, the companion class and each
+  // failing field with its reason. Values are never part of the text.
+  template <typename Companion>
+  static void validate(const Companion& companion, bool inserting) {
+    const QList<WriteProblem> problems = check(companion, inserting);
+    if (problems.isEmpty()) return;
+    QStringList parts;
+    for (const WriteProblem& problem : problems) {
+      parts.append(problem.field + QStringLiteral(": ") + WriteProblem::reasonText(problem.reason));
+    }
+    throw InvalidDataError(
+        QStringLiteral("Invalid data for table %1 (%2 %3): %4")
+            .arg(QString::fromUtf8(Companion::tableSpec().name), QString::fromUtf8(Companion::kClassName),
+                 inserting ? QStringLiteral("insert") : QStringLiteral("update"), parts.join(QStringLiteral("; "))));
+  }
+
+  template <typename Row>
+  static QString rowText(const Row& row) {
+    const TableSpec& spec = Row::tableSpec();
+    QStringList parts;
+    row.forEachField([&](std::size_t i, const auto& field) {
+      parts.append(QString::fromUtf8(spec.columns[i].field) + QStringLiteral(": ") + ValueCodec::print(field));
+    });
+    return QString::fromUtf8(Row::kClassName) + u'(' + parts.join(QStringLiteral(", ")) + u')';
+  }
+
+  template <typename Companion>
+  static QString companionText(const Companion& companion) {
+    const TableSpec& spec = Companion::tableSpec();
+    QStringList parts;
+    auto slotText = [](const auto& slot) {
+      return slot.present() ? QStringLiteral("Value(") + ValueCodec::print(slot.value()) + u')'
+                            : QStringLiteral("Value.absent()");
+    };
+    companion.forEachSlot([&](std::size_t i, const auto& slot) {
+      parts.append(QString::fromUtf8(spec.columns[i].field) + QStringLiteral(": ") + slotText(slot));
+    });
+    if constexpr (Companion::kHasRowid) parts.append(QStringLiteral("rowid: ") + slotText(companion.rowid));
+    return QString::fromUtf8(Companion::kClassName) + u'(' + parts.join(QStringLiteral(", ")) + u')';
+  }
+
+  // Row-field names as keys; date-times as milliseconds since the epoch.
+  template <typename Row>
+  static QJsonObject json(const Row& row) {
+    const TableSpec& spec = Row::tableSpec();
+    QJsonObject object;
+    row.forEachField([&](std::size_t i, const auto& field) {
+      object.insert(QString::fromUtf8(spec.columns[i].field), jsonValue(field));
+    });
+    return object;
+  }
+
+ private:
+  template <typename T>
+  struct Unwrap {
+    using type = T;
+  };
+  template <typename T>
+  struct Unwrap<std::optional<T>> {
+    using type = T;
+  };
+
+  template <typename Field>
+  static Field decodeField(const QVariant& value, const ColumnSpec& column) {
+    using T = typename Unwrap<Field>::type;
+    const QString name = QString::fromUtf8(column.name);
+    if constexpr (std::is_same_v<T, QString>) {
+      return ValueCodec::decode<ColumnKind::Text>(value, name);
+    } else if constexpr (std::is_same_v<T, qint64>) {
+      return ValueCodec::decode<ColumnKind::Integer>(value, name);
+    } else if constexpr (std::is_same_v<T, double>) {
+      return ValueCodec::decode<ColumnKind::Real>(value, name);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      return ValueCodec::decode<ColumnKind::Boolean>(value, name);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+      return ValueCodec::decode<ColumnKind::DateTime>(value, name);
+    } else {
+      return ValueCodec::decode<ColumnKind::TextList>(value, name);
+    }
+  }
+
+  static QJsonValue jsonValue(const QString& v) { return v; }
+  static QJsonValue jsonValue(qint64 v) { return v; }
+  static QJsonValue jsonValue(double v) { return v; }
+  static QJsonValue jsonValue(bool v) { return v; }
+  static QJsonValue jsonValue(const QDateTime& v) { return v.toMSecsSinceEpoch(); }
+  static QJsonValue jsonValue(const QStringList& v) { return QJsonValue::fromVariant(v); }
+  template <typename T>
+  static QJsonValue jsonValue(const std::optional<T>& v) {
+    return v ? jsonValue(*v) : QJsonValue(QJsonValue::Null);
+  }
+};
+
+}  // namespace quorvel::core::db

@@ -1,0 +1,220 @@
+#include "core/db/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QFile>
+
+#include "core/db/database_error.h"
+
+namespace quorvel::core::db {
+
+namespace {
+constexpr int kStatementCacheLimit = 128;
+
+// Statement texts may be long; errors carry a bounded excerpt. They never hold
+// values, which are always bound.
+QString excerpt(const QString& sql) {
+  constexpr int kMax = 160;
+  return sql.size() > kMax ? sql.left(kMax) + QStringLiteral("...") : sql;
+}
+}  // namespace
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
+  sqlite3* db = nullptr;
+  const QByteArray file = QFile::encodeName(path);
+  const int rc =
+      sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    throw DatabaseError(QStringLiteral("Cannot open the database file: %1").arg(message), rc);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  return std::unique_ptr<SqliteConnection>(new SqliteConnection(db, path));
+}
+
+SqliteConnection::SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+
+SqliteConnection::~SqliteConnection() {
+  for (sqlite3_stmt* stmt : std::as_const(statements_)) sqlite3_finalize(stmt);
+  sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::applyKey(const QByteArray& key) {
+  if (key.isEmpty()) throw DatabaseError(QStringLiteral("Refusing to open the database without a key"));
+  const int rc = sqlite3_key_v2(db_, "main", key.constData(), static_cast<int>(key.size()));
+  if (rc != SQLITE_OK) fail(rc, QStringLiteral("applying the database key"));
+}
+
+void SqliteConnection::fail(int rc, const QString& context) const {
+  const int extended = sqlite3_extended_errcode(db_);
+  throw DatabaseError(QStringLiteral("SQLite error %1 (%2) while %3")
+                          .arg(extended ? extended : rc)
+                          .arg(QString::fromUtf8(sqlite3_errmsg(db_)), context),
+                      extended ? extended : rc);
+}
+
+void SqliteConnection::executeScript(const QString& sql) {
+  const QByteArray text = sql.toUtf8();
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_, text.constData(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_free(error);
+    throw DatabaseError(QStringLiteral("SQLite error %1 (%2) while running: %3")
+                            .arg(sqlite3_extended_errcode(db_))
+                            .arg(message, excerpt(sql)),
+                        sqlite3_extended_errcode(db_));
+  }
+}
+
+sqlite3_stmt* SqliteConnection::prepare(const QString& sql) {
+  if (sqlite3_stmt* cached = statements_.value(sql)) return cached;
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &stmt, nullptr);
+  if (rc != SQLITE_OK) fail(rc, QStringLiteral("preparing: %1").arg(excerpt(sql)));
+  if (statements_.size() >= kStatementCacheLimit) {
+    for (sqlite3_stmt* old : std::as_const(statements_)) sqlite3_finalize(old);
+    statements_.clear();
+  }
+  statements_.insert(sql, stmt);
+  return stmt;
+}
+
+void SqliteConnection::bind(sqlite3_stmt* stmt, const QVariantList& params, const QString& sql) {
+  const int expected = sqlite3_bind_parameter_count(stmt);
+  if (expected != params.size()) {
+    throw DatabaseError(QStringLiteral("Statement expects %1 parameters, %2 given: %3")
+                            .arg(expected)
+                            .arg(params.size())
+                            .arg(excerpt(sql)));
+  }
+  for (int i = 0; i < params.size(); ++i) {
+    const QVariant& value = params.at(i);
+    const int index = i + 1;
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+      rc = sqlite3_bind_null(stmt, index);
+    } else {
+      switch (value.typeId()) {
+        case QMetaType::Bool:
+          rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+          break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+          rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+          break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+          rc = sqlite3_bind_double(stmt, index, value.toDouble());
+          break;
+        case QMetaType::QByteArray: {
+          const QByteArray bytes = value.toByteArray();
+          rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                   SQLITE_TRANSIENT);
+          break;
+        }
+        case QMetaType::QDateTime:
+          rc = sqlite3_bind_int64(stmt, index, value.toDateTime().toSecsSinceEpoch());
+          break;
+        default: {
+          const QByteArray text = value.toString().toUtf8();
+          rc = sqlite3_bind_text64(stmt, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+          break;
+        }
+      }
+    }
+    if (rc != SQLITE_OK) fail(rc, QStringLiteral("binding parameter %1 of: %2").arg(index).arg(excerpt(sql)));
+  }
+}
+
+namespace {
+// Resets a statement when the scope ends, so a cached statement never keeps a
+// read transaction open or holds bound values.
+struct StatementReset {
+  sqlite3_stmt* stmt;
+  ~StatementReset() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+};
+
+QVariant columnValue(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+      return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                        sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+      return QVariant(
+          QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    default:
+      return QVariant();
+  }
+}
+}  // namespace
+
+qint64 SqliteConnection::execute(const QString& sql, const QVariantList& params) {
+  sqlite3_stmt* stmt = prepare(sql);
+  StatementReset reset{stmt};
+  bind(stmt, params, sql);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) fail(rc, QStringLiteral("running: %1").arg(excerpt(sql)));
+  return sqlite3_changes64(db_);
+}
+
+QList<SqlRow> SqliteConnection::select(const QString& sql, const QVariantList& params) {
+  sqlite3_stmt* stmt = prepare(sql);
+  StatementReset reset{stmt};
+  bind(stmt, params, sql);
+  auto columns = std::make_shared<SqlRow::Columns>();
+  const int count = sqlite3_column_count(stmt);
+  for (int i = 0; i < count; ++i) {
+    const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+    columns->names.append(name);
+    if (!columns->index.contains(name)) columns->index.insert(name, i);
+  }
+  std::shared_ptr<const SqlRow::Columns> shared = std::move(columns);
+  QList<SqlRow> rows;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    QVariantList values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i) values.append(columnValue(stmt, i));
+    rows.append(SqlRow(shared, std::move(values)));
+  }
+  if (rc != SQLITE_DONE) fail(rc, QStringLiteral("querying: %1").arg(excerpt(sql)));
+  return rows;
+}
+
+QVariant SqliteConnection::selectValue(const QString& sql, const QVariantList& params) {
+  const QList<SqlRow> rows = select(sql, params);
+  return rows.isEmpty() || rows.first().size() == 0 ? QVariant() : rows.first().at(0);
+}
+
+qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+int SqliteConnection::userVersion() { return selectValue(QStringLiteral("PRAGMA user_version")).toInt(); }
+
+void SqliteConnection::setUserVersion(int version) {
+  executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+}  // namespace quorvel::core::db

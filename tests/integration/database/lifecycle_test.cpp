@@ -1,0 +1,248 @@
+#include <QDir>
+#include <QRegularExpression>
+
+#include "core/log/log.h"
+#include "data/database/support_dao.h"
+#include "database_fixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+using core::db::SqlCondition;
+
+ConfigTableCompanion configRow(const QString& key, const QString& value) {
+  return ConfigTableCompanion{.key = key, .value = value};
+}
+
+int configCount(AppDatabase& db) {
+  return static_cast<int>(DatabaseFixture::wait(db.supportDao().get<ConfigTableData>()).size());
+}
+
+void touchFile(const QString& path, const QByteArray& content = "x") {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+class LifecycleTest : public DatabaseFixture {};
+
+TEST_F(LifecycleTest, FirstStartStoresKeyAndCreatesEncryptedFileAtFirstStatement) {
+  auto db = build();
+  const QString key = storedKey();
+  EXPECT_EQ(key.size(), 44);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}=$")).match(key).hasMatch()) << key.toStdString();
+  EXPECT_FALSE(QFile::exists(path())) << "the file appears only at the first statement";
+  EXPECT_EQ(db->tableObjectCount(), 0);
+
+  const QString marker = QStringLiteral("plain-marker-7f3a9c-never-on-disk");
+  wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("welcomePage"), marker)));
+  EXPECT_TRUE(QFile::exists(path()));
+  const int version = wait(db->database().read([](core::db::SqliteConnection& c) { return c.userVersion(); }));
+  EXPECT_EQ(version, 18);
+  const int foreignKeys = wait(db->database().read(
+      [](core::db::SqliteConnection& c) { return c.selectValue(QStringLiteral("PRAGMA foreign_keys")).toInt(); }));
+  EXPECT_EQ(foreignKeys, 1);
+  wait(db->close());
+
+  QFile file(path());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+  EXPECT_FALSE(bytes.contains(marker.toUtf8()));
+  EXPECT_FALSE(bytes.contains("CREATE TABLE"));
+
+  // Without the key the file is not a database; with the key given as the
+  // SQLCipher-style PRAGMA the same file opens, so the format is compatible.
+  auto plain = core::db::SqliteConnection::open(path());
+  EXPECT_THROW(plain->selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master")), core::db::DatabaseError);
+  auto viaPragma = core::db::SqliteConnection::open(path());
+  viaPragma->executeScript(
+      QStringLiteral("PRAGMA cipher = 'sqlcipher'; PRAGMA legacy = 4; PRAGMA key = '%1';").arg(key));
+  EXPECT_EQ(viaPragma->selectValue(QStringLiteral("SELECT value FROM config WHERE key = 'welcomePage'")).toString(),
+            marker);
+}
+
+TEST_F(LifecycleTest, KeyIsReusedAcrossBuildsAndEveryKeyIsNew) {
+  auto first = build();
+  const QString key = storedKey();
+  wait(first->close());
+  auto second = build();
+  EXPECT_EQ(storedKey(), key);
+  EXPECT_NE(MainDatabaseOpener::generateKey(), MainDatabaseOpener::generateKey());
+}
+
+TEST_F(LifecycleTest, OtherSchemaVersionsRebuildAndVersion18IsKept) {
+  struct Case {
+    int version;
+    bool rowSurvives;
+  };
+  for (const Case& c : {Case{17, false}, Case{19, false}, Case{0, false}, Case{18, true}}) {
+    SCOPED_TRACE(c.version);
+    QFile::remove(path());
+    auto db = build();
+    wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("k"), QStringLiteral("v"))));
+    wait(db->close());
+    {
+      auto raw = openRaw(path(), storedKey());
+      raw->setUserVersion(c.version);
+      raw->executeScript(QStringLiteral("CREATE TABLE IF NOT EXISTS leftover (x INTEGER)"));
+    }
+    auto reopened = build();
+    EXPECT_EQ(configCount(*reopened), c.rowSurvives ? 1 : 0);
+    const int version =
+        wait(reopened->database().read([](core::db::SqliteConnection& conn) { return conn.userVersion(); }));
+    EXPECT_EQ(version, 18);
+    // A table the schema does not list is left alone by the rebuild.
+    const int leftover = wait(reopened->database().read([](core::db::SqliteConnection& conn) {
+      return conn.selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'leftover'")).toInt();
+    }));
+    EXPECT_EQ(leftover, 1);
+    wait(reopened->close());
+  }
+}
+
+TEST_F(LifecycleTest, ResetClosesOldHandleAndGivesNewEmptyDatabaseWithSameKey) {
+  auto db = build();
+  const QString key = storedKey();
+  wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("lastReadAt"), QStringLiteral("t"))));
+  const QString messaging = QDir(dir.path()).filePath(QStringLiteral("messaging_drift_db.sqlite"));
+  const QString lookalike = path() + QStringLiteral(".backup");
+  touchFile(messaging);
+  touchFile(lookalike);
+  Emissions<QList<ConfigTableData>> emissions;
+  auto handle = db->supportDao().watch<ConfigTableData>().listen(emissions.onData(), emissions.onError());
+  drain(*db);
+
+  wait(opener.resetAppDatabase(db));
+
+  EXPECT_TRUE(db->isClosed());
+  EXPECT_FALSE(QFile::exists(path()));
+  EXPECT_TRUE(QFile::exists(messaging)) << "the messaging database is not this reset's";
+  EXPECT_TRUE(QFile::exists(lookalike)) << "only the database's own files are deleted";
+  try {
+    wait(db->supportDao().get<ConfigTableData>());
+    ADD_FAILURE() << "a statement on a closed database must fail";
+  } catch (const std::exception& error) {
+    const QString text = QString::fromUtf8(error.what());
+    EXPECT_TRUE(text.contains(QStringLiteral("connection was closed"))) << error.what();
+    EXPECT_TRUE(text.contains(QStringLiteral("isolate channel"))) << error.what();
+  }
+  Emissions<QList<ConfigTableData>> late;
+  auto lateHandle = db->supportDao().watch<ConfigTableData>().listen(late.onData(), late.onError());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(late.errors.size(), 1);
+  EXPECT_TRUE(late.errors.first().contains(QStringLiteral("isolate channel")));
+
+  auto fresh = build();
+  EXPECT_NE(fresh.get(), db.get());
+  EXPECT_NE(&fresh->postDao(), &db->postDao());
+  EXPECT_EQ(storedKey(), key);
+  EXPECT_EQ(configCount(*fresh), 0);
+}
+
+TEST_F(LifecycleTest, ResetWithoutDatabaseStillDeletesFiles) {
+  auto db = build();
+  wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("k"), QStringLiteral("v"))));
+  wait(db->close());
+  wait(opener.resetAppDatabase(nullptr));
+  EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(LifecycleTest, UndeletableCompanionIsLoggedAndNextDatabaseStartsEmpty) {
+  auto db = build();
+  wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("k"), QStringLiteral("v"))));
+  // A directory where the shared-memory file would be cannot be deleted as a file.
+  ASSERT_TRUE(QDir().mkpath(path() + QStringLiteral("-shm/held")));
+  QStringList lines;
+  auto previous = core::setLogSink([&](const QString& line) { lines.append(line); });
+  wait(opener.resetAppDatabase(db));
+  core::setLogSink(previous);
+  ASSERT_FALSE(lines.filter(QStringLiteral("Error deleting database files: ")).isEmpty())
+      << lines.join('\n').toStdString();
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(dir.path())) << "paths stay out of the log";
+
+  auto fresh = build();
+  EXPECT_EQ(configCount(*fresh), 0);
+}
+
+TEST_F(LifecycleTest, RecreateOnOpenEmptiesAnExistingFile) {
+  auto db = build();
+  wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("k"), QStringLiteral("v"))));
+  wait(db->close());
+  AppDatabase kept(path(), storedKey().toLatin1());
+  EXPECT_EQ(configCount(kept), 1);
+  wait(kept.close());
+  AppDatabase emptied(path(), storedKey().toLatin1(), /*recreateOnOpen=*/true);
+  EXPECT_EQ(configCount(emptied), 0);
+}
+
+TEST_F(LifecycleTest, LegacyStoreFilesAreRemovedAtBuild) {
+  const QDir support(dir.path());
+  for (const char* name : {"db.realm", "db.realm.lock", "db.realm.note"})
+    touchFile(support.filePath(QString::fromLatin1(name)));
+  ASSERT_TRUE(support.mkpath(QStringLiteral("db.realm.management/inner")));
+  touchFile(support.filePath(QStringLiteral("unrelated.txt")));
+  auto db = build();
+  for (const char* name : {"db.realm", "db.realm.lock", "db.realm.management", "db.realm.note"}) {
+    EXPECT_FALSE(QFileInfo::exists(support.filePath(QString::fromLatin1(name)))) << name;
+  }
+  EXPECT_TRUE(QFile::exists(support.filePath(QStringLiteral("unrelated.txt"))));
+}
+
+TEST_F(LifecycleTest, EmptyOrMalformedStoredKeyIsReplacedAndCacheRebuilt) {
+  for (const QString& bad :
+       {QString(), QStringLiteral("short"), QStringLiteral("abc'; ATTACH DATABASE 'x' AS y; --"), QString(44, u'+')}) {
+    SCOPED_TRACE(bad.toStdString());
+    auto db = build();
+    wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("k"), QStringLiteral("v"))));
+    wait(db->close());
+    QCoro::waitFor(storage.write(QString::fromLatin1(MainDatabaseOpener::kKeyName), bad));
+
+    auto rebuilt = build();
+    EXPECT_TRUE(MainDatabaseOpener::isWellFormedKey(storedKey()));
+    EXPECT_NE(storedKey(), bad);
+    EXPECT_EQ(configCount(*rebuilt), 0);
+    wait(rebuilt->close());
+  }
+}
+
+TEST_F(LifecycleTest, FileThatCannotBeDecryptedIsRebuilt) {
+  auto db = build();
+  wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("k"), QStringLiteral("v"))));
+  wait(db->close());
+  // A well-formed key that is not the file's.
+  QCoro::waitFor(storage.write(QString::fromLatin1(MainDatabaseOpener::kKeyName), MainDatabaseOpener::generateKey()));
+  auto rebuilt = build();
+  EXPECT_EQ(configCount(*rebuilt), 0);
+  wait(rebuilt->supportDao().insertOrUpdate(configRow(QStringLiteral("k2"), QStringLiteral("v2"))));
+  EXPECT_EQ(configCount(*rebuilt), 1);
+}
+
+TEST_F(LifecycleTest, FileThatIsNotADatabaseIsRebuilt) {
+  touchFile(path(), QByteArray(4096, 'z'));
+  auto db = build();
+  EXPECT_EQ(configCount(*db), 0);
+}
+
+TEST_F(LifecycleTest, SchemaCreationIsAllOrNothing) {
+  // A schema whose last step fails leaves the file at version 0 with no table.
+  core::db::DatabaseOptions options;
+  options.path = path();
+  options.key = MainDatabaseOpener::generateKey().toLatin1();
+  options.schemaVersion = 18;
+  options.onCreate = [](core::db::SqliteConnection& c) {
+    AppDatabaseSchema::createAllEntities(c);
+    c.executeScript(QStringLiteral("CREATE INDEX idx_posts_type ON posts (type)"));  // already exists: fails
+  };
+  {
+    core::db::Database failing(options);
+    EXPECT_THROW(wait(failing.read([](core::db::SqliteConnection& c) { return c.userVersion(); })),
+                 core::db::DatabaseError);
+  }
+  auto raw = openRaw(path(), QString::fromLatin1(options.key));
+  EXPECT_EQ(raw->userVersion(), 0);
+  EXPECT_EQ(raw->selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), 0);
+}
+
+}  // namespace
+}  // namespace quorvel::testing
