@@ -23,10 +23,9 @@ QCoro::Task<void> Database::close() {
 void Database::shutDown() {
   if (!thread_) return;
   if (thread_->isRunning()) {
-    if (!worker_->isClosed()) {
-      QMetaObject::invokeMethod(
-          worker_.get(), [w = worker_.get()]() { w->close(); }, Qt::BlockingQueuedConnection);
-    }
+    // Closing twice is harmless; the worker's own flag is only read on its thread.
+    QMetaObject::invokeMethod(
+        worker_.get(), [w = worker_.get()]() { w->close(); }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
   }
