@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvel
+
+// A question with a cancel and a confirm button; the colours of the two labels
+// tell whether the confirmed action is destructive.
+DialogSurface {
+    id: dialog
+
+    required property DialogState dialogState
+
+    objectName: "confirmDialog"
+
+    Text {
+        objectName: "confirmDialogTitle"
+        width: parent.width
+        text: dialog.dialogState.title
+        wrapMode: Text.Wrap
+        font.pixelSize: 24
+        color: dialog.colors.onSurface
+    }
+    Item { width: 1; height: 16 }
+    Text {
+        objectName: "confirmDialogText"
+        width: parent.width
+        text: dialog.dialogState.text
+        wrapMode: Text.Wrap
+        font.pixelSize: 14
+        color: dialog.colors.onSurfaceVariant
+    }
+    Item { width: 1; height: 24 }
+    Row {
+        anchors.right: parent.right
+        spacing: 8
+        Button {
+            objectName: "confirmDialogCancel"
+            flat: true
+            contentItem: Text {
+                objectName: "confirmDialogCancelLabel"
+                text: dialog.dialogState.cancelLabel
+                color: dialog.dialogState.destructive ? dialog.colors.primary : dialog.colors.onSurfaceVariant
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: dialog.dialogState.pressCancel()
+        }
+        Button {
+            objectName: "confirmDialogConfirm"
+            flat: true
+            contentItem: Text {
+                objectName: "confirmDialogConfirmLabel"
+                text: dialog.dialogState.confirmLabel
+                color: dialog.dialogState.destructive ? dialog.colors.error : dialog.colors.primary
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: dialog.dialogState.pressConfirm()
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A window of the given size showing one kit view, made from a small QML text
+// with `import Quorvel` and context properties set by the test.
+class KitScene {
+ public:
+  explicit KitScene(QSize size = {800, 600}) {
+    engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    window_.resize(size);
+  }
+
+  QQmlContext* context() { return engine_.rootContext(); }
+  QQmlEngine& engine() { return engine_; }
+
+  // Loads the QML text, puts its root item into the window and shows it.
+  QQuickItem* load(const QByteArray& qml) {
+    QQmlComponent component(&engine_);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quorvel\n" + qml, QUrl("qrc:/kit_scene.qml"));
+    root_.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!root_) {
+      ADD_FAILURE() << component.errorString().toStdString();
+      return nullptr;
+    }
+    root_->setParentItem(window_.contentItem());
+    root_->setSize(window_.size());
+    window_.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    settle();
+    return root_.get();
+  }
+
+  // Lets bindings, layout and polishing catch up.
+  void settle() {
+    QCoreApplication::processEvents();
+    QQuickItem* content = window_.contentItem();
+    if (content) content->polish();
+    QCoreApplication::processEvents();
+  }
+
+  QQuickWindow& window() { return window_; }
+
+  template <class T = QQuickItem>
+  T* find(const char* objectName) {
+    return root_ ? root_->findChild<T*>(QString::fromLatin1(objectName)) : nullptr;
+  }
+
+  // The centre of an item in window coordinates.
+  QPoint centreOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+  }
+
+  void click(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centreOf(item));
+    settle();
+  }
+
+  void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&window_, key, modifiers);
+    settle();
+  }
+
+  // Whether the item and all its ancestors are visible.
+  static bool shown(QQuickItem* item) { return item && item->isVisible(); }
+
+ private:
+  QQmlEngine engine_;
+  QQuickWindow window_;
+  std::unique_ptr<QQuickItem> root_;
+};
