@@ -42,7 +42,9 @@ StartupSteps defaultStartupSteps(const QString& assetsPath) {
   StartupSteps steps;
   steps.assetsPath = assetsPath;
   steps.loadEnv = [](const QString& path) { appEnv().load(path); };
-  steps.startLocalization = [] { localization().start(); };
+  steps.startLocalization = [assetsPath] {
+    localization().start(QDir(assetsPath).filePath(QStringLiteral("translations")));
+  };
   steps.initMediaPlayback = [] { initMediaPlayback(); };
   return steps;
 }

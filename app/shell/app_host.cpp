@@ -5,6 +5,9 @@
 #include "shell/crash_reporting.h"
 #include "shell/database_gate.h"
 #include "shell/error_guard.h"
+#include "shell/localization.h"
+#include "shell/routes/router_provider.h"
+#include "core/async/unawaited.h"
 #include "shell/provider_logging.h"
 #include "shell/ui_binding.h"
 
@@ -54,6 +57,7 @@ void AppHost::runRootApp(std::vector<core::Override> overrides) {
   const auto roots = engine_->rootObjects();
   window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
   if (!window_) throw std::runtime_error("the root view could not be created");
+  Q_EMIT windowCreated(window_);
 
   connect(window_, &QQuickWindow::frameSwapped, this, [this] {
     if (frameReported_) return;
@@ -77,6 +81,13 @@ void AppHost::showWindow() {
 
 void AppHost::watchDatabase() {
   databaseSubscription_ = watchMainDatabase(*container_, [this](bool open) {
+    if (open && !theme_) {
+      // The shell comes up in the stored theme and locale, on the router's initial route.
+      theme_ = new AppTheme(*container_, appConfig().darkModeEnabled(), this);
+      router_ = container_->read(routerProvider);
+      core::unawaited(router_->start(), QStringLiteral("Router: "));
+      rootState_->setShellObjects(theme_, router_.get(), &localization());
+    }
     rootState_->setDatabaseReady(open);
   });
 }

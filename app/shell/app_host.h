@@ -4,6 +4,8 @@
 #include "core/providers/provider_container.h"
 #include "core/providers/provider_subscription.h"
 #include "shell/root_app_state.h"
+#include "shell/routes/app_router.h"
+#include "shell/theme/app_theme.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +40,8 @@ class AppHost : public QObject {
   void showWindow();
 
  Q_SIGNALS:
+  // The window exists (still hidden); the host sets it up before it shows.
+  void windowCreated(QQuickWindow* window);
   // The window drew its first frame.
   void firstFrameDrawn();
 
@@ -50,6 +54,8 @@ class AppHost : public QObject {
   RootAppState* rootState_ = nullptr;
   QPointer<QQuickWindow> window_;
   core::ProviderSubscription databaseSubscription_;
+  AppTheme* theme_ = nullptr;
+  std::shared_ptr<AppRouter> router_;
   bool frameReported_ = false;
 };
 

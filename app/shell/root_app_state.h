@@ -14,11 +14,24 @@ class RootAppState : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("provided by the application")
   Q_PROPERTY(bool databaseReady READ databaseReady NOTIFY databaseReadyChanged)
+  // The theme, the router and the localisation layer the shell shows, set
+  // before the database is reported open.
+  Q_PROPERTY(QObject* theme READ theme NOTIFY databaseReadyChanged)
+  Q_PROPERTY(QObject* router READ router NOTIFY databaseReadyChanged)
+  Q_PROPERTY(QObject* localization READ localization NOTIFY databaseReadyChanged)
 
  public:
   explicit RootAppState(QObject* parent = nullptr) : QObject(parent) {}
 
   bool databaseReady() const { return databaseReady_; }
+  QObject* theme() const { return theme_; }
+  QObject* router() const { return router_; }
+  QObject* localization() const { return localization_; }
+  void setShellObjects(QObject* theme, QObject* router, QObject* localization) {
+    theme_ = theme;
+    router_ = router;
+    localization_ = localization;
+  }
   void setDatabaseReady(bool ready);
 
   // Called by the application shell once, when it has been built.
@@ -31,6 +44,9 @@ class RootAppState : public QObject {
 
  private:
   bool databaseReady_ = false;
+  QObject* theme_ = nullptr;
+  QObject* router_ = nullptr;
+  QObject* localization_ = nullptr;
   bool shellMounted_ = false;
 };
 

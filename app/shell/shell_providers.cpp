@@ -46,6 +46,14 @@ QCoro::Task<AppThemeMode> AppThemeModeNotifier::build() {
   co_return themeModeFromStored(co_await storage->read(QStringLiteral("theme_mode")));
 }
 
+QCoro::Task<void> AppThemeModeNotifier::setThemeMode(AppThemeMode mode) {
+  setData(mode);
+  const QString name = mode == AppThemeMode::light  ? QStringLiteral("light")
+                       : mode == AppThemeMode::dark ? QStringLiteral("dark")
+                                                    : QStringLiteral("system");
+  co_await ref().read(secureStorageProvider)->write(QStringLiteral("theme_mode"), name);
+}
+
 const core::AsyncNotifierProvider<AppThemeModeNotifier> appThemeModeProvider(
     QStringLiteral("appThemeModeProvider"), {.keepAlive = true});
 

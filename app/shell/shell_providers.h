@@ -28,6 +28,8 @@ enum class AppThemeMode { light, dark, system };
 class AppThemeModeNotifier final : public core::AsyncNotifier<AppThemeMode> {
  public:
   QCoro::Task<AppThemeMode> build() override;
+  // Shows the mode at once, then stores its name under `theme_mode`.
+  QCoro::Task<void> setThemeMode(AppThemeMode mode);
 };
 extern const core::AsyncNotifierProvider<AppThemeModeNotifier> appThemeModeProvider;
 // Reads the stored `theme_mode` text: exactly "light" or "dark", else system.

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace quorvel::core {
+
+class RouteNode;
+
+// Told about every change of a router's stacks and tabs. `previous` is the
+// route that was on top of the same stack before (or nullptr).
+class NavigatorObserver {
+ public:
+  virtual ~NavigatorObserver() = default;
+  virtual void didPush(const RouteNode& /*route*/, const RouteNode* /*previous*/) {}
+  virtual void didPop(const RouteNode& /*route*/, const RouteNode* /*previous*/) {}
+  virtual void didRemove(const RouteNode& /*route*/) {}
+  // A tab router showed another tab.
+  virtual void didChangeTab(const RouteNode& /*tab*/, const RouteNode* /*previousTab*/) {}
+};
+
+}  // namespace quorvel::core

@@ -1,0 +1,320 @@
+#include "core/router/stack_router.h"
+
+#include <algorithm>
+
+#include "core/router/route_errors.h"
+
+namespace quorvel::core {
+
+namespace {
+constexpr int kMaxRedirects = 8;
+}
+
+struct StackRouter::Plan {
+  // Where the new route goes: inside `parent` (a nested stack), or onto the
+  // root stack when `atRoot`.
+  bool atRoot = true;
+  QPointer<RouteNode> parent;
+  std::unique_ptr<RouteNode> node;
+  // A navigation to a tab of a tab router already shown only switches tabs.
+  QPointer<RouteNode> tabs;
+  int tabIndex = -1;
+};
+
+StackRouter::StackRouter(QList<RouteDefinition> routes, QObject* parent)
+    : QObject(parent), routes_(std::move(routes)) {}
+
+StackRouter::~StackRouter() { *alive_ = false; }
+
+QCoro::Task<bool> StackRouter::start() {
+  const RouteDefinition* initial = routes_.initialRoute();
+  if (!initial) throw RouteError(QStringLiteral("the route table has no initial route"));
+  co_return co_await push(RouteValue{.name = initial->name});
+}
+
+QCoro::Task<bool> StackRouter::push(RouteValue route) {
+  const std::weak_ptr<bool> alive = alive_;
+  auto resolved = co_await resolve(std::move(route), true, 0);
+  if (!resolved || alive.expired()) co_return false;
+  Plan& plan = *resolved;
+  if (!plan.atRoot && !plan.parent && !plan.tabs) co_return false;  // its place went away meanwhile
+  apply(plan);
+  co_return true;
+}
+
+QCoro::Task<bool> StackRouter::replaceAll(QList<RouteValue> routes) {
+  const std::weak_ptr<bool> alive = alive_;
+  std::vector<Plan> plans;
+  for (RouteValue& route : routes) {
+    auto resolved = co_await resolve(std::move(route), false, 0);
+    if (!resolved || alive.expired()) co_return false;
+    plans.push_back(std::move(*resolved));
+  }
+  const QList<RouteNode*> old = std::exchange(stack_, {});
+  for (RouteNode* node : old) {
+    for (const auto& observer : observers_) observer->didRemove(*node);
+    node->deleteLater();
+  }
+  for (Plan& plan : plans) apply(plan);
+  notifyChanged();
+  co_return true;
+}
+
+QCoro::Task<std::optional<StackRouter::Plan>> StackRouter::resolve(RouteValue route, bool reuseShown, int redirects) {
+  QList<RouteValue> guarded;
+  std::optional<Plan> planned = plan(route, reuseShown, guarded);
+  const std::weak_ptr<bool> alive = alive_;
+  const auto guards = guards_;
+  for (const RouteValue& value : guarded) {
+    for (const auto& guard : guards) {
+      const GuardDecision decision = co_await guard->onNavigation(value, *this);
+      if (alive.expired()) co_return std::nullopt;
+      switch (decision.kind) {
+        case GuardDecision::Kind::proceed:
+          break;
+        case GuardDecision::Kind::noAnswer:
+          co_return std::nullopt;
+        case GuardDecision::Kind::redirect:
+          if (redirects >= kMaxRedirects) {
+            throw RouteError(QStringLiteral("too many redirects navigating to %1").arg(route.name));
+          }
+          co_return co_await resolve(*decision.redirectTo, reuseShown, redirects + 1);
+      }
+    }
+  }
+  co_return planned;
+}
+
+std::optional<StackRouter::Plan> StackRouter::plan(const RouteValue& route, bool reuseShown,
+                                                   QList<RouteValue>& guarded) {
+  const QList<const RouteDefinition*> chain = routes_.chainTo(route.name);
+  if (chain.isEmpty()) throw UnknownRouteError(route.name);
+
+  Plan result;
+  int depth = 0;
+  RouteNode* parent = nullptr;
+  if (reuseShown && chain.size() > 1 && top() && top()->name() == chain.first()->name) {
+    parent = top();
+    depth = 1;
+    while (depth < chain.size()) {
+      const RouteDefinition* next = chain.at(depth);
+      if (parent->isTabs()) {
+        int index = -1;
+        for (int i = 0; i < parent->children().size(); ++i) {
+          if (parent->children().at(i)->name() == next->name) index = i;
+        }
+        if (index < 0) break;
+        if (depth == chain.size() - 1) {
+          result.atRoot = false;
+          result.tabs = parent;
+          result.tabIndex = index;
+          return result;
+        }
+        parent = parent->children().at(index);
+        ++depth;
+        continue;
+      }
+      if (parent->isStack()) {
+        RouteNode* shown = parent->activeChild();
+        if (shown && shown->name() == next->name && depth < chain.size() - 1 && (shown->isStack() || shown->isTabs())) {
+          parent = shown;
+          ++depth;
+          continue;
+        }
+      }
+      break;
+    }
+    if (!parent->isStack()) {
+      // Only a nested stack takes pushed routes; anything else starts afresh on
+      // the root stack.
+      parent = nullptr;
+      depth = 0;
+    }
+  }
+
+  result.atRoot = parent == nullptr;
+  result.parent = parent;
+  result.node.reset(buildNode(chain.mid(depth), 0, route, guarded, true));
+  return result;
+}
+
+RouteValue StackRouter::checkedValue(const RouteDefinition& definition, RouteValue value) const {
+  switch (definition.argsNeed) {
+    case RouteArgsNeed::none:
+      if (value.args.hasValue()) throw RouteArgsTypeError(definition.name, QStringLiteral("no arguments"));
+      break;
+    case RouteArgsNeed::required:
+    case RouteArgsNeed::optional:
+      if (!value.args.hasValue()) {
+        if (definition.argsNeed == RouteArgsNeed::required) throw MissingRouteArgsError(definition.name);
+        value.args = definition.defaultArgs();
+      } else if (value.args.type() != *definition.argsType) {
+        throw RouteArgsTypeError(definition.name, definition.argsTypeName);
+      }
+      break;
+  }
+  return value;
+}
+
+// Builds the node for chain[index] (the target when it is the last of the
+// chain) with its nested stack or tabs; the values of the routes that will be
+// shown are appended to `guarded`, parents first.
+RouteNode* StackRouter::buildNode(const QList<const RouteDefinition*>& chain, int index, const RouteValue& target,
+                                  QList<RouteValue>& guarded, bool onShownPath) {
+  const RouteDefinition& definition = *chain.at(index);
+  const bool isTarget = index == chain.size() - 1;
+  const RouteValue value = checkedValue(definition, isTarget ? target : RouteValue{.name = definition.name});
+  if (onShownPath) guarded.append(value);
+  auto node = std::make_unique<RouteNode>(definition, value, resolver_ ? resolver_(definition) : QUrl(), nullptr);
+
+  if (definition.kind == RouteKind::tabs) {
+    QList<RouteValue> tabValues;
+    if (definition.tabs) {
+      tabValues = definition.tabs(value);
+    } else {
+      for (const RouteDefinition& child : definition.children) tabValues.append(RouteValue{.name = child.name});
+    }
+    int active = 0;
+    if (!isTarget) {
+      for (int i = 0; i < definition.children.size(); ++i) {
+        if (definition.children.at(i).name == chain.at(index + 1)->name) active = i;
+      }
+    } else if (definition.initialTab) {
+      active = std::clamp(definition.initialTab(value), 0, int(definition.children.size()) - 1);
+    }
+    QList<RouteNode*> tabs;
+    for (int i = 0; i < definition.children.size(); ++i) {
+      const RouteDefinition& child = definition.children.at(i);
+      if (i == active && !isTarget) {
+        tabs.append(buildNode(chain, index + 1, target, guarded, onShownPath));
+      } else {
+        const RouteValue tabValue = i < tabValues.size() ? tabValues.at(i) : RouteValue{.name = child.name};
+        tabs.append(buildNode({&child}, 0, tabValue, guarded, onShownPath && i == active));
+      }
+    }
+    node->setChildren(std::move(tabs), active);
+  } else if (definition.kind == RouteKind::stack) {
+    QList<RouteNode*> children;
+    if (!isTarget) {
+      children.append(buildNode(chain, index + 1, target, guarded, onShownPath));
+    } else {
+      for (const RouteValue& childValue : value.children) {
+        const RouteDefinition* childDefinition = nullptr;
+        for (const RouteDefinition& child : definition.children) {
+          if (child.name == childValue.name) childDefinition = &child;
+        }
+        if (!childDefinition) throw UnknownRouteError(childValue.name);
+        children.append(buildNode({childDefinition}, 0, childValue, guarded, onShownPath));
+      }
+    }
+    node->setChildren(std::move(children), int(children.size()) - 1);
+  }
+  return node.release();
+}
+
+void StackRouter::apply(Plan& plan) {
+  if (plan.tabs) {
+    setActiveTab(plan.tabs, plan.tabIndex);
+    return;
+  }
+  RouteNode* node = plan.node.release();
+  if (plan.atRoot) {
+    RouteNode* previous = top();
+    node->setParent(this);
+    stack_.append(node);
+    notifyPushed(node, previous);
+  } else {
+    RouteNode* previous = plan.parent->activeChild();
+    plan.parent->appendChild(node);
+    notifyPushed(node, previous);
+  }
+  notifyChanged();
+}
+
+void StackRouter::notifyPushed(RouteNode* node, const RouteNode* previous) {
+  for (const auto& observer : observers_) observer->didPush(*node, previous);
+  for (RouteNode* shown = node->activeChild(); shown; shown = shown->activeChild()) {
+    for (const auto& observer : observers_) observer->didPush(*shown, nullptr);
+  }
+}
+
+bool StackRouter::pop() {
+  RouteNode* nested = nullptr;
+  for (RouteNode* node = top(); node; node = node->activeChild()) {
+    if (node->isStack() && node->children().size() > 1) nested = node;
+  }
+  if (nested) {
+    RouteNode* removed = nested->takeLastChild();
+    for (const auto& observer : observers_) observer->didPop(*removed, nested->activeChild());
+    removed->deleteLater();
+    notifyChanged();
+    return true;
+  }
+  if (stack_.size() <= 1) return false;
+  RouteNode* removed = stack_.takeLast();
+  for (const auto& observer : observers_) observer->didPop(*removed, top());
+  didPopRootPage(*removed);
+  removed->deleteLater();
+  notifyChanged();
+  return true;
+}
+
+void StackRouter::setActiveTab(RouteNode* tabs, int index) {
+  if (!tabs || !tabs->isTabs() || index < 0 || index >= tabs->children().size()) return;
+  if (tabs->activeIndex() == index) return;
+  const RouteNode* previous = tabs->activeChild();
+  tabs->setActiveIndex(index);
+  for (const auto& observer : observers_) observer->didChangeTab(*tabs->activeChild(), previous);
+  notifyChanged();
+}
+
+QList<QObject*> StackRouter::stackObjects() const {
+  QList<QObject*> out;
+  for (RouteNode* node : stack_) out.append(node);
+  return out;
+}
+
+bool StackRouter::canPop() const {
+  for (RouteNode* node = top(); node; node = node->activeChild()) {
+    if (node->isStack() && node->children().size() > 1) return true;
+  }
+  return stack_.size() > 1;
+}
+
+QStringList StackRouter::currentRouteNames() const {
+  QStringList names;
+  for (RouteNode* node = top(); node; node = node->activeChild()) names << node->name();
+  return names;
+}
+
+QString StackRouter::currentRouteName() const {
+  const QStringList names = currentRouteNames();
+  return names.isEmpty() ? QString() : names.last();
+}
+
+QString StackRouter::currentPath() const {
+  QString path;
+  for (RouteNode* node = top(); node; node = node->activeChild()) {
+    if (path.isEmpty()) {
+      path = node->path();
+    } else {
+      if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+      path += node->path();
+    }
+  }
+  return path;
+}
+
+QStringList StackRouter::describe() const {
+  QStringList lines;
+  for (RouteNode* root : stack_) {
+    QStringList names;
+    for (RouteNode* node = root; node; node = node->activeChild()) names << node->name();
+    lines << names.join(QLatin1StringView(" > "));
+  }
+  return lines;
+}
+
+void StackRouter::notifyChanged() { Q_EMIT changed(); }
+
+}  // namespace quorvel::core

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/router/route_definition.h"
+#include "shell/routes/route_model_types.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace quorvel {
+
+// The application's route table: 69 top-level routes with their nested
+// stacks and tab routers, in table order. Paths are the defaults of the
+// route collection; `LandingRoute` is the initial route at "/".
+QList<core::RouteDefinition> appRouteTable();
+
+// The channel editor's tabs carry the channel id of the channel being edited;
+// the channels feature, which owns ChannelModel, tells the table how to read it.
+void setChannelIdReader(std::function<QString(const ChannelModel&)> reader);
+
+}  // namespace quorvel

@@ -1,0 +1,62 @@
+#include "shell/routes/auth_route_guard.h"
+
+#include "core/log/log.h"
+#include "shell/routes/app_routes.h"
+#include "shell/routes/auth_guard_source.h"
+#include "shell/routes/orientation_policy.h"
+
+#include <QSet>
+
+namespace quorvel {
+
+bool AuthRouteGuard::isRegistrationOrStatusRoute(const QString& name) {
+  static const QSet<QString> routes{
+      QStringLiteral("RegisterRoute"),      QStringLiteral("Register1ChannelCodeRoute"),
+      QStringLiteral("Register2PhoneRoute"), QStringLiteral("Register3CodeRoute"),
+      QStringLiteral("Register4WelcomeRoute"), QStringLiteral("RegisterStep1Route"),
+      QStringLiteral("RegisterStep2Route"),  QStringLiteral("RegisterStep3Route"),
+      QStringLiteral("RegisterStep4Route"),  QStringLiteral("UpdateRoute"),
+      QStringLiteral("MaintenanceRoute")};
+  return routes.contains(name);
+}
+
+bool AuthRouteGuard::isSignedOutEntryRoute(const QString& name) {
+  static const QSet<QString> routes{QStringLiteral("LandingRoute"), QStringLiteral("SignIn1PhoneRoute"),
+                                    QStringLiteral("SignIn2CodeRoute")};
+  return routes.contains(name);
+}
+
+QCoro::Task<core::GuardDecision> AuthRouteGuard::onNavigation(const core::RouteValue& route, core::StackRouter&) {
+  const QString target = route.name;
+  const auto source = container_.read(authGuardSourceProvider);
+
+  const bool hasToken = co_await source->hasToken();
+  std::optional<QString> firstName = co_await source->cachedUserFirstName();
+
+  if (hasToken && !firstName) {
+    bool loaded = false;
+    try {
+      firstName = co_await source->fetchCurrentUserFirstName();
+      loaded = true;
+    } catch (...) {
+      core::debugPrint(QStringLiteral("Route guard: loading the user failed: ") +
+                       core::errorText(std::current_exception()));
+    }
+    if (!loaded) {
+      // Sign-out replaces the stack with the landing page, which comes through here again without a token.
+      co_await source->signOut();
+      co_return core::GuardDecision::none();
+    }
+  }
+
+  if (hasToken && !isRegistrationOrStatusRoute(target) && (!firstName || firstName->isEmpty())) {
+    co_return core::GuardDecision::redirect(Register4WelcomeRoute());
+  }
+  if (hasToken && isSignedOutEntryRoute(target)) {
+    co_return core::GuardDecision::redirect(AllRoute());
+  }
+  applyOrientationPolicy(container_, target);
+  co_return core::GuardDecision::next();
+}
+
+}  // namespace quorvel
