@@ -1,15 +1,22 @@
 #include "engine/engine.h"
 
+#include "engine/engine_window.h"
+
 #include "core/log/log.h"
 #include "core/log/stack_trace.h"
 #include "main.h"
 #include "shell/app_host.h"
 #include "shell/error_guard.h"
+#include "shell/ui_binding.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 namespace quorvel {
 
@@ -40,6 +47,9 @@ struct QuorvelEngine {
   char* argv[2] = {programName, nullptr};
   std::unique_ptr<quorvel::GuardedApplication> app;
   std::unique_ptr<quorvel::AppHost> host;
+  std::unique_ptr<quorvel::EngineWindow> window;
+  std::vector<std::unique_ptr<QSocketNotifier>> watches;
+  std::unique_ptr<QFileSystemWatcher> holdWatcher;
   QString assetsPath;
   QuorvelFrameCallback frameCallback = nullptr;
   void* frameUserData = nullptr;
@@ -50,17 +60,42 @@ namespace quorvel {
 
 namespace {
 
-QuorvelEngine* create(const QuorvelEngineProject* project) {
-  if (!project || !project->assets_path) return nullptr;
+// Checks of the runner hold the first frame back until a file of their
+// choosing exists (QUORVEL_HOLD_FIRST_FRAME_UNTIL), to see the window hidden
+// while the application has not drawn.
+void holdFirstFrameForChecks(QuorvelEngine& engine) {
+  const QString path = qEnvironmentVariable("QUORVEL_HOLD_FIRST_FRAME_UNTIL");
+  if (path.isEmpty()) return;
+  UiBinding& binding = UiBinding::ensureInitialized();
+  binding.deferFirstFrame();
+  engine.holdWatcher = std::make_unique<QFileSystemWatcher>();
+  engine.holdWatcher->addPath(QFileInfo(path).absolutePath());
+  auto* watcher = engine.holdWatcher.get();
+  const auto releaseWhenPresent = [watcher, path, &binding] {
+    if (!watcher->property("released").toBool() && QFileInfo::exists(path)) {
+      watcher->setProperty("released", true);
+      binding.allowFirstFrame();
+    }
+  };
+  QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, watcher, releaseWhenPresent);
+  releaseWhenPresent();
+}
+
+QuorvelEngine* create(const QuorvelEngineProject* project, const QuorvelWindowOptions* window) {
+  if (!project || !project->assets_path || !window) return nullptr;
   auto engine = std::make_unique<QuorvelEngine>();
   // The application reads no command-line arguments.
   engine->app = std::make_unique<GuardedApplication>(engine->argc, engine->argv);
   engine->assetsPath = QString::fromUtf8(project->assets_path);
   engine->host = std::make_unique<AppHost>();
+  engine->window = std::make_unique<EngineWindow>(*window);
   QuorvelEngine* raw = engine.get();
+  QObject::connect(engine->host.get(), &AppHost::windowCreated, engine->window.get(),
+                   [raw](QQuickWindow* created) { raw->window->attach(created); });
   QObject::connect(engine->host.get(), &AppHost::firstFrameDrawn, engine->host.get(), [raw] {
     if (raw->frameCallback) raw->frameCallback(raw->frameUserData);
   });
+  holdFirstFrameForChecks(*raw);
   // Start-up runs inside the event loop, so that a failure can end it.
   QTimer::singleShot(0, engine->host.get(), [raw] {
     appMain(*raw->host, defaultStartupSteps(raw->assetsPath), [raw] {
@@ -76,7 +111,21 @@ void setNextFrameCallback(QuorvelEngine* engine, QuorvelFrameCallback callback, 
   engine->frameUserData = userData;
 }
 
-void showWindow(QuorvelEngine* engine) { engine->host->showWindow(); }
+int raiseWindow(QuorvelEngine* engine) { return engine->window->raise() ? 1 : 0; }
+
+void watchDescriptor(QuorvelEngine* engine, int fd, QuorvelDescriptorCallback callback,
+                     void* userData) {
+  auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                   [callback, userData](QSocketDescriptor socket) {
+                     callback(static_cast<int>(static_cast<qintptr>(socket)), userData);
+                   });
+  engine->watches.push_back(std::move(notifier));
+}
+
+int reportWindow(QuorvelEngine* engine, QuorvelWindowReport* report) {
+  return report && engine->window->report(*report) ? 1 : 0;
+}
 
 void quit(QuorvelEngine* engine, int exitCode) {
   (void)engine;
@@ -90,13 +139,16 @@ int run(QuorvelEngine* engine) {
 
 void destroy(QuorvelEngine* engine) {
   if (!engine) return;
+  engine->watches.clear();
   engine->host.reset();
+  engine->window.reset();
   engine->app.reset();
   delete engine;
 }
 
 const QuorvelEngineApi kApi{
-    QUORVEL_ENGINE_API_VERSION, create, setNextFrameCallback, showWindow, quit, run, destroy,
+    QUORVEL_ENGINE_API_VERSION, create, setNextFrameCallback, raiseWindow, watchDescriptor,
+    reportWindow, quit, run, destroy,
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+namespace quorvel {
+
 EngineLibrary::~EngineLibrary() {
   // The library stays loaded until the process ends: Qt's plugins and
   // static destructors inside it may still run at exit.
@@ -39,3 +41,5 @@ std::string executableDirectory() {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
+
+}  // namespace quorvel

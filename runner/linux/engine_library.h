@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace quorvel {
+
 // The application library (data/app.so) and its engine table.
 class EngineLibrary {
  public:
@@ -26,3 +28,5 @@ class EngineLibrary {
 
 // The folder that holds the running program.
 std::string executableDirectory();
+
+}  // namespace quorvel

@@ -1,6 +1,11 @@
-// Quorvel on Linux: loads the application from data/app.so, starts its engine
-// and runs it. The window appears when the application allows its first frame.
+// Quorvel on Linux: keeps the client to one instance per user, loads the
+// application from data/app.so, starts its engine with a hidden window of
+// 800 x 600 at (10, 10) and shows it with the application's first frame.
+#include "engine_host.h"
 #include "engine_library.h"
+#include "runner_trace.h"
+#include "single_instance.h"
+#include "utils.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,50 +14,70 @@
 
 namespace {
 
-struct Host {
-  const QuorvelEngineApi* api = nullptr;
-  QuorvelEngine* engine = nullptr;
-  bool exitAfterFirstFrame = false;
-};
+constexpr char kWindowTitle[] = "Quorvel";
 
-void onFirstFrame(void* userData) {
-  auto* host = static_cast<Host*>(userData);
-  // Start-up measurements ask the program to end once its first frame is drawn.
-  if (host->exitAfterFirstFrame) host->api->quit(host->engine, 0);
+std::string HexOf(const std::string& text) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char byte : text) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xF];
+  }
+  return hex.empty() ? "-" : hex;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string dataDir = executableDirectory() + "/data";
+  quorvel::SingleInstance instance;
+  switch (instance.Acquire()) {
+    case quorvel::SingleInstance::Role::kSecond: {
+      // Hand over to the running instance; nothing else runs here.
+      const std::string answer = instance.AskToRaise();
+      quorvel::RunnerTrace::Write("second-start " + (answer.empty() ? std::string("no-answer") : answer));
+      return EXIT_SUCCESS;
+    }
+    case quorvel::SingleInstance::Role::kUnguarded:
+      std::fprintf(stderr, "Quorvel: running without the single-instance guard: %s\n",
+                   instance.error().c_str());
+      quorvel::RunnerTrace::Write("first-start unguarded");
+      break;
+    case quorvel::SingleInstance::Role::kFirst:
+      quorvel::RunnerTrace::Write("first-start " + instance.folder());
+      break;
+  }
+
+  const std::string dataDir = quorvel::executableDirectory() + "/data";
   const std::string assets = dataDir + "/assets";
   const std::string icu = dataDir + "/icudtl.dat";
   const std::string library = dataDir + "/app.so";
 
-  EngineLibrary engineLibrary;
+  const std::vector<std::string> arguments = quorvel::GetCommandLineArguments(argc, argv);
+  std::vector<const char*> argumentPointers;
+  std::string argumentTrace = "arguments " + std::to_string(arguments.size());
+  for (const std::string& argument : arguments) {
+    argumentPointers.push_back(argument.c_str());
+    argumentTrace += " " + HexOf(argument);
+  }
+  quorvel::RunnerTrace::Write(argumentTrace);
+
+  quorvel::EngineLibrary engineLibrary;
   if (!engineLibrary.load(library)) {
     std::fprintf(stderr, "Quorvel: %s\n", engineLibrary.error().c_str());
-    return 1;
+    quorvel::RunnerTrace::Write("no-view");
+    return EXIT_FAILURE;
   }
 
-  // The arguments after the program name, as UTF-8 (the platform's own form here).
-  std::vector<const char*> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
-
-  QuorvelEngineProject project{assets.c_str(), icu.c_str(), library.c_str(),
-                               static_cast<int>(arguments.size()), arguments.data()};
-
-  Host host;
-  host.api = engineLibrary.api();
+  const QuorvelEngineProject project{assets.c_str(), icu.c_str(), library.c_str(),
+                                     static_cast<int>(argumentPointers.size()),
+                                     argumentPointers.data()};
+  quorvel::EngineHost host(*engineLibrary.api(), project, instance);
   const char* exitFlag = std::getenv("QUORVEL_EXIT_AFTER_FIRST_FRAME");
-  host.exitAfterFirstFrame = exitFlag && std::string(exitFlag) == "1";
-  host.engine = host.api->create(&project);
-  if (!host.engine) {
+  host.SetQuitAfterFirstFrame(exitFlag && std::string(exitFlag) == "1");
+  if (!host.Create(kWindowTitle, {10, 10}, {800, 600}, {320, 400})) {
     std::fprintf(stderr, "Quorvel: the engine could not be started\n");
-    return 1;
+    quorvel::RunnerTrace::Write("no-view");
+    return EXIT_FAILURE;
   }
-  host.api->set_next_frame_callback(host.engine, onFirstFrame, &host);
-  const int code = host.api->run(host.engine);
-  host.api->destroy(host.engine);
-  return code;
+  return host.Run();
 }
