@@ -176,6 +176,9 @@ bool deepEqual(const T& a, const T& b) {
 
 template <class T>
 std::size_t deepHash(const T& value) {
+  // Qt's own overloads stay visible even where a nearer namespace declares a
+  // qHash of its own.
+  using ::qHash;
   if constexpr (HasValueTraits<T>) {
     return ValueTraits<T>::hash(value);
   } else if constexpr (ValueClass<T>) {

@@ -1,12 +1,16 @@
 #include "devserver/dev_server.h"
 #include "main.h"
 #include "shell/app_config.h"
+#include "core/storage/memory_secure_storage.h"
 #include "shell/app_host.h"
+#include "shell/shell_providers.h"
 #include "shell/error_guard.h"
 #include "shell/media_playback.h"
 #include "shell/ui_binding.h"
 
+#include <QCoroSignal>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -41,6 +45,9 @@ struct Outcome {
 StartupSteps stepsFor(const Assets& assets) {
   StartupSteps steps = defaultStartupSteps(assets.path());
   steps.startLocalization = [] {};
+  // The database key lives in a store of the test's own.
+  steps.overrides.push_back(
+      secureStorageProvider.overrideWithValue(std::make_shared<core::MemorySecureStorage>()));
   return steps;
 }
 
@@ -96,10 +103,64 @@ TEST(Startup, RunsTheRootViewAndStartsTheRealMediaEngine) {
   ASSERT_NE(host.container(), nullptr);
   ASSERT_NE(host.window(), nullptr);
   EXPECT_EQ(host.window()->title(), "Quorvel");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.rootState()->databaseReady(); }, 20000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return host.rootState()->isShellMounted(); }, 10000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return host.window()->isVisible(); }, 10000));
   QSignalSpy drawn(&host, &AppHost::firstFrameDrawn);
   EXPECT_TRUE(drawn.count() > 0 || drawn.wait(10000));
+}
+
+namespace {
+// A secure store whose reads wait until the test opens the gate, so that the
+// main database cannot open before then.
+class GatedSecureStorage final : public core::SecureStorage {
+ public:
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    if (!open_) co_await qCoro(&gate_, &QTimer::timeout);
+    co_return values_.value(key);
+  }
+  QCoro::Task<void> write(QString key, QString value) override {
+    values_.insert(key, value);
+    co_return;
+  }
+  QCoro::Task<void> remove(QString key) override {
+    values_.remove(key);
+    co_return;
+  }
+  void open() {
+    open_ = true;
+    gate_.setSingleShot(true);
+    gate_.start(0);
+  }
+
+ private:
+  bool open_ = false;
+  QTimer gate_;
+  QHash<QString, QString> values_;
+};
+}  // namespace
+
+TEST(Startup, TheWindowStaysHiddenUntilTheDatabaseOpens) {
+  Assets assets(kBaseEnv);
+  AppHost host;
+  Outcome outcome;
+  auto storage = std::make_shared<GatedSecureStorage>();
+  StartupSteps steps = defaultStartupSteps(assets.path());
+  steps.startLocalization = [] {};
+  steps.overrides.push_back(secureStorageProvider.overrideWithValue(storage));
+  appMain(host, std::move(steps), [&] { outcome.failed = true; });
+  ASSERT_FALSE(outcome.failed);
+  ASSERT_NE(host.window(), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(host.rootState()->databaseReady());
+  EXPECT_FALSE(host.window()->isVisible());
+  EXPECT_NE(host.window()->findChild<QObject*>(QStringLiteral("rootPlaceholder")), nullptr);
+  EXPECT_EQ(host.window()->findChild<QObject*>(QStringLiteral("appShell")), nullptr);
+
+  storage->open();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.window()->isVisible(); }, 20000));
+  EXPECT_TRUE(host.rootState()->databaseReady());
+  EXPECT_NE(host.window()->findChild<QObject*>(QStringLiteral("appShell")), nullptr);
 }
 
 TEST(Startup, CrashReportsReachTheServiceExceptClosedConnections) {

@@ -1,0 +1,103 @@
+#include "data/database/drift_database_provider.h"
+
+#include "core/async/unawaited.h"
+#include "core/log/log.h"
+#include "data/database/channel_dao.h"
+#include "data/database/messenger_dao.h"
+#include "data/database/news_dao.h"
+#include "data/database/notification_dao.h"
+#include "data/database/post_dao.h"
+#include "data/database/support_dao.h"
+#include "data/database/user_profile_dao.h"
+#include "shell/shell_providers.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace quorvel {
+
+QString applicationSupportDirectory() {
+  const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QDir().mkpath(path);
+  return path;
+}
+
+QCoro::Task<std::shared_ptr<AppDatabase>> MainDatabaseNotifier::build() {
+  if (!opener_) {
+    storage_ = ref().read(secureStorageProvider);
+    opener_ = std::make_unique<MainDatabaseOpener>(*storage_, applicationSupportDirectory());
+  }
+  const core::Ref buildRef = ref();
+  auto task = opener_->build();
+  std::shared_ptr<AppDatabase> database = co_await std::move(task);
+  if (!buildRef.mounted()) {
+    // A newer build replaced this one while it opened: this database is not used.
+    core::unawaited(database->close(), QStringLiteral("Closing an unused main database failed: "));
+    co_return database;
+  }
+  buildRef.onDispose([database] {
+    core::unawaited(database->close(), QStringLiteral("Closing the main database failed: "));
+  });
+  co_return database;
+}
+
+QCoro::Task<void> MainDatabaseNotifier::reset() {
+  std::shared_ptr<AppDatabase> current;
+  if (const auto& value = state().valueOrNull()) current = *value;
+  if (opener_) {
+    auto task = opener_->resetAppDatabase(current);
+    co_await std::move(task);
+  }
+  ref().invalidateSelf();
+}
+
+const core::AsyncNotifierProvider<MainDatabaseNotifier> driftDatabaseProvider(
+    QStringLiteral("driftDatabaseProvider"), {.keepAlive = true, .retry = false});
+
+QCoro::Task<void> resetAppDatabase(core::ProviderContainer& container) {
+  try {
+    auto task = container.notifier(driftDatabaseProvider).reset();
+    co_await std::move(task);
+  } catch (const std::exception& e) {
+    core::debugPrint(QStringLiteral("Error deleting database files: ") + QString::fromUtf8(e.what()));
+    container.invalidate(driftDatabaseProvider);
+  }
+}
+
+namespace {
+// The open database, or the state error / open error of the rules above.
+std::shared_ptr<AppDatabase> requireDatabase(const core::Ref& ref) {
+  const auto value = ref.watch(driftDatabaseProvider);
+  if (value.hasValue() && !value.hasError()) return *value.valueOrNull();
+  return value.value();  // rethrows the error, or fails while still opening
+}
+
+template <class Dao, Dao& (AppDatabase::*getter)()>
+core::Provider<std::shared_ptr<Dao>> daoProvider(const char* name) {
+  return core::Provider<std::shared_ptr<Dao>>(
+      QString::fromLatin1(name),
+      [](const core::Ref& ref) {
+        const std::shared_ptr<AppDatabase> database = requireDatabase(ref);
+        // The handle keeps its database object alive.
+        return std::shared_ptr<Dao>(database, &((*database).*getter)());
+      },
+      {.retry = false});
+}
+}  // namespace
+
+const core::Provider<std::shared_ptr<PostDao>> postDaoProvider =
+    daoProvider<PostDao, &AppDatabase::postDao>("postDaoProvider");
+const core::Provider<std::shared_ptr<ChannelDao>> channelDaoProvider =
+    daoProvider<ChannelDao, &AppDatabase::channelDao>("channelDaoProvider");
+const core::Provider<std::shared_ptr<UserProfileDao>> userProfileDaoProvider =
+    daoProvider<UserProfileDao, &AppDatabase::userProfileDao>("userProfileDaoProvider");
+const core::Provider<std::shared_ptr<NotificationDao>> notificationDaoProvider =
+    daoProvider<NotificationDao, &AppDatabase::notificationDao>("notificationDaoProvider");
+const core::Provider<std::shared_ptr<SupportDao>> supportDaoProvider =
+    daoProvider<SupportDao, &AppDatabase::supportDao>("supportDaoProvider");
+const core::Provider<std::shared_ptr<MessengerDao>> messengerDaoProvider =
+    daoProvider<MessengerDao, &AppDatabase::messengerDao>("messengerDaoProvider");
+const core::Provider<std::shared_ptr<NewsDao>> newsDaoProvider =
+    daoProvider<NewsDao, &AppDatabase::newsDao>("newsDaoProvider");
+
+}  // namespace quorvel

@@ -1,0 +1,59 @@
+#include "core/storage/memory_secure_storage.h"
+#include "data/database/drift_database_provider.h"
+#include "data/database/post_dao.h"
+#include "shell/shell_providers.h"
+
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+bool isOpen(core::ProviderContainer& container) {
+  const auto value = container.read(driftDatabaseProvider);
+  return value.hasValue() && !value.isLoading();
+}
+}  // namespace
+
+TEST(DriftDatabaseProvider, OpensWithAStoredKeyAndResetGivesNewObjects) {
+  auto storage = std::make_shared<core::MemorySecureStorage>();
+  core::ProviderContainer container({}, {secureStorageProvider.overrideWithValue(storage)});
+  auto sub = container.listen(postDaoProvider, [](const auto*, const auto&) {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isOpen(container); }, 20000));
+  EXPECT_EQ(storage->values().value(QStringLiteral("drift_db_key")).size(), 44);
+
+  const auto firstDatabase = *container.read(driftDatabaseProvider).valueOrNull();
+  const std::shared_ptr<PostDao> firstDao = container.read(postDaoProvider);
+  EXPECT_EQ(firstDao.get(), &firstDatabase->postDao());
+
+  QCoro::waitFor(resetAppDatabase(container));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isOpen(container); }, 20000));
+  const std::shared_ptr<PostDao> secondDao = container.read(postDaoProvider);
+  EXPECT_NE(secondDao.get(), firstDao.get());
+  EXPECT_TRUE(firstDatabase->isClosed()) << "the reset closed the old database";
+  EXPECT_EQ(storage->values().value(QStringLiteral("drift_db_key")).size(), 44)
+      << "the key is kept across resets";
+}
+
+TEST(DriftDatabaseProvider, AFailedOpenIsRethrownByTheDaoProviders) {
+  class BrokenStorage final : public core::SecureStorage {
+   public:
+    QCoro::Task<std::optional<QString>> read(QString) override {
+      throw std::runtime_error("keychain locked");
+      co_return std::nullopt;
+    }
+    QCoro::Task<void> write(QString, QString) override { co_return; }
+    QCoro::Task<void> remove(QString) override { co_return; }
+  };
+  core::ProviderContainer container(
+      {}, {secureStorageProvider.overrideWithValue(std::make_shared<BrokenStorage>())});
+  auto sub = container.listen(driftDatabaseProvider, [](const auto*, const auto&) {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return container.read(driftDatabaseProvider).hasError(); }, 20000));
+  try {
+    container.read(postDaoProvider);
+    FAIL() << "the DAO provider must fail";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "keychain locked");
+  }
+}
