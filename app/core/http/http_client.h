@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/http/http_reply.h"
+#include "core/http/interceptor.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace quorvel::core {
+
+// An HTTP client of one service: a base URL, default headers merged into every
+// request, and a queued interceptor chain. Request, response and error
+// handlers run in list order; a status outside 200 to 299 reaches the error
+// handlers with its answer attached; whatever is not resolved reaches the
+// caller as a thrown RequestError. No time-outs are set.
+//
+// All clients send through one long-lived network access manager. Closing a
+// client refuses new requests; requests already under way finish normally.
+class HttpClient {
+ public:
+  using Header = HttpRequestOptions::Header;
+  using QueryItem = HttpRequestOptions::QueryItem;
+  using Progress = std::function<void(qint64, qint64)>;
+
+  explicit HttpClient(QString baseUrl, QList<Header> headers = {},
+                      QNetworkAccessManager* manager = nullptr);
+
+  const QString& baseUrl() const { return baseUrl_; }
+  const QList<Header>& headers() const { return headers_; }
+  std::optional<QByteArray> header(QByteArrayView name) const;
+  void setHeader(const QByteArray& name, const QByteArray& value);
+  void removeHeader(QByteArrayView name);
+
+  const QList<std::shared_ptr<Interceptor>>& interceptors() const { return interceptors_; }
+  void addInterceptor(std::shared_ptr<Interceptor> interceptor);
+  void clearInterceptors() { interceptors_.clear(); }
+
+  QCoro::Task<HttpReply> get(const QString& path, QList<QueryItem> query = {});
+  QCoro::Task<HttpReply> post(const QString& path, std::optional<QJsonValue> body = std::nullopt);
+  QCoro::Task<HttpReply> put(const QString& path, std::optional<QJsonValue> body = std::nullopt);
+  QCoro::Task<HttpReply> patch(const QString& path, std::optional<QJsonValue> body = std::nullopt);
+  QCoro::Task<HttpReply> deleteRequest(const QString& path, std::optional<QJsonValue> body = std::nullopt);
+  // A multipart POST; the token cancels it, the callback sees bytes sent and total.
+  QCoro::Task<HttpReply> postMultipart(const QString& path, MultipartBody body,
+                                       CancelToken* cancel = nullptr, Progress onSendProgress = {});
+  // A GET whose body is written to a file (replaced only when complete).
+  QCoro::Task<HttpReply> download(const QString& path, const QString& savePath,
+                                  Progress onReceiveProgress = {}, CancelToken* cancel = nullptr);
+
+  // A request of this client with the base URL and default headers merged in.
+  HttpRequestOptions prepare(QByteArray method, QString path) const;
+  // Sends a prepared request through this client's chain. A request prepared
+  // by another client is sent as it stands (its base URL and headers): this
+  // is how a failed request is sent again.
+  QCoro::Task<HttpReply> fetch(HttpRequestOptions request);
+
+  void close() { closed_ = true; }
+  bool isClosed() const { return closed_; }
+
+ private:
+  QString baseUrl_;
+  QList<Header> headers_;
+  QList<std::shared_ptr<Interceptor>> interceptors_;
+  QNetworkAccessManager* manager_;
+  bool closed_ = false;
+};
+
+}  // namespace quorvel::core

@@ -1,0 +1,45 @@
+#include "core/http/http_request_options.h"
+
+namespace quorvel::core {
+
+namespace {
+// Unreserved characters of RFC 3986 stay; everything else is percent-encoded.
+QByteArray encodeComponent(const QString& value) { return QUrl::toPercentEncoding(value); }
+}  // namespace
+
+QUrl HttpRequestOptions::url() const {
+  QByteArray text = baseUrl.toUtf8();
+  while (text.endsWith('/')) text.chop(1);
+  QByteArray encodedPath = path.toUtf8();
+  if (!encodedPath.isEmpty() && !encodedPath.startsWith('/')) text += '/';
+  text += encodedPath;
+  if (!query.isEmpty()) {
+    QByteArray encodedQuery;
+    for (const auto& [key, value] : query) {
+      if (!encodedQuery.isEmpty()) encodedQuery += '&';
+      encodedQuery += encodeComponent(key) + '=' + encodeComponent(value);
+    }
+    text += (text.contains('?') ? '&' : '?') + encodedQuery;
+  }
+  return QUrl::fromEncoded(text, QUrl::StrictMode);
+}
+
+std::optional<QByteArray> HttpRequestOptions::header(QByteArrayView name) const {
+  for (const auto& [key, value] : headers) {
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+  }
+  return std::nullopt;
+}
+
+void HttpRequestOptions::setHeader(const QByteArray& name, const QByteArray& value) {
+  removeHeader(name);
+  headers.append({name, value});
+}
+
+void HttpRequestOptions::removeHeader(QByteArrayView name) {
+  headers.removeIf([&](const Header& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QString pathSegment(const QString& value) { return QString::fromLatin1(encodeComponent(value)); }
+
+}  // namespace quorvel::core

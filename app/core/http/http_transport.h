@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/http/http_reply.h"
+
+#include <QCoroTask>
+
+class QNetworkAccessManager;
+
+namespace quorvel::core {
+
+// Sends one request and returns the server's answer, whatever its status.
+// Follows at most five redirects; a redirect to another origin (scheme, host
+// or port) goes on without the Authorization and Cookie headers, so a bearer
+// token never leaves the server it belongs to. No answer at all (connection
+// failure, time-out, cancellation) throws a RequestError.
+class HttpTransport {
+ public:
+  static constexpr int kMaxRedirects = 5;
+
+  static QCoro::Task<HttpReply> send(QNetworkAccessManager* manager, HttpRequestOptions request);
+
+  // The body decoded as JSON; null when empty; the text itself when it is not JSON.
+  static QJsonValue decodeBody(const QByteArray& body);
+};
+
+}  // namespace quorvel::core

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/providers/providers.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace quorvel {
+
+// The navigation the API layer asks for: the update page when this build is
+// too old, the maintenance page on a 503, the landing page after a local
+// sign-out. Routes are named as in the route table ("UpdateRoute").
+class RouteNavigator {
+ public:
+  virtual ~RouteNavigator() = default;
+  // Replaces the whole route stack with one route.
+  virtual void replaceAll(const QString& route) = 0;
+  // Pushes a route on the stack.
+  virtual void push(const QString& route) = 0;
+};
+
+// Keeps the stack of route names; the router follows it once it is built on
+// top, and tests read it.
+class RouteStackNavigator final : public RouteNavigator {
+ public:
+  void replaceAll(const QString& route) override;
+  void push(const QString& route) override;
+  const QStringList& stack() const { return stack_; }
+  const QStringList& history() const { return history_; }
+
+ private:
+  QStringList stack_;
+  QStringList history_;  // every request, "replaceAll:Route" or "push:Route"
+};
+
+// Kept alive: one navigator for the run.
+extern const core::Provider<std::shared_ptr<RouteNavigator>> routeNavigatorProvider;
+
+}  // namespace quorvel

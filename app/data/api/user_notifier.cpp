@@ -1,0 +1,31 @@
+#include "data/api/user_notifier.h"
+
+#include "core/crash/crash_reporter.h"
+#include "shell/app_config.h"
+#include "shell/crash_reporting.h"
+
+namespace quorvel {
+
+const core::NotifierProvider<UserNotifier> userProvider(QStringLiteral("userProvider"));
+
+void setCrashReportUserId(const QString& id) {
+  if (auto* reporter = core::CrashReporter::instance()) reporter->setUser(id, QString());
+}
+
+void UserNotifier::setUser(std::optional<UserModel> user) {
+  bool sentry = false;
+  try {
+    sentry = appConfig().sentryEnabled();
+  } catch (...) {
+  }
+  if (sentry) {
+    if (user) {
+      setCrashReportUserId(user->id());
+    } else {
+      clearSentryUser();
+    }
+  }
+  setState(std::move(user));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/providers/providers.h"
+#include "data/models/user_model.h"
+
+#include <optional>
+
+namespace quorvel {
+
+// The signed-in user in memory; none after every creation.
+class UserNotifier final : public core::Notifier<std::optional<UserModel>> {
+ public:
+  std::optional<UserModel> build() override { return std::nullopt; }
+  // Sets the user; with crash reporting on, also the crash-report user (its
+  // id only), or clears it for none.
+  void setUser(std::optional<UserModel> user);
+};
+
+extern const core::NotifierProvider<UserNotifier> userProvider;
+
+// The crash-report user becomes a record with only this id.
+void setCrashReportUserId(const QString& id);
+
+}  // namespace quorvel

@@ -1,0 +1,7 @@
+#include "data/models/meta.h"
+
+namespace quorvel {
+
+QUORVEL_VALUE_DEFINE(Meta)
+
+}  // namespace quorvel
