@@ -117,7 +117,9 @@ class GatedSecureStorage final : public core::SecureStorage {
  public:
   QCoro::Task<std::optional<QString>> read(QString key) override {
     if (!open_) co_await qCoro(&gate_, &QTimer::timeout);
-    co_return values_.value(key);
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd()) co_return std::nullopt;
+    co_return *it;
   }
   QCoro::Task<void> write(QString key, QString value) override {
     values_.insert(key, value);
