@@ -11,7 +11,7 @@
 #include "core/db/field_value.h"
 #include "core/db/invalid_data_error.h"
 #include "core/db/sql_row.h"
-#include "core/db/table_spec.h"
+#include "core/db/table_layout.h"
 #include "core/db/value_codec.h"
 #include "core/db/write_problem.h"
 
@@ -27,7 +27,7 @@ class RowCodec {
   // value in a NOT NULL column fails the read.
   template <typename Row>
   static Row read(const SqlRow& result, const QString& prefix = {}) {
-    const TableSpec& spec = Row::tableSpec();
+    const TableLayout& spec = Row::tableSpec();
     Row row;
     row.forEachField([&](std::size_t i, auto& field) {
       const ColumnSpec& column = spec.columns[i];
@@ -51,7 +51,7 @@ class RowCodec {
   // Every NOT NULL field, and every nullable field that holds a value.
   template <typename Row>
   static ColumnValues rowValues(const Row& row) {
-    const TableSpec& spec = Row::tableSpec();
+    const TableLayout& spec = Row::tableSpec();
     ColumnValues values;
     row.forEachField([&](std::size_t i, const auto& field) {
       using Field = std::remove_cvref_t<decltype(field)>;
@@ -66,7 +66,7 @@ class RowCodec {
   // One entry per present slot (a present null as NULL), rowid last.
   template <typename Companion>
   static ColumnValues companionValues(const Companion& companion) {
-    const TableSpec& spec = Companion::tableSpec();
+    const TableLayout& spec = Companion::tableSpec();
     ColumnValues values;
     companion.forEachSlot([&](std::size_t i, const auto& slot) {
       if (!slot.present()) return;
@@ -84,7 +84,7 @@ class RowCodec {
   // columns are never reported.
   template <typename Companion>
   static QList<WriteProblem> check(const Companion& companion, bool inserting) {
-    const TableSpec& spec = Companion::tableSpec();
+    const TableLayout& spec = Companion::tableSpec();
     QList<WriteProblem> problems;
     companion.forEachSlot([&](std::size_t i, const auto& slot) {
       const ColumnSpec& column = spec.columns[i];
@@ -118,7 +118,7 @@ class RowCodec {
 
   template <typename Row>
   static QString rowText(const Row& row) {
-    const TableSpec& spec = Row::tableSpec();
+    const TableLayout& spec = Row::tableSpec();
     QStringList parts;
     row.forEachField([&](std::size_t i, const auto& field) {
       parts.append(QString::fromUtf8(spec.columns[i].field) + QStringLiteral(": ") + ValueCodec::print(field));
@@ -128,7 +128,7 @@ class RowCodec {
 
   template <typename Companion>
   static QString companionText(const Companion& companion) {
-    const TableSpec& spec = Companion::tableSpec();
+    const TableLayout& spec = Companion::tableSpec();
     QStringList parts;
     auto slotText = [](const auto& slot) {
       return slot.present() ? QStringLiteral("Value(") + ValueCodec::print(slot.value()) + u')'
@@ -144,7 +144,7 @@ class RowCodec {
   // Row-field names as keys; date-times as milliseconds since the epoch.
   template <typename Row>
   static QJsonObject json(const Row& row) {
-    const TableSpec& spec = Row::tableSpec();
+    const TableLayout& spec = Row::tableSpec();
     QJsonObject object;
     row.forEachField([&](std::size_t i, const auto& field) {
       object.insert(QString::fromUtf8(spec.columns[i].field), jsonValue(field));

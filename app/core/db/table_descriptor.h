@@ -3,7 +3,7 @@
 #include <QHashFunctions>
 #include <QString>
 
-#include "core/db/table_spec.h"
+#include "core/db/table_layout.h"
 
 namespace quorvel::core::db {
 
@@ -11,10 +11,10 @@ namespace quorvel::core::db {
 // belongs to, and an optional alias ("excluded" in upserts).
 class TableDescriptor {
  public:
-  TableDescriptor(const TableSpec& spec, const void* database, QString alias = {})
+  TableDescriptor(const TableLayout& spec, const void* database, QString alias = {})
       : spec_(&spec), database_(database), alias_(std::move(alias)) {}
 
-  const TableSpec& spec() const { return *spec_; }
+  const TableLayout& spec() const { return *spec_; }
   QString tableName() const { return QString::fromUtf8(spec_->name); }
   QString effectiveName() const { return alias_.isEmpty() ? tableName() : alias_; }
   const QString& alias() const { return alias_; }
@@ -28,7 +28,7 @@ class TableDescriptor {
   }
 
  private:
-  const TableSpec* spec_;
+  const TableLayout* spec_;
   const void* database_;
   QString alias_;
 };

@@ -17,7 +17,7 @@
 #include "core/db/column_values.h"
 #include "core/db/field_value.h"
 #include "core/db/row_codec.h"
-#include "core/db/table_spec.h"
+#include "core/db/table_layout.h"
 #include "core/db/typed_table.h"
 
 #define QUORVEL_DB_NULLABLE_Null true
@@ -36,8 +36,8 @@
   struct Name##TableData {                                                                                             \
     COLUMNS(QUORVEL_DB_FIELD)                                                                                          \
     static constexpr const char* kClassName = #Name "TableData";                                                       \
-    static const ::quorvel::core::db::TableSpec& tableSpec() {                                                         \
-      static const ::quorvel::core::db::TableSpec spec{                                                                \
+    static const ::quorvel::core::db::TableLayout& tableSpec() {                                                         \
+      static const ::quorvel::core::db::TableLayout spec{                                                                \
           sqlName, {COLUMNS(QUORVEL_DB_COLUMN_SPEC)}, {__VA_ARGS__}, rowidSlot};                                       \
       return spec;                                                                                                     \
     }                                                                                                                  \
@@ -64,7 +64,7 @@
     ROWID_MEMBER                                                                                                \
     static constexpr bool kHasRowid = hasRowid;                                                                 \
     static constexpr const char* kClassName = #Name "TableCompanion";                                           \
-    static const ::quorvel::core::db::TableSpec& tableSpec() { return Name##TableData::tableSpec(); }           \
+    static const ::quorvel::core::db::TableLayout& tableSpec() { return Name##TableData::tableSpec(); }           \
     template <typename F>                                                                                       \
     void forEachSlot(F&& f) const {                                                                             \
       std::size_t i = 0;                                                                                        \

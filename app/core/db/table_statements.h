@@ -32,7 +32,7 @@ class TableStatements {
   template <typename Companion>
   static void insertOrUpdate(WriteContext& context, const Companion& companion) {
     RowCodec::validate(companion, true);
-    const TableSpec& spec = Companion::tableSpec();
+    const TableLayout& spec = Companion::tableSpec();
     const BuiltStatement statement =
         StatementBuilder::insertOrUpdate(tableOf<Companion>(), companion.columnValues(), spec.primaryKeyNames());
     context.execute(statement.sql, statement.params, {{tableOf<Companion>(), UpdateKind::Insert}});
@@ -55,7 +55,7 @@ class TableStatements {
     return context.executeIfChanged(statement.sql, statement.params, {tableOf<Companion>(), UpdateKind::Update});
   }
 
-  static qint64 deleteWhere(WriteContext& context, const TableSpec& table, const SqlCondition& where) {
+  static qint64 deleteWhere(WriteContext& context, const TableLayout& table, const SqlCondition& where) {
     const QString name = QString::fromUtf8(table.name);
     const BuiltStatement statement = StatementBuilder::deleteWhere(name, where);
     return context.executeIfChanged(statement.sql, statement.params, {name, UpdateKind::Delete});

@@ -10,9 +10,9 @@ using core::db::TableUpdate;
 using core::db::TableUpdateRules;
 using core::db::UpdateKind;
 
-const QList<const core::db::TableSpec*>& AppDatabaseSchema::tables() {
+const QList<const core::db::TableLayout*>& AppDatabaseSchema::tables() {
 #define QUORVEL_TABLE_SPEC(Name, getter) &Name##TableData::tableSpec(),
-  static const QList<const core::db::TableSpec*> list{QUORVEL_APP_TABLES(QUORVEL_TABLE_SPEC)};
+  static const QList<const core::db::TableLayout*> list{QUORVEL_APP_TABLES(QUORVEL_TABLE_SPEC)};
 #undef QUORVEL_TABLE_SPEC
   return list;
 }
@@ -36,12 +36,12 @@ const QStringList& AppDatabaseSchema::indexStatements() {
 }
 
 void AppDatabaseSchema::createAllEntities(core::db::SqliteConnection& connection) {
-  for (const core::db::TableSpec* table : tables()) connection.executeScript(table->createStatement());
+  for (const core::db::TableLayout* table : tables()) connection.executeScript(table->createStatement());
   for (const QString& index : indexStatements()) connection.executeScript(index);
 }
 
 void AppDatabaseSchema::dropAllAndRecreate(core::db::SqliteConnection& connection) {
-  for (const core::db::TableSpec* table : tables()) connection.executeScript(table->dropStatement());
+  for (const core::db::TableLayout* table : tables()) connection.executeScript(table->dropStatement());
   createAllEntities(connection);
 }
 
@@ -50,7 +50,7 @@ const TableUpdateRules& AppDatabaseSchema::updateRules() {
     static const QRegularExpression reference(
         QStringLiteral("^REFERENCES (\\w+) \\(\\w+\\) ON DELETE (CASCADE|SET NULL)$"));
     QList<TableUpdateRules::Rule> list;
-    for (const core::db::TableSpec* table : tables()) {
+    for (const core::db::TableLayout* table : tables()) {
       for (const core::db::ColumnSpec& column : table->columns) {
         if (!column.constraint) continue;
         const QRegularExpressionMatch match = reference.match(QString::fromUtf8(column.constraint));

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "core/db/sqlite_connection.h"
-#include "core/db/table_spec.h"
+#include "core/db/table_layout.h"
 #include "core/db/table_update_rules.h"
 
 namespace quorvel {
@@ -17,7 +17,7 @@ class AppDatabaseSchema {
   static constexpr int kSchemaVersion = 18;
 
   // The 34 table declarations, in schema order.
-  static const QList<const core::db::TableSpec*>& tables();
+  static const QList<const core::db::TableLayout*>& tables();
   // The 12 index statements, run unchanged.
   static const QStringList& indexStatements();
 

@@ -36,7 +36,7 @@ class SchemaTest : public DatabaseFixture {
 
 TEST_F(SchemaTest, FreshFileHoldsExactlyTheDeclaredTablesInOrder) {
   QStringList declared;
-  for (const core::db::TableSpec* table : AppDatabaseSchema::tables()) declared.append(QString::fromUtf8(table->name));
+  for (const core::db::TableLayout* table : AppDatabaseSchema::tables()) declared.append(QString::fromUtf8(table->name));
   EXPECT_EQ(declared.size(), 34);
   EXPECT_EQ(names(QStringLiteral("table")), declared);
   EXPECT_EQ(declared.first(), QStringLiteral("posts"));
@@ -44,7 +44,7 @@ TEST_F(SchemaTest, FreshFileHoldsExactlyTheDeclaredTablesInOrder) {
 }
 
 TEST_F(SchemaTest, EveryColumnMatchesItsDeclaration) {
-  for (const core::db::TableSpec* table : AppDatabaseSchema::tables()) {
+  for (const core::db::TableLayout* table : AppDatabaseSchema::tables()) {
     const QString name = QString::fromUtf8(table->name);
     SCOPED_TRACE(name.toStdString());
     const QList<SqlRow> info = raw->select(QStringLiteral("SELECT * FROM pragma_table_info(?) ORDER BY cid"), {name});
@@ -98,7 +98,7 @@ TEST_F(SchemaTest, ColumnCountsAndKeysAreThoseOfTheTables) {
                                          {"config", {"key"}},
                                          {"news_topics", {"name"}},
                                          {"user_invite_channels", {"channel_id"}}};
-  for (const core::db::TableSpec* table : AppDatabaseSchema::tables()) {
+  for (const core::db::TableLayout* table : AppDatabaseSchema::tables()) {
     const QString name = QString::fromUtf8(table->name);
     if (columns.contains(name)) EXPECT_EQ(static_cast<int>(table->columns.size()), columns.value(name)) << table->name;
     EXPECT_EQ(table->primaryKeyNames(), keys.value(name, {QStringLiteral("id")})) << table->name;
@@ -138,7 +138,7 @@ TEST_F(SchemaTest, TheTwelveIndexesExistAsDeclared) {
 
 TEST_F(SchemaTest, ForeignKeysMatchTheReferenceClauses) {
   int references = 0;
-  for (const core::db::TableSpec* table : AppDatabaseSchema::tables()) {
+  for (const core::db::TableLayout* table : AppDatabaseSchema::tables()) {
     QSet<QString> declared;
     for (const core::db::ColumnSpec& column : table->columns) {
       if (column.constraint && QByteArray(column.constraint).startsWith("REFERENCES")) {

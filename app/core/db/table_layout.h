@@ -24,7 +24,7 @@ struct ColumnSpec {
 };
 
 // The declaration of one table.
-struct TableSpec {
+struct TableLayout {
   const char* name;
   std::vector<ColumnSpec> columns;
   std::vector<const char*> primaryKey;

@@ -1,4 +1,4 @@
-#include "core/db/table_spec.h"
+#include "core/db/table_layout.h"
 
 #include <cstring>
 
@@ -26,46 +26,46 @@ QString ColumnSpec::definition() const {
   return text;
 }
 
-int TableSpec::columnIndex(const QString& column) const {
+int TableLayout::columnIndex(const QString& column) const {
   for (size_t i = 0; i < columns.size(); ++i) {
     if (column == QLatin1String(columns[i].name)) return static_cast<int>(i);
   }
   return -1;
 }
 
-bool TableSpec::hasAutoIncrement() const {
+bool TableLayout::hasAutoIncrement() const {
   for (const ColumnSpec& column : columns) {
     if (column.autoIncrement()) return true;
   }
   return false;
 }
 
-bool TableSpec::singleIntegerKey() const {
+bool TableLayout::singleIntegerKey() const {
   if (primaryKey.size() != 1) return false;
   const int index = columnIndex(QString::fromUtf8(primaryKey.front()));
   return index >= 0 && columns[static_cast<size_t>(index)].kind == ColumnKind::Integer;
 }
 
-bool TableSpec::isRequired(int column) const {
+bool TableLayout::isRequired(int column) const {
   const ColumnSpec& spec = columns[static_cast<size_t>(column)];
   if (spec.nullable || spec.defaultSql || spec.autoIncrement()) return false;
   if (singleIntegerKey() && QLatin1String(spec.name) == QLatin1String(primaryKey.front())) return false;
   return true;
 }
 
-QStringList TableSpec::columnNames() const {
+QStringList TableLayout::columnNames() const {
   QStringList names;
   for (const ColumnSpec& column : columns) names.append(QString::fromUtf8(column.name));
   return names;
 }
 
-QStringList TableSpec::primaryKeyNames() const {
+QStringList TableLayout::primaryKeyNames() const {
   QStringList names;
   for (const char* key : primaryKey) names.append(QString::fromUtf8(key));
   return names;
 }
 
-QString TableSpec::createStatement() const {
+QString TableLayout::createStatement() const {
   QStringList definitions;
   for (const ColumnSpec& column : columns) definitions.append(column.definition());
   QString text = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(name) + QStringLiteral(" (") +
@@ -78,6 +78,6 @@ QString TableSpec::createStatement() const {
   return text + QStringLiteral(");");
 }
 
-QString TableSpec::dropStatement() const { return QStringLiteral("DROP TABLE IF EXISTS ") + quoted(name) + u';'; }
+QString TableLayout::dropStatement() const { return QStringLiteral("DROP TABLE IF EXISTS ") + quoted(name) + u';'; }
 
 }  // namespace quorvel::core::db
