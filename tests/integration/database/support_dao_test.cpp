@@ -1,3 +1,4 @@
+#include "data/database/invite_channel_row_conversions.h"
 #include "data/database/news_dao.h"
 #include "data/database/support_dao.h"
 #include "data/database/video_watch_event_row_conversions.h"
@@ -132,9 +133,12 @@ TEST_F(SupportDaoTest, ResolvedUrlIsNoneUntilWritten) {
 TEST_F(SupportDaoTest, InviteChecklistKeepsOneRowPerChannel) {
   wait(dao().upsertInviteChannelRow(UserInviteChannelsTableCompanion{.channelId = "c1", .isChecked = true}));
   wait(dao().upsertInviteChannelRow(UserInviteChannelsTableCompanion{.channelId = "c2", .isChecked = true}));
-  wait(dao().upsertInviteChannelRow(UserInviteChannelsTableCompanion{.channelId = "c1", .isChecked = false}));
+  wait(dao().upsertInviteChannelRow(toUserInviteChannelsCompanion({.channelId = "c1", .isChecked = false})));
   QHash<QString, bool> checked;
-  for (const auto& row : wait(dao().allInviteChannels())) checked.insert(row.channelId, row.isChecked);
+  for (const auto& row : wait(dao().allInviteChannels())) {
+    const UserInviteChannelModel model = userInviteChannelModelFromRow(row);
+    checked.insert(model.channelId(), model.isChecked());
+  }
   EXPECT_EQ(checked, (QHash<QString, bool>{{"c1", false}, {"c2", true}}));
 }
 
