@@ -23,10 +23,13 @@ QCoro::Task<QDateTime> LastReadAtNotifier::build() {
 }
 
 QCoro::Task<void> LastReadAtNotifier::setLastReadAt(QDateTime time) {
-  const std::shared_ptr<SupportDao> dao = ref().read(supportDaoProvider);
+  const core::Ref owner = ref();
+  const std::shared_ptr<SupportDao> dao = owner.read(supportDaoProvider);
   auto task = dao->upsertConfig(
       ConfigTableCompanion{.key = kLastReadAtKey, .value = time.toString(Qt::ISODateWithMs)});
   co_await std::move(task);
+  // The provider may have been disposed or rebuilt while the row was written.
+  if (!owner.mounted()) co_return;
   setData(time);
 }
 
