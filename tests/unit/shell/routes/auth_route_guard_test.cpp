@@ -5,6 +5,7 @@
 #include "shell/routes/orientation_platform.h"
 #include "shell/routes/orientation_policy.h"
 #include "shell/routes/router_provider.h"
+#include "unit/router/task_result.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>
@@ -20,17 +21,24 @@ class FakeSource final : public AuthGuardSource {
  public:
   explicit FakeSource(core::ProviderContainer*& container) : container_(container) {}
   QCoro::Task<bool> hasToken() override { co_return token; }
-  QCoro::Task<std::optional<QString>> cachedUserFirstName() override { co_return cachedFirstName; }
+  // Members are copied before co_return: g++ 12 moves from a member named there.
+  QCoro::Task<std::optional<QString>> cachedUserFirstName() override {
+    std::optional<QString> copy = cachedFirstName;
+    co_return copy;
+  }
   QCoro::Task<QString> fetchCurrentUserFirstName() override {
     ++fetches;
     if (!fetchedFirstName) throw std::runtime_error("server unreachable");
     cachedFirstName = fetchedFirstName;
-    co_return *fetchedFirstName;
+    QString copy = *fetchedFirstName;
+    co_return copy;
   }
   QCoro::Task<void> signOut() override {
     ++signOuts;
     token = false;
-    co_await container_->read(routerProvider)->replaceAll({LandingRoute()});
+    QList<core::RouteValue> landing;
+    landing.append(LandingRoute());
+    co_await container_->read(routerProvider)->replaceAll(std::move(landing));
   }
 
   bool token = false;
@@ -65,8 +73,8 @@ class GuardTest : public ::testing::Test {
   }
 
   AppRouter& router() { return *container.read(routerProvider); }
-  bool start() { auto task = router().start(); return QCoro::waitFor(task); }
-  bool push(core::RouteValue route) { auto task = router().push(std::move(route)); return QCoro::waitFor(task); }
+  bool start() { return quorvel::testing::resultOf(router().start()); }
+  bool push(core::RouteValue route) { return quorvel::testing::resultOf(router().push(std::move(route))); }
 
   core::ProviderContainer* containerPtr = nullptr;
   std::shared_ptr<FakeSource> source;
@@ -102,7 +110,7 @@ TEST_F(GuardTest, DecidesByTokenUserAndTarget) {
     source->token = c.token;
     source->cachedFirstName = c.firstName;
     ASSERT_TRUE(push(c.target));
-    EXPECT_EQ(router().currentRouteName(), c.expectedRoute);
+    EXPECT_EQ(router().currentRouteName(), c.expectedRoute) << router().describe().join(" | ").toStdString();
   }
   EXPECT_EQ(source->fetches, 0);
 }

@@ -3,6 +3,7 @@
 #include "core/router/stack_router.h"
 #include "shell/routes/app_route_table.h"
 #include "shell/routes/app_routes.h"
+#include "unit/router/task_result.h"
 
 #include <QCoroTask>
 #include <QSet>
@@ -140,7 +141,7 @@ void flatten(const QList<core::RouteDefinition>& routes, const QString& parent,
   }
 }
 
-bool run(QCoro::Task<bool> task) { return QCoro::waitFor(task); }
+bool run(QCoro::Task<bool> task) { return quorvel::testing::resultOf(std::move(task)); }
 
 }  // namespace
 

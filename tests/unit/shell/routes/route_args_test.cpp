@@ -1,3 +1,4 @@
+#include "core/router/any_route_args.h"
 #include "shell/routes/route_args.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ TEST(RouteArgs, TextFormUsesBracesAndPrintsEmptyValuesAsNull) {
   EXPECT_EQ(ChannelDetailRouteArgs{.channelId = "abc"}.toString(), "ChannelDetailRouteArgs{key: null, channelId: abc}");
   EXPECT_EQ((ThreadRouteArgs{.threadId = "t1", .isChatWithSupport = true}.toString()),
             "ThreadRouteArgs{threadId: t1, isBackButton: false, isChatWithSupport: true, key: null}");
-  EXPECT_EQ((InviteDiscipleMakerRouteArgs{.channels = {"c1", "c2"}}.toString()),
+  EXPECT_EQ((InviteDiscipleMakerRouteArgs{.channels = QStringList{"c1", "c2"}}.toString()),
             "InviteDiscipleMakerRouteArgs{channels: [c1, c2], key: null}");
   EXPECT_EQ(MessageGalleryRouteArgs{.initialIndex = 2}.toString(),
             "MessageGalleryRouteArgs{key: null, attachments: null, initialIndex: 2, title: null, onPageChanged: null}");
@@ -38,10 +39,10 @@ TEST(RouteArgs, EqualityComparesEveryFieldButCallbacks) {
   EXPECT_NE((ProfileViewRouteArgs{.userId = "u", .key = "k"}), (ProfileViewRouteArgs{.userId = "u"}));
 
   // List fields compare element by element, in order.
-  EXPECT_EQ((InviteDiscipleMakerRouteArgs{.channels = {"a", "b"}}),
-            (InviteDiscipleMakerRouteArgs{.channels = {"a", "b"}}));
-  EXPECT_NE((InviteDiscipleMakerRouteArgs{.channels = {"a", "b"}}),
-            (InviteDiscipleMakerRouteArgs{.channels = {"b", "a"}}));
+  EXPECT_EQ((InviteDiscipleMakerRouteArgs{.channels = QStringList{"a", "b"}}),
+            (InviteDiscipleMakerRouteArgs{.channels = QStringList{"a", "b"}}));
+  EXPECT_NE((InviteDiscipleMakerRouteArgs{.channels = QStringList{"a", "b"}}),
+            (InviteDiscipleMakerRouteArgs{.channels = QStringList{"b", "a"}}));
 
   // An absent text differs from an empty one.
   EXPECT_NE(Register2PhoneRouteArgs{.inviteCode = QString()}, Register2PhoneRouteArgs{});

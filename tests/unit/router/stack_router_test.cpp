@@ -2,6 +2,7 @@
 #include "core/router/route_errors.h"
 #include "core/router/stack_router.h"
 #include "core/value/value.h"
+#include "unit/router/task_result.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ RouteValue route(const char* name, AnyRouteArgs args = {}) {
   return {.name = QString::fromLatin1(name), .args = std::move(args)};
 }
 
-bool run(QCoro::Task<bool> task) { return QCoro::waitFor(task); }
+bool run(QCoro::Task<bool> task) { return quorvel::testing::resultOf(std::move(task)); }
 
 class RecordingGuard final : public RouteGuard {
  public:
