@@ -142,6 +142,49 @@ class RunnerFixture {
   std::vector<QProcess*> started_;
 };
 
+// An X server of the test's own; Xvfb picks a free display number itself and
+// names it once it accepts connections.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const QString displayFile = folder_.filePath(QStringLiteral("display"));
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    server_.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>\"$0\""),
+                   displayFile});
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && server_.state() != QProcess::NotRunning) {
+      QFile file(displayFile);
+      if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray number = file.readAll();
+        if (number.endsWith('\n')) {
+          name_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+          return;
+        }
+      }
+      QTest::qWait(20);
+    }
+  }
+
+  ~VirtualDisplay() {
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) {
+      server_.kill();
+      server_.waitForFinished();
+    }
+  }
+
+  // ":N", or empty when the server did not start.
+  const QString& name() const { return name_; }
+
+ private:
+  QTemporaryDir folder_;
+  QProcess server_;
+  QString name_;
+};
+
 bool hasLine(const QList<TraceLine>& lines, qint64 pid, const QString& event) {
   return std::any_of(lines.begin(), lines.end(),
                      [&](const TraceLine& l) { return l.pid == pid && l.event == event; });
@@ -327,4 +370,43 @@ TEST(LinuxRunner, DesktopDarkPreferenceReachesTheApplication) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(field(frame->rest, QStringLiteral("dark")), QString::fromLatin1(c.dark));
   }
+}
+
+// On a real X server (no window manager): the window maps with the first
+// frame at its place and size, and a second start raises it and ends with 0
+// while the first keeps running.
+TEST(LinuxRunner, OnAnXServerTheSecondStartRaisesTheShownWindow) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
+  RunnerFixture fixture;
+  fixture.env().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  fixture.env().insert(QStringLiteral("DISPLAY"), display.name());
+  fixture.env().remove(QStringLiteral("WAYLAND_DISPLAY"));
+  fixture.env().remove(QStringLiteral("XAUTHORITY"));
+  QProcess* first = fixture.startClient();
+  const auto frame = fixture.waitFor(QStringLiteral("first-frame"));
+  ASSERT_TRUE(frame) << "no first frame on the X server";
+  const qint64 firstPid = frame->pid;
+  EXPECT_TRUE(frame->rest.startsWith(
+      QLatin1String("window=visible minimized=0 x=10 y=10 width=800 height=600 min_width=320 min_height=400")))
+      << frame->rest.toStdString();
+
+  ASSERT_EQ(fixture.runDirect(), 0);
+  const QList<TraceLine> after = fixture.trace();
+  const auto raise = std::find_if(after.begin(), after.end(), [&](const TraceLine& l) {
+    return l.pid == firstPid && l.event == QLatin1String("raise");
+  });
+  ASSERT_NE(raise, after.end()) << "the running instance was not asked";
+  EXPECT_TRUE(raise->rest.startsWith(QLatin1String("raised window=visible"))) << raise->rest.toStdString();
+  const auto second = std::find_if(after.begin(), after.end(), [](const TraceLine& l) {
+    return l.event == QLatin1String("second-start");
+  });
+  ASSERT_NE(second, after.end());
+  EXPECT_NE(second->pid, firstPid);
+  EXPECT_EQ(second->rest, QStringLiteral("raised"));
+  EXPECT_EQ(first->state(), QProcess::Running);
+  EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                          [](const TraceLine& l) { return l.event == QLatin1String("first-start"); }),
+            1)
+      << "the client started twice";
 }
