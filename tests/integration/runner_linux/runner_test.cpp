@@ -1,6 +1,7 @@
 // The Linux program end to end: build/bundle/Quorvel started in throwaway
 // home and runtime folders, observed through the trace it writes when
-// QUORVEL_RUNNER_TRACE names a file.
+// QUORVEL_RUNNER_TRACE names a file. The client runs on Qt's offscreen
+// platform, and once on an X server of the test's own (Xvfb).
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
