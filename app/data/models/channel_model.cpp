@@ -63,4 +63,11 @@ PosterType ChannelModel::posterType() const { return typedOr(posterTypeString(),
 CommenterType ChannelModel::commenterType() const { return typedOr(commenterTypeString(), CommenterType::all); }
 ChannelStatus ChannelModel::status() const { return typedOr(statusString(), ChannelStatus::member); }
 
+std::optional<LocationModel> ChannelModel::location() const {
+  if (!locationId() && !locationAddress() && !locationCountry()) return std::nullopt;
+  return LocationModel{.id = locationId(),
+                       .address = locationAddress().value_or(QString()),
+                       .country = locationCountry().value_or(QString())};
+}
+
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/image_model.h"
+#include "data/models/location_model.h"
 
 #include <QJsonObject>
 
@@ -81,6 +82,8 @@ struct ChannelModel final {
   PosterType posterType() const;
   CommenterType commenterType() const;
   ChannelStatus status() const;
+  // The channel's place; none when its id, address and country are all none.
+  std::optional<LocationModel> location() const;
 
   QUORVEL_MODEL_DECL(ChannelModel, id, name, description, visibilityString, privacyString, posterTypeString,
                      commenterTypeString, memberCount, unseenPostCount, canEdit, canJoin, canPost, canComment,

@@ -203,9 +203,15 @@ TEST_F(ChannelDaoTest, ListsAreReplacedPerKeyAndLeavingRemovesTheChannelFromAll)
   EXPECT_TRUE(wait(dao().findChannel("2")).has_value());
 }
 
-TEST_F(ChannelDaoTest, DeletingAChannelRemovesItsListRowsAndImages) {
+TEST_F(ChannelDaoTest, DeletingAChannelRemovesItsListRowsMembersAndImages) {
   wait(dao().cacheChannel(fullChannel("ch1").with(&ChannelModel::avatarImage, image("a1"))));
   wait(dao().replaceChannelFeed("myChannels", {"ch1"}));
+  // The member lists have no writes of their own here: plain statements fill them.
+  wait(dao().customUpdate("INSERT INTO members (id, channel_id) VALUES (?, ?)", {"m1", "ch1"},
+                          {{"members", core::db::UpdateKind::Insert}}));
+  wait(dao().customUpdate("INSERT INTO member_suggestions (id, channel_id) VALUES (?, ?)", {"s1", "ch1"},
+                          {{"member_suggestions", core::db::UpdateKind::Insert}}));
+  ASSERT_EQ(wait(dao().get<MembersTableData>()).size(), 1);
   Emissions<QList<ChannelsTableData>> seen;
   auto handle = dao().watchChannelsOfFeed("myChannels").listen(seen.onData());
   drain(*db);
@@ -215,6 +221,8 @@ TEST_F(ChannelDaoTest, DeletingAChannelRemovesItsListRowsAndImages) {
   drain(*db);
   EXPECT_TRUE(seen.values.last().isEmpty());
   EXPECT_FALSE(wait(dao().findImage("a1")).has_value());
+  EXPECT_TRUE(wait(dao().get<MembersTableData>()).isEmpty());
+  EXPECT_TRUE(wait(dao().get<MemberSuggestionsTableData>()).isEmpty());
 }
 
 TEST_F(ChannelDaoTest, AFailedListReplacementKeepsThePreviousList) {

@@ -21,6 +21,7 @@ TEST(ChannelModelJson, OnlyAnIdGivesTheDefaults) {
   EXPECT_EQ(channel.memberCount(), 0);
   EXPECT_FALSE(channel.canEdit() || channel.isSubscribed());
   EXPECT_FALSE(channel.locationId() || channel.locationAddress() || channel.avatarImage() || channel.coverImageId());
+  EXPECT_FALSE(channel.location().has_value());
 }
 
 TEST(ChannelModelJson, ReadsTheServerForm) {
@@ -43,6 +44,7 @@ TEST(ChannelModelJson, ReadsTheServerForm) {
   EXPECT_EQ(channel.locationCountry(), QString("NZ"));
   EXPECT_FALSE(channel.locationId().has_value());
   EXPECT_FALSE(channel.locationAddress().has_value());
+  EXPECT_EQ(channel.location(), (LocationModel{.id = std::nullopt, .address = "", .country = "NZ"}));
   ASSERT_TRUE(channel.avatarImage().has_value());
   EXPECT_EQ(channel.avatarImageId(), QString("a1"));
   EXPECT_EQ(channel.avatarImage()->ratio(), 2.0);
@@ -85,6 +87,15 @@ TEST(ChannelModelJson, WritesFlatKeysInOrder) {
   EXPECT_TRUE(json.value("avatar_image").isNull());
   EXPECT_FALSE(json.contains("location"));
   EXPECT_EQ(json.size(), 26);
+}
+
+TEST(LocationModelJson, ReadsIdAddressAndCountry) {
+  EXPECT_EQ(LocationModel::fromJson(parse(R"({"id": 7.5, "address": "Main St"})")),
+            (LocationModel{.id = 7, .address = "Main St", .country = ""}));
+  EXPECT_EQ(LocationModel::fromJson(parse("{}")), LocationModel{});
+  EXPECT_THROW(LocationModel::fromJson(parse(R"({"id": "7"})")), core::JsonError);
+  EXPECT_EQ(QJsonDocument(LocationModel{.id = 7, .address = "a", .country = "c"}.toJson()).toJson(QJsonDocument::Compact),
+            QByteArray(R"({"address":"a","country":"c","id":7})"));
 }
 
 TEST(ChannelEnums, WireNamesAndTextForms) {
