@@ -21,33 +21,17 @@ namespace {
 using devserver::HttpResponse;
 using devserver::ScriptedAnswer;
 
-class ApiClients : public ApiFixture {
- protected:
-  core::RequestError failure(QCoro::Task<core::HttpReply>&& task) {
-    try {
-      wait(std::move(task));
-    } catch (const core::RequestError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "the request did not fail";
-    return core::RequestError(core::RequestError::Kind::other, {}, {});
-  }
-  void storeToken(core::ProviderContainer& c, const QString& token) {
-    wait(c.notifier(tokenProvider).setToken(token));
-  }
-  // A token the server accepts.
-  QString signIn(core::ProviderContainer& c) {
-    wait(c.read(authServiceProvider)->signIn(QStringLiteral("+1"), QStringLiteral("5550100"), QStringLiteral("123456")));
-    return *currentToken(c.read(tokenProvider));
-  }
-};
+using ApiClients = ApiFixture;
 
 TEST_F(ApiClients, EachClientSendsExactlyItsHeaders) {
   auto& c = make();
   storeToken(c, QStringLiteral("Bearer abc"));
+  auto socket = c.listen(messagingSocketIdProvider, [](auto, auto&) {});
   c.notifier(messagingSocketIdProvider).set(QStringLiteral("123.456"));
   auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
   auto keep2 = c.listen(messagingClientProvider, [](auto, auto&) {});
+  auto keep3 = c.listen(messengerClientProvider, [](auto, auto&) {});
+  auto keep4 = c.listen(supporterApiClientProvider, [](auto, auto&) {});
 
   struct Case {
     const char* name;
@@ -99,6 +83,7 @@ TEST_F(ApiClients, WithoutTokenNoAuthorizationAndATokenChangeRebuildsAndClosesTh
 
 TEST_F(ApiClients, VersionGate) {
   auto& c = make();
+  auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
   auto client = c.read(apiClientProvider);
   server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::passThrough().withHeader("x-api-version", "1109").withHeader("x-latest-version", "soon"));
   EXPECT_EQ(wait(client->get(QStringLiteral("/api/version"))).status, 200);
@@ -117,6 +102,7 @@ TEST_F(ApiClients, VersionGate) {
 TEST_F(ApiClients, MaintenanceOpensOnceAndErrorsPassThroughUntouched) {
   auto& c = make();
   storeToken(c, QStringLiteral("t"));
+  auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
   auto client = c.read(apiClientProvider);
   server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::status(503), 2);
   EXPECT_EQ(failure(client->get(QStringLiteral("/api/version"))).status(), 503);
@@ -190,6 +176,7 @@ TEST_F(ApiClients, RefreshAnswered500SignsOutLocally_401LeavesTheSignIn) {
 
 TEST_F(ApiClients, NoAnswerErrorsAreToldApartFromServerAnswers) {
   auto& c = make();
+  auto keep = c.listen(supporterApiClientProvider, [](auto, auto&) {});
   auto client = c.read(supporterApiClientProvider);
   // The network layer sends a request again once when the connection closes
   // before any answer byte, so the drop is scripted for both.
@@ -224,6 +211,7 @@ TEST_F(ApiClients, ARedirectToAnotherHostDropsTheToken) {
   });
   auto& c = make();
   storeToken(c, QStringLiteral("secret-token"));
+  auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
   auto client = c.read(apiClientProvider);
 
   EXPECT_EQ(wait(client->get(QStringLiteral("/api/moved"))).status, 200);
