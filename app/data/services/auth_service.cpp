@@ -7,6 +7,8 @@
 #include "data/api/database_reset.h"
 #include "data/api/token_notifier.h"
 #include "data/api/user_notifier.h"
+#include "data/database/drift_database_provider.h"
+#include "data/database/user_profile_dao.h"
 #include "shell/app_state_providers.h"
 #include "shell/crash_reporting.h"
 
@@ -20,7 +22,6 @@ const core::Provider<std::shared_ptr<AuthService>> authServiceProvider(
       return std::make_shared<AuthService>(AuthService::Parts{
           .analytics = ref.watch(analyticsServiceProvider),
           .client = ref.watch(apiClientProvider),
-          .users = ref.watch(signedInUserStoreProvider),
           .container = &ref.container(),
           .navigator = ref.read(routeNavigatorProvider),
           .databases = ref.read(databaseResetProvider),
@@ -149,12 +150,19 @@ QCoro::Task<core::HttpReply> AuthService::registerUser(std::optional<QString> ch
 
 QCoro::Task<UserModel> AuthService::fetchCurrentUser() {
   auto client = parts_.client;
-  auto users = parts_.users;
+  core::ProviderContainer* container = parts_.container;
   std::optional<core::Ref> ref = parts_.ref;
   const core::HttpReply reply = co_await client->get(QStringLiteral("/api/auth/user"));
+  // A bad answer fails here, before anything is written.
   const UserModel user = UserModel::fromJson(dataObject(reply, "user"));
-  co_await users->upsertUser(user);
-  if (ref && ref->mounted()) ref->notifier(userProvider).setUser(user);
+  // The row goes to the open main database (waiting for it while it opens).
+  auto open = container->future(driftDatabaseProvider);
+  co_await std::move(open);
+  const std::shared_ptr<UserProfileDao> users = container->read(userProfileDaoProvider);
+  auto save = users->saveCurrentUserRow(user.toUsersCompanion());
+  co_await std::move(save);
+  // Only while this service is current; the row reaches the user stream anyway.
+  if (ref && ref->mounted()) container->notifier(userProvider).setUser(user);
   co_return user;
 }
 

@@ -3,7 +3,6 @@
 #include "core/http/http_client.h"
 #include "core/providers/providers.h"
 #include "data/api/route_navigator.h"
-#include "data/api/signed_in_user_store.h"
 #include "data/models/recovery_code_model.h"
 #include "data/models/user_model.h"
 #include "data/services/analytics_service.h"
@@ -25,7 +24,6 @@ class AuthService {
   struct Parts {
     std::shared_ptr<AnalyticsService> analytics;
     std::shared_ptr<core::HttpClient> client;
-    std::shared_ptr<SignedInUserStore> users;
     // The container of the service's providers: the token and the sign-in
     // flag are written through it, so a write after the service was rebuilt
     // (storing a token rebuilds it) still reaches the current state.

@@ -4,12 +4,14 @@
 #include "data/api/database_reset.h"
 #include "data/api/route_navigator.h"
 #include "data/api/token_notifier.h"
+#include "data/database/drift_database_provider.h"
 #include "data/services/auth_service.h"
 #include "devserver/auth_routes.h"
 #include "devserver/dev_server.h"
 #include "shell/app_config.h"
 #include "shell/shell_providers.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -54,7 +56,18 @@ class ApiFixture : public ::testing::Test {
     resets = std::make_shared<RecordingDatabaseReset>();
   }
   void TearDown() override {
+    if (container && realDatabases) {
+      // The provider closes the database in the background when disposed;
+      // closed here first, so that no close is left running after the test.
+      const auto value = container->read(driftDatabaseProvider);
+      if (value.hasValue() && !value.hasError()) {
+        if (const std::shared_ptr<AppDatabase> database = *value.valueOrNull(); database && !database->isClosed()) {
+          wait(database->close());
+        }
+      }
+    }
     container.reset();
+    QCoreApplication::processEvents();
     appEnv().clear();
     qputenv("XDG_DATA_HOME", previousDataHome);
   }
@@ -83,6 +96,7 @@ class ApiFixture : public ::testing::Test {
       overrides.push_back(
           databaseResetProvider.overrideWith([r](const core::Ref&) -> std::shared_ptr<DatabaseReset> { return r; }));
     }
+    realDatabases = databases == Databases::real;
     for (auto& o : more) overrides.push_back(std::move(o));
     container = std::make_unique<core::ProviderContainer>(std::vector<std::shared_ptr<core::ProviderObserver>>{},
                                                           std::move(overrides));
@@ -147,6 +161,7 @@ class ApiFixture : public ::testing::Test {
   std::shared_ptr<RouteStackNavigator> navigator;
   std::shared_ptr<RecordingDatabaseReset> resets;
   std::unique_ptr<core::ProviderContainer> container;
+  bool realDatabases = false;
 };
 
 }  // namespace quorvel::testing
