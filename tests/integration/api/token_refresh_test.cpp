@@ -6,6 +6,8 @@
 
 #include "data/api/api_client.h"
 #include "data/api/messaging_client.h"
+#include "data/api/messenger_client.h"
+#include "data/api/supporter_api_client.h"
 #include "data/api/version_interceptor.h"
 #include "shell/app_state_providers.h"
 
@@ -115,6 +117,42 @@ TEST_F(TokenRefresh, VersionHeadersThatAreNotNumbers) {
   server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::status(404).withHeader("x-api-version", "9999"));
   EXPECT_EQ(failure(c.read(apiClientProvider)->get(QStringLiteral("/api/version"))).status(), 404);
   EXPECT_TRUE(navigator->history().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+TEST_F(TokenRefresh, MaintenanceIsOpenedByTheGatedClientsOnly) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<core::HttpClient>(core::ProviderContainer&)> client;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"core", [](core::ProviderContainer& c) { return c.read(apiClientProvider); }, true},
+      {"messaging", [](core::ProviderContainer& c) { return c.read(messagingClientProvider); }, true},
+      {"messenger", [](core::ProviderContainer& c) { return c.read(messengerClientProvider); }, true},
+      {"supporter: no maintenance gate", [](core::ProviderContainer& c) { return c.read(supporterApiClientProvider); }, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    navigator = std::make_shared<RouteStackNavigator>();  // a fresh stack per client
+    auto& c = make();
+    auto keep1 = c.listen(apiClientProvider, [](auto, auto&) {});
+    auto keep2 = c.listen(messagingClientProvider, [](auto, auto&) {});
+    auto keep3 = c.listen(messengerClientProvider, [](auto, auto&) {});
+    auto keep4 = c.listen(supporterApiClientProvider, [](auto, auto&) {});
+    server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::status(503), 2);
+    EXPECT_EQ(failure(test.client(c)->get(QStringLiteral("/api/version"))).status(), 503);
+    EXPECT_EQ(failure(test.client(c)->get(QStringLiteral("/api/version"))).status(), 503);
+    EXPECT_EQ(navigator->history(),
+              test.opens ? QStringList{QStringLiteral("push:MaintenanceRoute")} : QStringList{});
+    EXPECT_EQ(c.read(maintenanceProvider), test.opens);
+    server.clearScripts();
+  }
 }
 
 }  // namespace
