@@ -341,3 +341,45 @@ TEST_F(ApiClients, TheLoggerMasksEverySecretOfTheAuthBodies) {
 
 }  // namespace
 }  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+TEST_F(ApiClients, TheThreeTokenClientsAreRebuiltOnEveryTokenChange) {
+  auto& c = make();
+  auto keep1 = c.listen(apiClientProvider, [](auto, auto&) {});
+  auto keep2 = c.listen(messagingClientProvider, [](auto, auto&) {});
+  auto keep3 = c.listen(messengerClientProvider, [](auto, auto&) {});
+  auto keep4 = c.listen(supporterApiClientProvider, [](auto, auto&) {});
+  wait(c.future(tokenProvider));
+  auto clients = [&c] {
+    return QList<std::shared_ptr<core::HttpClient>>{c.read(apiClientProvider), c.read(messagingClientProvider),
+                                                     c.read(messengerClientProvider)};
+  };
+  const auto supporter = c.read(supporterApiClientProvider);
+  for (const std::optional<QString>& token : {std::optional<QString>(QStringLiteral("t1")),
+                                             std::optional<QString>(QStringLiteral("t2")),
+                                             std::optional<QString>()}) {
+    SCOPED_TRACE(token.value_or(QStringLiteral("(removed)")).toStdString());
+    const auto before = clients();
+    if (token) {
+      storeToken(c, *token);
+    } else {
+      wait(c.notifier(tokenProvider).removeToken());
+    }
+    c.flush();
+    const auto after = clients();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NE(after[i], before[i]) << i;
+      EXPECT_TRUE(before[i]->isClosed()) << i;
+      EXPECT_EQ(after[i]->header("Authorization"),
+                token ? std::optional<QByteArray>("Bearer " + token->toUtf8()) : std::nullopt)
+          << i;
+    }
+    EXPECT_EQ(c.read(supporterApiClientProvider), supporter) << "the supporter client never changes";
+  }
+  EXPECT_FALSE(supporter->isClosed());
+}
+
+}  // namespace
+}  // namespace quorvel::testing
