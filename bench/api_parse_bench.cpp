@@ -2,8 +2,8 @@
 // their owners, channels, images, files and videos, and the cursor metadata.
 // The models read here are the shared ones (the page's cursor metadata, each
 // post's owner and its images, the channel's avatar and cover images); the
-// post's own fields are read as plain JSON values. Reported beside a bare
-// parse of the same bytes into a JSON document, in the same run.
+// post's own fields wait for the post model and are not read yet. Reported
+// beside a bare parse of the same bytes into a JSON document, in the same run.
 #include "data/models/connection_model.h"
 #include "data/models/cursor_meta.h"
 #include "data/models/image_model.h"
