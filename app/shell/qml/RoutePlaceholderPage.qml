@@ -17,7 +17,7 @@ Rectangle {
         objectName: "placeholderTitle"
         anchors.centerIn: parent
         text: page.routeName
-        color: page.theme ? page.theme.textOnSurface : "#191C1D"
+        color: page.theme ? page.theme.onSurface : "#191C1D"
         font.family: page.theme ? page.theme.fontFamily : ""
         font.pixelSize: 22
     }
