@@ -39,11 +39,11 @@ class KitScene {
     return root_.get();
   }
 
-  // Lets bindings, layout and polishing catch up.
+  // Lets bindings, layouts and polishing catch up by drawing a frame, as the
+  // window would before a person sees it.
   void settle() {
     QCoreApplication::processEvents();
-    QQuickItem* content = window_.contentItem();
-    if (content) content->polish();
+    if (window_.isExposed()) (void)window_.grabWindow();
     QCoreApplication::processEvents();
   }
 
