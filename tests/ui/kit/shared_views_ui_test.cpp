@@ -51,9 +51,9 @@ TEST(LinkifiedTextUiTest, ShowsLinksWithoutSchemeAndATapOpensTheAddress) {
   quorvel::LinkOpener opener;
   RecordingLauncher launcher;
   opener.setLauncher(&launcher);
-  scene.context()->setContextProperty("opener", &opener);
+  scene.context()->setContextProperty("linkOpener", &opener);
   auto* root = scene.load(R"(Item {
-      LinkifiedText { objectName: "text"; width: 600; opener: opener; plainText: "Visit www.example.com." }
+      LinkifiedText { objectName: "text"; width: 600; opener: linkOpener; plainText: "Visit www.example.com." }
   })");
   ASSERT_NE(root, nullptr);
   auto* text = scene.find("text");

@@ -12,14 +12,19 @@ class DialogsUiTest : public ::testing::Test {
     scene.context()->setContextProperty("dialogs", &controller);
     scene.load("Item { DialogHost { anchors.fill: parent; controller: dialogs } }");
   }
-  KitScene scene{{1600, 900}};
+  // The controller outlives the scene whose views are bound to it.
   DialogController controller;
+  KitScene scene{{1600, 900}};
 };
 
 TEST_F(DialogsUiTest, InfoDialogShowsItsTextsAndEscapeWithoutSecondaryCloses) {
   bool finished = false;
   auto wait = [&]() -> QCoro::Task<void> {
-    co_await controller.showInfoDialog({.title = "Update available", .text = "A new version is out.", .primaryLabel = "Update"});
+    // The task is made before it is awaited (g++ 12 miscompiles a call with
+    // values written inside the co_await).
+    auto shown = controller.showInfoDialog(
+        {.title = "Update available", .text = "A new version is out.", .primaryLabel = "Update"});
+    co_await std::move(shown);
     finished = true;
   };
   auto task = wait();
@@ -35,7 +40,8 @@ TEST_F(DialogsUiTest, InfoDialogShowsItsTextsAndEscapeWithoutSecondaryCloses) {
   EXPECT_EQ(controller.openCount(), 1);
   scene.key(Qt::Key_Escape);
   EXPECT_EQ(controller.openCount(), 0);
-  EXPECT_TRUE(finished);
+  // The waiting caller resumes from the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 1000));
 }
 
 TEST_F(DialogsUiTest, EscapeRunsOnSecondaryEvenWhenTheButtonIsHidden) {
@@ -88,15 +94,15 @@ TEST_F(DialogsUiTest, PlainConfirmationColoursAndATapOutsideCloses) {
   scene.settle();
   QObject* colors = scene.find<QObject>("confirmDialog")->property("colors").value<QObject*>();
   EXPECT_EQ(scene.find("confirmDialogConfirmLabel")->property("color"), colors->property("primary"));
-  EXPECT_EQ(scene.find("confirmDialogCancelLabel")->property("color"), colors->property("onSurfaceVariant"));
+  EXPECT_EQ(scene.find("confirmDialogCancelLabel")->property("color"), colors->property("textOnSurfaceVariant"));
   QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   scene.settle();
   EXPECT_EQ(controller.openCount(), 0);
 }
 
 TEST(DialogsNarrowUiTest, KeepsTheInsetFromTheWindowEdges) {
-  KitScene scene({360, 640});
   DialogController controller;
+  KitScene scene({360, 640});
   scene.context()->setContextProperty("dialogs", &controller);
   scene.load("Item { DialogHost { anchors.fill: parent; controller: dialogs } }");
   controller.showConfirmDialog({.title = QString(300, 'w'), .cancelLabel = "No", .confirmLabel = "Yes"});

@@ -15,8 +15,8 @@ class SnackBarsUiTest : public ::testing::TestWithParam<int> {
   }
   quorvel::core::FakeClock clock;
   quorvel::core::ScopedClockOverride override{clock};
-  KitScene scene{{GetParam(), 600}};
   SnackBarController controller;
+  KitScene scene{{GetParam(), 600}};
 };
 
 TEST_P(SnackBarsUiTest, ToastIs344WideAndMessageTakesTheWindowLessMargins) {
@@ -42,8 +42,8 @@ class SnackBarQueueUiTest : public ::testing::Test {
   }
   quorvel::core::FakeClock clock;
   quorvel::core::ScopedClockOverride override{clock};
-  KitScene scene;
   SnackBarController controller;
+  KitScene scene;
 
   QString shownMessage() {
     scene.settle();
