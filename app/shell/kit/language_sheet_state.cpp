@@ -1,6 +1,9 @@
 #include "shell/kit/language_sheet_state.h"
 
+#include "core/async/unawaited.h"
 #include "core/i18n/locale_id.h"
+#include "core/providers/provider_container.h"
+#include "data/services/analytics_service.h"
 #include "shell/localization.h"
 
 #include <QVariantMap>
@@ -27,6 +30,14 @@ LanguageSheetState::LanguageSheetState(Localization& localization, std::function
                                        QObject* parent)
     : QObject(parent), localization_(localization), logSelection_(std::move(logSelection)) {
   connect(&localization_, &Localization::localeChanged, this, &LanguageSheetState::entriesChanged);
+}
+
+std::function<void()> LanguageSheetState::analyticsLogger(core::ProviderContainer& container) {
+  return [&container] {
+    const std::shared_ptr<AnalyticsService> analytics = container.read(analyticsServiceProvider);
+    auto sent = analytics->logEvent(QStringLiteral(" SELECT_LANGUAGE"), QStringLiteral("select a language"));
+    core::unawaited(std::move(sent), QStringLiteral("Language selection: "));
+  };
 }
 
 QVariantList LanguageSheetState::entries() const {

@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace quorvel::core {
+class ProviderContainer;
+}
+
 namespace quorvel {
 
 class Localization;
@@ -33,6 +37,11 @@ class LanguageSheetState : public QObject {
 
   // `logSelection` records the choice (the analytics event); it is not awaited.
   LanguageSheetState(Localization& localization, std::function<void()> logSelection, QObject* parent = nullptr);
+
+  // The analytics event of a language choice, " SELECT_LANGUAGE" (the name
+  // begins with a blank) with the description "select a language", sent
+  // through the container's analytics service without waiting.
+  static std::function<void()> analyticsLogger(core::ProviderContainer& container);
 
   QVariantList entries() const;
 
