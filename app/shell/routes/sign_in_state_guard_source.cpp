@@ -1,7 +1,7 @@
 #include "shell/routes/sign_in_state_guard_source.h"
 
 #include "core/log/log.h"
-#include "data/api/signed_in_user_store.h"
+#include "data/api/user_notifier.h"
 #include "data/api/token_notifier.h"
 #include "data/services/auth_service.h"
 #include "shell/routes/app_routes.h"

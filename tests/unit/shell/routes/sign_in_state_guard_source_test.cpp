@@ -1,10 +1,13 @@
 // The route guard over the application's real sign-in state: the token in a
-// secure store, the signed-in user cached by the user store, and the auth
+// secure store, the signed-in user cached in the encrypted main database, and the auth
 // service loading the user from the local backend over loopback.
 #include "core/storage/memory_secure_storage.h"
 #include "data/api/database_reset.h"
 #include "data/api/route_navigator.h"
-#include "data/api/signed_in_user_store.h"
+#include "data/api/user_notifier.h"
+#include "data/database/app_database.h"
+#include "data/database/drift_database_provider.h"
+#include "data/database/user_profile_dao.h"
 #include "data/services/sign_out_steps.h"
 #include "devserver/dev_server.h"
 #include "devserver/http_request.h"
@@ -70,32 +73,39 @@ class SignInStateGuardTest : public ::testing::Test {
     steps->cancelMessageNotifications = nothing;
     steps->temporaryDirectory = [] { return QString(); };
     auto s = storage;
-    auto u = users;
     container = std::make_unique<core::ProviderContainer>(
         std::vector<std::shared_ptr<core::ProviderObserver>>{},
         std::vector<core::Override>{
             secureStorageProvider.overrideWith([s](const core::Ref&) -> std::shared_ptr<core::SecureStorage> { return s; }),
-            signedInUserStoreProvider.overrideWith(
-                [u](const core::Ref&) -> std::shared_ptr<SignedInUserStore> { return u; }),
             routeNavigatorProvider.overrideWithValue(std::shared_ptr<RouteNavigator>(std::make_shared<RouteStackNavigator>())),
             databaseResetProvider.overrideWithValue(std::shared_ptr<DatabaseReset>(std::make_shared<NoDatabaseReset>())),
             signOutStepsProvider.overrideWithValue(steps),
             packageInfoProvider.overrideWithValue(PackageInfo{.version = "1.1.9", .buildNumber = "1109"}),
         });
     container->notifier(deviceSizeProvider).set(QSizeF(1280, 800));
+    if (cachedFirstName) {
+      const std::shared_ptr<AppDatabase> database = openDatabase();
+      quorvel::testing::resultOf(database->userProfileDao().saveCurrentUserRow(
+          UserModel{.id = "u1", .firstName = *cachedFirstName}.toUsersCompanion()));
+    }
     return *container;
   }
 
   void storeToken() { quorvel::testing::resultOf(storage->write("token", "stored-token")); }
-  void cacheUser(const QString& firstName) {
-    quorvel::testing::resultOf(users->upsertUser(UserModel{.id = "u1", .firstName = firstName}));
+  // Written into the users table once the container has opened the database.
+  void cacheUser(const QString& firstName) { cachedFirstName = firstName; }
+  std::shared_ptr<AppDatabase> openDatabase() {
+    return quorvel::testing::resultOf(container->future(driftDatabaseProvider));
+  }
+  QList<UsersTableData> userRows() {
+    return quorvel::testing::resultOf(openDatabase()->userProfileDao().get<UsersTableData>());
   }
   bool start() { return quorvel::testing::resultOf(container->read(routerProvider)->start()); }
   QStringList shown() { return container->read(routerProvider)->describe(); }
 
   devserver::DevServer server;
   std::shared_ptr<core::MemorySecureStorage> storage = std::make_shared<core::MemorySecureStorage>();
-  std::shared_ptr<MemorySignedInUserStore> users = std::make_shared<MemorySignedInUserStore>();
+  std::optional<QString> cachedFirstName;
   std::unique_ptr<core::ProviderContainer> container;
   int userStatus = 200;
   QString serverFirstName = "Ada";
@@ -137,8 +147,9 @@ TEST_F(SignInStateGuardTest, ATokenWithoutCachedUserLoadsItFromTheServer) {
   EXPECT_EQ(userRequests, 1);
   EXPECT_EQ(authorization, "Bearer stored-token");
   EXPECT_EQ(shown(), QStringList{"DashboardRoute > HomeRoute > AllRoute"});
-  ASSERT_EQ(users->rows().size(), 1);
-  EXPECT_EQ(users->rows().first().firstName(), "Ada");
+  const QList<UsersTableData> rows = userRows();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows.first().firstName, "Ada");
 }
 
 TEST_F(SignInStateGuardTest, AFailedUserLoadSignsOutToTheLandingPage) {
