@@ -119,11 +119,22 @@ TEST(TranslationFiles, EveryLocaleHoldsItsOwnTextForEveryKey) {
     // Outside English, a text equal to the English one is an untranslated text,
     // except for the words these languages share with English.
     if (QByteArray(locale).startsWith("en")) continue;
+    // Country names are often spelt alike across these languages, so they are
+    // judged as a list: a list copied from English would match it throughout.
     static const QSet<QString> shared{"Hindi", "Bengali", "No"};
+    const QString countryPrefix = QStringLiteral("2_2_country_list_authentication_countryName_");
+    int countries = 0;
+    int countriesAsInEnglish = 0;
     for (const QString& key : english.keys()) {
       const QString text = *own.text(key);
+      if (key.startsWith(countryPrefix)) {
+        ++countries;
+        if (text == *english.text(key)) ++countriesAsInEnglish;
+        continue;
+      }
       EXPECT_FALSE(text == *english.text(key) && !shared.contains(text)) << key.toStdString();
       if (english.text(key)->contains("{x}")) EXPECT_TRUE(text.contains("{x}")) << key.toStdString();
     }
+    EXPECT_LT(countriesAsInEnglish, countries / 2) << "country names look untranslated";
   }
 }
