@@ -1,0 +1,128 @@
+#include "data/database/post_assembly.h"
+
+#include "core/db/table_statements.h"
+#include "data/database/comment_conversions.h"
+#include "data/database/post_conversions.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace quorvel {
+
+using core::db::OrderingTerm;
+using core::db::SqlCondition;
+using core::db::SqliteConnection;
+using core::db::TableStatements;
+
+namespace {
+
+// The rows whose column is one of the values, in storage order.
+template <typename Row>
+QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, const QStringList& values) {
+  if (values.isEmpty()) return {};
+  return TableStatements::select<Row>(connection, SqlCondition::in(column, values),
+                                      {OrderingTerm{QStringLiteral("rowid"), false}});
+}
+
+// The rows grouped by a key, each group in the order read.
+template <typename Model, typename Row, typename Key, typename Convert>
+QHash<QString, QList<Model>> groupBy(const QList<Row>& rows, Key key, Convert convert) {
+  QHash<QString, QList<Model>> groups;
+  for (const Row& row : rows) {
+    if (const std::optional<QString> k = key(row)) groups[*k].append(convert(row));
+  }
+  return groups;
+}
+
+QStringList distinctIds(const QSet<QString>& ids) { return QStringList(ids.cbegin(), ids.cend()); }
+
+}  // namespace
+
+QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<PostsTableData>& rows) {
+  if (rows.isEmpty()) return {};
+  QSet<QString> postIds;
+  QSet<QString> ownerIds;
+  for (const PostsTableData& row : rows) {
+    postIds.insert(row.id);
+    if (row.ownerId) ownerIds.insert(*row.ownerId);
+  }
+  const QStringList postIdList = distinctIds(postIds);
+
+  // Step 1: the media of every post, one query per kind.
+  const auto images = groupBy<ImageModel>(
+      rowsWhereIn<ImagesTableData>(connection, QStringLiteral("post_id"), postIdList),
+      [](const ImagesTableData& r) { return r.postId; }, imageModelFromRow);
+  const auto videos = groupBy<VideoModel>(
+      rowsWhereIn<VideosTableData>(connection, QStringLiteral("post_id"), postIdList),
+      [](const VideosTableData& r) { return r.postId; }, videoModelFromRow);
+  const auto files = groupBy<FileModel>(
+      rowsWhereIn<FilesTableData>(connection, QStringLiteral("post_id"), postIdList),
+      [](const FilesTableData& r) { return r.postId; }, fileModelFromRow);
+  const auto attachments = groupBy<AttachmentModel>(
+      rowsWhereIn<AttachmentsTableData>(connection, QStringLiteral("post_id"), postIdList),
+      [](const AttachmentsTableData& r) { return std::optional<QString>(r.postId); }, attachmentModelFromRow);
+
+  // Step 3: the owners, then their pictures.
+  QHash<QString, ConnectionsTableData> owners;
+  QSet<QString> pictureIds;
+  for (const ConnectionsTableData& owner :
+       rowsWhereIn<ConnectionsTableData>(connection, QStringLiteral("id"), distinctIds(ownerIds))) {
+    owners.insert(owner.id, owner);
+    if (owner.profilePictureId) pictureIds.insert(*owner.profilePictureId);
+  }
+  QHash<QString, ImageModel> pictures;
+  for (const ImagesTableData& image :
+       rowsWhereIn<ImagesTableData>(connection, QStringLiteral("id"), distinctIds(pictureIds))) {
+    pictures.insert(image.id, imageModelFromRow(image));
+  }
+
+  QList<PostModel> models;
+  models.reserve(rows.size());
+  for (const PostsTableData& row : rows) {
+    PostModel post = postModelFromRow(row);
+    post = post.with(&PostModel::images, images.value(row.id))
+               .with(&PostModel::videos, videos.value(row.id))
+               .with(&PostModel::files, files.value(row.id))
+               .with(&PostModel::attachments, attachments.value(row.id));
+    if (row.ownerId) {
+      const auto owner = owners.constFind(*row.ownerId);
+      if (owner != owners.cend()) {
+        ConnectionModel summary = userSummaryFromRow(*owner);
+        if (owner->profilePictureId) {
+          const auto picture = pictures.constFind(*owner->profilePictureId);
+          if (picture != pictures.cend()) summary = summary.with(&ConnectionModel::profilePicture, *picture);
+        }
+        post = post.with(&PostModel::owner, summary);
+      }
+    }
+    models.append(std::move(post));
+  }
+  return models;
+}
+
+QList<CommentModel> PostAssembly::comments(SqliteConnection& connection, const QList<CommentsTableData>& rows) {
+  QList<CommentModel> comments;
+  comments.reserve(rows.size());
+  QSet<QString> pictureIds;
+  for (const CommentsTableData& row : rows) {
+    comments.append(commentModelFromRow(row));
+    const std::optional<ConnectionModel>& owner = comments.last().owner();
+    if (owner && owner->profilePictureId()) pictureIds.insert(*owner->profilePictureId());
+  }
+  if (pictureIds.isEmpty()) return comments;
+  QHash<QString, ImageModel> pictures;
+  for (const ImagesTableData& image :
+       rowsWhereIn<ImagesTableData>(connection, QStringLiteral("id"), distinctIds(pictureIds))) {
+    pictures.insert(image.id, imageModelFromRow(image));
+  }
+  for (CommentModel& comment : comments) {
+    const std::optional<ConnectionModel>& owner = comment.owner();
+    if (!owner || !owner->profilePictureId()) continue;
+    const auto picture = pictures.constFind(*owner->profilePictureId());
+    if (picture == pictures.cend()) continue;
+    comment = comment.with(&CommentModel::owner, owner->with(&ConnectionModel::profilePicture, *picture));
+  }
+  return comments;
+}
+
+}  // namespace quorvel
