@@ -79,20 +79,21 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<P
   QList<PostModel> models;
   models.reserve(rows.size());
   for (const PostsTableData& row : rows) {
+    // Filled in place: the model is still being built, nobody holds it yet.
     PostModel post = postModelFromRow(row);
-    post = post.with(&PostModel::images, images.value(row.id))
-               .with(&PostModel::videos, videos.value(row.id))
-               .with(&PostModel::files, files.value(row.id))
-               .with(&PostModel::attachments, attachments.value(row.id));
+    post.images = core::Field<QList<ImageModel>>(images.value(row.id));
+    post.videos = core::Field<QList<VideoModel>>(videos.value(row.id));
+    post.files = core::Field<QList<FileModel>>(files.value(row.id));
+    post.attachments = core::Field<QList<AttachmentModel>>(attachments.value(row.id));
     if (row.ownerId) {
       const auto owner = owners.constFind(*row.ownerId);
       if (owner != owners.cend()) {
         ConnectionModel summary = userSummaryFromRow(*owner);
         if (owner->profilePictureId) {
           const auto picture = pictures.constFind(*owner->profilePictureId);
-          if (picture != pictures.cend()) summary = summary.with(&ConnectionModel::profilePicture, *picture);
+          if (picture != pictures.cend()) summary.profilePicture = core::Field<std::optional<ImageModel>>(*picture);
         }
-        post = post.with(&PostModel::owner, summary);
+        post.owner = core::Field<std::optional<ConnectionModel>>(std::move(summary));
       }
     }
     models.append(std::move(post));

@@ -2,7 +2,10 @@
 #include "core/async/fake_clock.h"
 #include "core/db/table_statements.h"
 #include "data/database/post_conversions.h"
+#include "data/database/drift_database_provider.h"
 #include "data/database/post_dao.h"
+#include "data/database/post_providers.h"
+#include "shell/shell_providers.h"
 #include "data/database/user_profile_dao.h"
 #include "database_fixture.h"
 #include "post_test_rows.h"
@@ -238,6 +241,44 @@ TEST_F(PostListPipelineTest, SinglePostFollowsItsRowAndEmitsNoneWithoutOne) {
   ASSERT_TRUE(waitFor([&] { return seen.values.size() == 2; }));
   ASSERT_TRUE(seen.values.last().has_value());
   EXPECT_EQ(seen.values.last()->videos().size(), 1);
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+// The providers over the database that driftDatabaseProvider opens.
+TEST(PostProviders, FeedAndPendingPostFollowTheCache) {
+  auto storage = std::make_shared<core::MemorySecureStorage>();
+  core::ProviderContainer container({}, {secureStorageProvider.overrideWithValue(storage)});
+  const QString key = QStringLiteral("profile_provider-test");
+  auto feed = container.listen(postsByIndexProvider(key), [](const auto*, const auto&) {});
+  auto pending = container.listen(pendingPostProvider, [](const auto*, const auto&) {});
+  auto hasValue = [&](const auto& provider) {
+    const auto value = container.read(provider);
+    return value.hasValue() && !value.isLoading();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hasValue(postsByIndexProvider(key)); }, 20000));
+  EXPECT_TRUE(container.read(postsByIndexProvider(key)).valueOrNull()->isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hasValue(pendingPostProvider); }, 20000));
+  EXPECT_EQ(*container.read(pendingPostProvider).valueOrNull(), std::nullopt);
+
+  const std::shared_ptr<PostDao> dao = container.read(postDaoProvider);
+  DatabaseFixture::wait(dao->upsertPosts({postRow("p1", 10), postRow("p2", 20)}));
+  DatabaseFixture::wait(dao->addPostsToFeed(key, {"p1", "p2"}));
+  DatabaseFixture::wait(dao->insertPendingPost({.id = qint64(5), .type = "post", .body = "b", .channelId = "ch"},
+                                               {PendingAttachmentModel{.type = "image", .path = "/a", .size = 1}},
+                                               {}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return container.read(postsByIndexProvider(key)).valueOrNull()->size() == 2; },
+                              5000));
+  EXPECT_EQ(container.read(postsByIndexProvider(key)).valueOrNull()->first().id(), "p2");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return container.read(pendingPostProvider).valueOrNull()->has_value(); }, 5000));
+  EXPECT_EQ((*container.read(pendingPostProvider).valueOrNull())->pendingAttachments().size(), 1);
+
+  DatabaseFixture::wait(dao->deleteAllPendingPosts());
+  DatabaseFixture::wait(dao->clearFeed(key));
 }
 
 }  // namespace
