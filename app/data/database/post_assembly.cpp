@@ -1,6 +1,7 @@
 #include "data/database/post_assembly.h"
 
 #include "core/db/table_statements.h"
+#include "data/database/channel_row_conversions.h"
 #include "data/database/comment_conversions.h"
 #include "data/database/post_conversions.h"
 
@@ -42,9 +43,11 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<P
   if (rows.isEmpty()) return {};
   QSet<QString> postIds;
   QSet<QString> ownerIds;
+  QSet<QString> channelIds;
   for (const PostsTableData& row : rows) {
     postIds.insert(row.id);
     if (row.ownerId) ownerIds.insert(*row.ownerId);
+    if (row.channelId) channelIds.insert(*row.channelId);
   }
   const QStringList postIdList = distinctIds(postIds);
 
@@ -62,9 +65,16 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<P
       rowsWhereIn<AttachmentsTableData>(connection, QStringLiteral("post_id"), postIdList),
       [](const AttachmentsTableData& r) { return std::optional<QString>(r.postId); }, attachmentModelFromRow);
 
-  // Step 3: the owners, then their pictures.
-  QHash<QString, ConnectionsTableData> owners;
+  // Steps 2 and 3: the channels and the owners, then all their pictures at once.
   QSet<QString> pictureIds;
+  QHash<QString, ChannelsTableData> channels;
+  for (const ChannelsTableData& channel :
+       rowsWhereIn<ChannelsTableData>(connection, QStringLiteral("id"), distinctIds(channelIds))) {
+    channels.insert(channel.id, channel);
+    if (channel.avatarImageId) pictureIds.insert(*channel.avatarImageId);
+    if (channel.coverImageId) pictureIds.insert(*channel.coverImageId);
+  }
+  QHash<QString, ConnectionsTableData> owners;
   for (const ConnectionsTableData& owner :
        rowsWhereIn<ConnectionsTableData>(connection, QStringLiteral("id"), distinctIds(ownerIds))) {
     owners.insert(owner.id, owner);
@@ -85,6 +95,21 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<P
     post.videos = core::Field<QList<VideoModel>>(videos.value(row.id));
     post.files = core::Field<QList<FileModel>>(files.value(row.id));
     post.attachments = core::Field<QList<AttachmentModel>>(attachments.value(row.id));
+    if (row.channelId) {
+      const auto channelRow = channels.constFind(*row.channelId);
+      if (channelRow != channels.cend()) {
+        ChannelModel channel = channelModelFromRow(*channelRow);
+        if (channelRow->avatarImageId) {
+          const auto picture = pictures.constFind(*channelRow->avatarImageId);
+          if (picture != pictures.cend()) channel.avatarImage = core::Field<std::optional<ImageModel>>(*picture);
+        }
+        if (channelRow->coverImageId) {
+          const auto picture = pictures.constFind(*channelRow->coverImageId);
+          if (picture != pictures.cend()) channel.coverImage = core::Field<std::optional<ImageModel>>(*picture);
+        }
+        post.channel = core::Field<std::optional<ChannelModel>>(std::move(channel));
+      }
+    }
     if (row.ownerId) {
       const auto owner = owners.constFind(*row.ownerId);
       if (owner != owners.cend()) {

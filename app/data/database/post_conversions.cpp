@@ -33,22 +33,6 @@ ConnectionModel userSummaryFromRow(const ConnectionsTableData& row) {
   return ConnectionModel{.id = row.id, .fullName = row.fullName, .profilePictureId = row.profilePictureId};
 }
 
-ImageModel imageModelFromRow(const ImagesTableData& row) {
-  return ImageModel{.id = row.id,
-                    .fileId = row.fileId,
-                    .blurHash = row.blurHash,
-                    .ratio = row.ratio,
-                    .createdAt = row.createdAt,
-                    .updatedAt = row.updatedAt,
-                    .postId = row.postId,
-                    .channelId = row.channelId,
-                    .memberId = row.memberId,
-                    .memberSuggestionId = row.memberSuggestionId,
-                    .profileId = row.profileId,
-                    .connectionId = row.connectionId,
-                    .messageUserId = row.messageUserId};
-}
-
 VideoModel videoModelFromRow(const VideosTableData& row) {
   return VideoModel{.id = row.id,
                     .blurHash = row.blurHash,
@@ -119,36 +103,6 @@ VideosTableCompanion toVideosCompanion(const VideoModel& video, const QString& p
                               .postId = postId};
 }
 
-namespace {
-ImagesTableCompanion imageWithoutOwner(const ImageModel& image) {
-  return ImagesTableCompanion{.id = image.id(),
-                              .fileId = image.fileId(),
-                              .blurHash = image.blurHash(),
-                              .ratio = image.ratio(),
-                              .createdAt = image.createdAt(),
-                              .updatedAt = image.updatedAt(),
-                              .postId = std::nullopt,
-                              .channelId = std::nullopt,
-                              .memberId = std::nullopt,
-                              .memberSuggestionId = std::nullopt,
-                              .profileId = std::nullopt,
-                              .connectionId = std::nullopt,
-                              .messageUserId = std::nullopt};
-}
-}  // namespace
-
-ImagesTableCompanion toPostImagesCompanion(const ImageModel& image, const QString& postId) {
-  ImagesTableCompanion row = imageWithoutOwner(image);
-  row.postId = postId;
-  return row;
-}
-
-ImagesTableCompanion toConnectionImagesCompanion(const ImageModel& image, const QString& connectionId) {
-  ImagesTableCompanion row = imageWithoutOwner(image);
-  row.connectionId = connectionId;
-  return row;
-}
-
 ConnectionsTableCompanion toConnectionsCompanion(const ConnectionModel& connection) {
   const std::optional<ImageModel>& picture = connection.profilePicture();
   return ConnectionsTableCompanion{
@@ -159,7 +113,7 @@ ConnectionsTableCompanion toConnectionsCompanion(const ConnectionModel& connecti
 
 PostMediaRows postMediaRows(const PostModel& post) {
   PostMediaRows rows;
-  for (const ImageModel& image : post.images()) rows.images.append(toPostImagesCompanion(image, post.id()));
+  for (const ImageModel& image : post.images()) rows.images.append(toImagesCompanion(image, ImageOwner{ImageOwnerKind::post, post.id()}));
   for (const VideoModel& video : post.videos()) rows.videos.append(toVideosCompanion(video, post.id()));
   for (const FileModel& file : post.files()) rows.files.append(toFilesCompanion(file, post.id()));
   for (const AttachmentModel& attachment : post.attachments())

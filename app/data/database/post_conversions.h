@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/image_row_conversions.h"
 #include "data/database/tables/app_tables.h"
 #include "data/models/pending_post_model.h"
 #include "data/models/post_model.h"
@@ -8,14 +9,14 @@
 
 namespace quorvel {
 
-// Conversions between the cached post rows and the post models. Rows to
+// Conversions between the cached post rows and the post models (images:
+// image_row_conversions.h). Rows to
 // models copy every field unchanged; models to partial rows carry every
 // column, the implicit row id absent. A media row's post_id always comes from
 // the post being cached, never from the model's own postId.
 
 PostModel postModelFromRow(const PostsTableData& row);
 ConnectionModel userSummaryFromRow(const ConnectionsTableData& row);
-ImageModel imageModelFromRow(const ImagesTableData& row);
 VideoModel videoModelFromRow(const VideosTableData& row);
 FileModel fileModelFromRow(const FilesTableData& row);
 AttachmentModel attachmentModelFromRow(const AttachmentsTableData& row);
@@ -24,10 +25,6 @@ PostsTableCompanion toPostsCompanion(const PostModel& post);
 AttachmentsTableCompanion toAttachmentsCompanion(const AttachmentModel& attachment, const QString& postId);
 FilesTableCompanion toFilesCompanion(const FileModel& file, const QString& postId);
 VideosTableCompanion toVideosCompanion(const VideoModel& video, const QString& postId);
-// The image with the cached post as its one owner; the other owner columns NULL.
-ImagesTableCompanion toPostImagesCompanion(const ImageModel& image, const QString& postId);
-// The image with the connection as its one owner; the other owner columns NULL.
-ImagesTableCompanion toConnectionImagesCompanion(const ImageModel& image, const QString& connectionId);
 // profile_picture_id is the id of the model's picture object, NULL without one.
 ConnectionsTableCompanion toConnectionsCompanion(const ConnectionModel& connection);
 

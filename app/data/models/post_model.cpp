@@ -54,6 +54,9 @@ int count(const QJsonObject& json, const char* key) {
 PostModel PostModel::fromJson(const QJsonObject& json) {
   std::optional<ConnectionModel> owner;
   if (auto object = jsonread::optionalObject(json, "owner", kWhere)) owner = ConnectionModel::fromJson(*object);
+  // The channel is called a group on the wire.
+  std::optional<ChannelModel> channel;
+  if (auto object = jsonread::optionalObject(json, "group", kWhere)) channel = ChannelModel::fromJson(*object);
 
   QList<ImageModel> images =
       readList<ImageModel>(json, "images", [](const QJsonObject& o) { return ImageModel::fromJson(o); });
@@ -86,8 +89,9 @@ PostModel PostModel::fromJson(const QJsonObject& json) {
       .isSecondPost = jsonread::flag(json, "is_second_post", kWhere),
       .pinnedAt = jsonread::optionalDateTime(json, "pinned_at", kWhere),
       .ownerId = owner ? std::optional<QString>(owner->id()) : std::nullopt,
-      .channelId = std::nullopt,
+      .channelId = channel ? std::optional<QString>(channel->id()) : std::nullopt,
       .owner = owner,
+      .channel = channel,
       .images = images,
       .videos = videos,
       .files = files,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/attachment_model.h"
+#include "data/models/channel_model.h"
 #include "data/models/connection_model.h"
 #include "data/models/file_model.h"
 #include "data/models/image_model.h"
@@ -40,6 +41,7 @@ struct PostModel final {
   core::Field<std::optional<QString>> ownerId;
   core::Field<std::optional<QString>> channelId;
   core::Field<std::optional<ConnectionModel>> owner;
+  core::Field<std::optional<ChannelModel>> channel;
   core::Field<QList<ImageModel>> images;
   core::Field<QList<VideoModel>> videos;
   core::Field<QList<FileModel>> files;
@@ -60,7 +62,7 @@ struct PostModel final {
 
   QUORVEL_MODEL_DECL(PostModel, id, typeString, body, createdAt, isEditable, isDeletable, isPinnable, commentCount,
                      likeCount, isLiked, prayerCount, isPrayed, praiseCount, isPraised, isOwner, isFeed, isViewed,
-                     isFirstPost, isSecondPost, pinnedAt, ownerId, channelId, owner, images, videos, files,
+                     isFirstPost, isSecondPost, pinnedAt, ownerId, channelId, owner, channel, images, videos, files,
                      attachments)
 };
 

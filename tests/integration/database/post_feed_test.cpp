@@ -1,6 +1,7 @@
 // The post queries and the pipeline that turns watched rows into post models.
 #include "core/async/fake_clock.h"
 #include "core/db/table_statements.h"
+#include "data/database/channel_row_conversions.h"
 #include "data/database/post_conversions.h"
 #include "data/database/drift_database_provider.h"
 #include "data/database/post_dao.h"
@@ -63,6 +64,21 @@ class PostFeedTest : public DatabaseFixture {
                .with(&PostModel::videos, videos)
                .with(&PostModel::files, files)
                .with(&PostModel::attachments, attachments);
+    if (row.channelId) {
+      auto channelRow = wait(dao().getSingle<ChannelsTableData>(
+          core::db::SqlCondition::equals(QStringLiteral("id"), *row.channelId)));
+      if (channelRow) {
+        ChannelModel channel = channelModelFromRow(*channelRow);
+        for (auto [imageId, member] : {std::pair{channelRow->avatarImageId, &ChannelModel::avatarImage},
+                                       std::pair{channelRow->coverImageId, &ChannelModel::coverImage}}) {
+          if (!imageId) continue;
+          auto picture = wait(dao().getSingle<ImagesTableData>(
+              core::db::SqlCondition::equals(QStringLiteral("id"), *imageId)));
+          if (picture) channel = channel.with(member, imageModelFromRow(*picture));
+        }
+        post = post.with(&PostModel::channel, channel);
+      }
+    }
     if (row.ownerId) {
       auto owner = wait(dao().getSingle<ConnectionsTableData>(
           core::db::SqlCondition::equals(QStringLiteral("id"), *row.ownerId)));
@@ -124,8 +140,12 @@ TEST_F(PostFeedTest, AssemblyJoinsMediaOwnerAndPictureInStorageOrder) {
   wait(dao().insertOrUpdate(looseImage("avatar")));
   wait(dao().insertOrUpdate(ConnectionsTableCompanion{.id = "u1", .fullName = "Ada", .profilePictureId = "avatar"}));
   wait(dao().insertOrUpdate(ConnectionsTableCompanion{.id = "u2", .fullName = "Bo", .profilePictureId = "gone"}));
-  wait(dao().upsertPosts({postRow("p1", 10, "u1", "no-such-channel"), postRow("p2", 20, "missing-owner"),
-                          postRow("p3", 30, "u2"), postRow("bare", 40)}));
+  wait(dao().insertOrUpdate(ChannelsTableCompanion{.id = "ch1", .name = "Alpha"}));
+  wait(dao().insertOrUpdate(looseImage("cover")));
+  wait(dao().insertOrUpdate(ChannelsTableCompanion{
+      .id = "ch2", .name = "Beta", .coverImageId = QString("cover")}));
+  wait(dao().upsertPosts({postRow("p1", 10, "u1", "no-such-channel"), postRow("p2", 20, "missing-owner", "ch1"),
+                          postRow("p3", 30, "u2", "ch2"), postRow("bare", 40)}));
   // Written in an order that differs from the ids' order: storage order wins.
   wait(dao().replacePostImages("p1", {postImage("i3", "p1"), postImage("i1", "p1"), postImage("i2", "p1")}));
   wait(dao().replacePostVideos("p1", {postVideo("v1", "p1")}));
@@ -149,6 +169,13 @@ TEST_F(PostFeedTest, AssemblyJoinsMediaOwnerAndPictureInStorageOrder) {
   ASSERT_TRUE(p1.owner()->profilePicture().has_value());
   EXPECT_EQ(p1.owner()->profilePicture()->id(), "avatar");
   EXPECT_EQ(p1.channelId(), std::optional<QString>("no-such-channel"));
+  EXPECT_FALSE(p1.channel().has_value()) << "a channel that is not cached gives no channel";
+  ASSERT_TRUE(posts[2].channel().has_value());
+  EXPECT_EQ(posts[2].channel()->name(), "Alpha");
+  ASSERT_TRUE(posts[1].channel().has_value());
+  EXPECT_FALSE(posts[1].channel()->avatarImage().has_value());
+  ASSERT_TRUE(posts[1].channel()->coverImage().has_value());
+  EXPECT_EQ(posts[1].channel()->coverImage()->id(), "cover");
 
   EXPECT_FALSE(posts[2].owner().has_value()) << "an owner row that is missing gives no owner";
   EXPECT_EQ(posts[2].ownerId(), std::optional<QString>("missing-owner"));
@@ -279,6 +306,9 @@ TEST(PostProviders, FeedAndPendingPostFollowTheCache) {
 
   DatabaseFixture::wait(dao->deleteAllPendingPosts());
   DatabaseFixture::wait(dao->clearFeed(key));
+  // Closed here rather than by the container's disposal, which does not wait.
+  const std::shared_ptr<AppDatabase> database = *container.read(driftDatabaseProvider).valueOrNull();
+  DatabaseFixture::wait(database->close());
 }
 
 }  // namespace

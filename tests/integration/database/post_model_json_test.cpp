@@ -30,7 +30,7 @@ TEST(PostModelJson, ReadsCountsOwnerAndMediaInServerOrder) {
       "id": "p1", "type": "praise", "body": "Thanks", "created_at": "2024-05-01T10:00:00Z",
       "comment_count": 2.9, "like_count": 4, "is_liked": true, "pinned_at": "2024-05-02T08:00:00Z",
       "owner": {"id": "u1", "full_name": "Ada", "profile_picture": {"id": "pic", "file_id": "f", "blur_hash": "b"}},
-      "owner_id": "ignored", "channel_id": "ignored",
+      "owner_id": "ignored", "channel_id": "ignored", "group": {"id": "ch1", "name": "Alpha"},
       "images": [{"id": "i2", "post_id": "x"}, {"id": "i1", "ratio": 2}],
       "videos": [{"id": "v1", "post_id": "x"}],
       "files": [{"id": "f1", "post_id": "x"}],
@@ -42,6 +42,8 @@ TEST(PostModelJson, ReadsCountsOwnerAndMediaInServerOrder) {
   EXPECT_EQ(post.pinnedAt(), std::optional<QDateTime>(QDateTime(QDate(2024, 5, 2), QTime(8, 0), Qt::UTC)));
   EXPECT_EQ(post.ownerId(), std::optional<QString>("u1"));
   EXPECT_EQ(post.owner()->profilePictureId(), std::optional<QString>("pic"));
+  EXPECT_EQ(post.channelId(), std::optional<QString>("ch1")) << "taken from the group, not from channel_id";
+  EXPECT_EQ(post.channel()->name(), "Alpha");
   ASSERT_EQ(post.images().size(), 2);
   EXPECT_EQ(post.images()[0].id(), "i2");
   EXPECT_EQ(post.images()[1].ratio(), 2.0);
@@ -73,6 +75,7 @@ TEST(PostModelJson, WritesItsKeysInOrderWithNullPinAndNestedForms) {
   EXPECT_EQ(json.value("owner_id"), "u1");
   EXPECT_TRUE(json.contains("channel_id"));
   EXPECT_FALSE(json.contains("group"));
+  EXPECT_TRUE(json.value("channel").isNull());
   EXPECT_EQ(json.value("owner").toObject().value("full_name"), "");
   EXPECT_EQ(json.value("videos").toArray().first().toObject().value("ratio"), 1.0);
   EXPECT_EQ(PostModel::fromJson(json).videos(), post.videos());
@@ -105,7 +108,7 @@ TEST(PostModelRows, AModelWrittenAsRowsReadsBackTheSame) {
   EXPECT_TRUE(row.channelId.present() && row.channelId.isNull());
   EXPECT_EQ(row.columnValues().size(), 22);
 
-  const ImagesTableCompanion image = toPostImagesCompanion(ImageModel{.id = "i1", .postId = "other"}, "p1");
+  const ImagesTableCompanion image = toImagesCompanion(ImageModel{.id = "i1", .postId = "other"}, ImageOwner{ImageOwnerKind::post, "p1"});
   EXPECT_EQ(image.postId.value(), std::optional<QString>("p1")) << "the cached post owns the image";
   EXPECT_TRUE(image.channelId.present() && image.channelId.isNull());
   EXPECT_EQ(image.columnValues().size(), 13);
