@@ -29,6 +29,7 @@ constexpr int kOwners = 60;
 constexpr int kChannels = 20;
 
 struct Cache {
+  QList<ImagesTableCompanion> channelImages;
   QList<ChannelsTableCompanion> channels;
   QList<ConnectionsTableCompanion> owners;
   QList<PostsTableCompanion> posts;
@@ -48,8 +49,13 @@ Cache makeCache() {
   Cache cache;
   const QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000);
   for (int c = 0; c < kChannels; ++c) {
+    const QString avatar = QStringLiteral("channel-avatar-%1").arg(c);
+    const QString cover = QStringLiteral("channel-cover-%1").arg(c);
+    cache.channelImages.append(image(avatar, now));
+    cache.channelImages.append(image(cover, now));
     cache.channels.append({.id = QStringLiteral("channel-%1").arg(c), .name = QStringLiteral("Channel %1").arg(c),
-                           .description = QStringLiteral("A channel"), .memberCount = 100 + c});
+                           .description = QStringLiteral("A channel"), .memberCount = 100 + c,
+                           .avatarImageId = avatar, .coverImageId = cover});
   }
   for (int o = 0; o < kOwners; ++o) {
     const QString picture = QStringLiteral("owner-picture-%1").arg(o);
@@ -97,6 +103,7 @@ Cache makeCache() {
 
 void writeCache(core::db::WriteContext& context, const Cache& cache) {
   using core::db::TableStatements;
+  TableStatements::insertOrUpdateAll(context, cache.channelImages);
   TableStatements::insertOrUpdateAll(context, cache.channels);
   TableStatements::insertOrUpdateAll(context, cache.owners);
   TableStatements::insertOrUpdateAll(context, cache.posts);
@@ -178,7 +185,8 @@ void BM_FeedBareSqlRead(benchmark::State& state) {
       "SELECT connections.*, images.* FROM connections LEFT JOIN images ON images.id = connections.profile_picture_id "
       "WHERE connections.id IN (SELECT owner_id FROM posts INNER JOIN post_feed_indexes "
       "ON post_feed_indexes.post_id = posts.id WHERE post_feed_indexes.feed_key = 'all')",
-      "SELECT channels.* FROM channels WHERE channels.id IN (SELECT channel_id FROM posts INNER JOIN "
+      "SELECT channels.*, avatar.*, cover.* FROM channels LEFT JOIN images AS avatar ON avatar.id = "
+      "channels.avatar_image_id LEFT JOIN images AS cover ON cover.id = channels.cover_image_id WHERE channels.id IN (SELECT channel_id FROM posts INNER JOIN "
       "post_feed_indexes ON post_feed_indexes.post_id = posts.id WHERE post_feed_indexes.feed_key = 'all')"};
   std::vector<sqlite3_stmt*> prepared;
   for (const char* sql : queries) {
