@@ -1,8 +1,35 @@
 #include "data/database/post_dao.h"
 
+#include "core/async/clock.h"
+#include "core/db/table_statements.h"
+#include "core/reactive/combine_latest.h"
 #include "data/database/app_database.h"
+#include "data/database/post_assembly.h"
+#include "data/database/post_conversions.h"
+#include "data/database/post_statements.h"
 
 namespace quorvel {
+
+using core::db::OrderingTerm;
+using core::db::SqlCondition;
+using core::db::SqliteConnection;
+using core::db::TableStatements;
+using core::db::TableUpdate;
+using core::db::UpdateKind;
+using core::db::WriteContext;
+
+namespace {
+SqlCondition byId(const QString& id) { return SqlCondition::equals(QStringLiteral("id"), id); }
+SqlCondition byPostId(const QString& postId) { return SqlCondition::equals(QStringLiteral("post_id"), postId); }
+
+// A watched row list combined with the image count, so that images cached
+// after their posts make the list assemble again; debounced.
+template <typename Rows>
+core::Stream<Rows> withImageCount(const core::Stream<Rows>& rows, const core::Stream<int>& imageCount) {
+  return core::combineLatest(rows, imageCount.startWith(0), [](const Rows& latest, const int&) { return latest; })
+      .debounce(PostDao::kListQuietPeriod);
+}
+}  // namespace
 
 PostDao::PostDao(AppDatabase& database) : DatabaseAccessor(database) {}
 
@@ -17,5 +44,329 @@ const PendingAttachmentsTable& PostDao::pendingAttachments() const { return atta
 const CommentsTable& PostDao::comments() const { return attachedDatabase().comments(); }
 const PostDraftCommentsTable& PostDao::postDraftComments() const { return attachedDatabase().postDraftComments(); }
 const ViewsTable& PostDao::views() const { return attachedDatabase().views(); }
+
+// --- Posts and feeds ---
+
+QCoro::Task<void> PostDao::upsertPost(PostsTableCompanion post) {
+  auto task = insertOrUpdate(std::move(post));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::upsertPosts(QList<PostsTableCompanion> posts) {
+  auto task = insertOrUpdateAll(std::move(posts));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::clearFeed(QString feedKey) {
+  auto task = transaction([feedKey = std::move(feedKey)](WriteContext& context) {
+    PostStatements::clearFeed(context, feedKey);
+  });
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::addPostsToFeed(QString feedKey, QStringList postIds) {
+  auto task = transaction([feedKey = std::move(feedKey), postIds = std::move(postIds)](WriteContext& context) {
+    PostStatements::addPostsToFeed(context, feedKey, postIds);
+  });
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::deletePostRow(QString postId) {
+  auto task = deleteWhere<PostsTableData>(byId(postId));
+  co_await std::move(task);
+}
+
+QCoro::Task<int> PostDao::countChannelPosts(QString channelId) {
+  auto task = engine().read([channelId = std::move(channelId)](SqliteConnection& connection) {
+    const QVariant count = connection.selectValue(
+        QStringLiteral("SELECT COUNT(\"posts\".\"id\") FROM \"posts\" WHERE \"posts\".\"channel_id\" = ?"), {channelId});
+    return count.isNull() ? 0 : count.toInt();
+  });
+  co_return co_await std::move(task);
+}
+
+// --- Post media ---
+
+QCoro::Task<void> PostDao::replacePostAttachments(QString postId, QList<AttachmentsTableCompanion> rows) {
+  auto task = transaction([postId = std::move(postId), rows = std::move(rows)](WriteContext& context) {
+    PostStatements::replacePostAttachments(context, postId, rows);
+  });
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::replacePostFiles(QString postId, QList<FilesTableCompanion> rows) {
+  auto task = transaction([postId = std::move(postId), rows = std::move(rows)](WriteContext& context) {
+    PostStatements::replacePostFiles(context, postId, rows);
+  });
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::replacePostVideos(QString postId, QList<VideosTableCompanion> rows) {
+  auto task = transaction([postId = std::move(postId), rows = std::move(rows)](WriteContext& context) {
+    PostStatements::replacePostVideos(context, postId, rows);
+  });
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::replacePostImages(QString postId, QList<ImagesTableCompanion> rows) {
+  auto task = transaction([postId = std::move(postId), rows = std::move(rows)](WriteContext& context) {
+    PostStatements::replacePostImages(context, postId, rows);
+  });
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::savePostMedia(PostModel post) {
+  auto task =
+      transaction([post = std::move(post)](WriteContext& context) { PostStatements::savePostMedia(context, post); });
+  co_await std::move(task);
+}
+
+QCoro::Task<QList<AttachmentsTableData>> PostDao::getPostAttachments(QString postId) {
+  auto task = get<AttachmentsTableData>(byPostId(postId));
+  co_return co_await std::move(task);
+}
+
+QCoro::Task<QList<FilesTableData>> PostDao::getPostFiles(QString postId) {
+  auto task = get<FilesTableData>(byPostId(postId));
+  co_return co_await std::move(task);
+}
+
+QCoro::Task<QList<VideosTableData>> PostDao::getPostVideos(QString postId) {
+  auto task = get<VideosTableData>(byPostId(postId));
+  co_return co_await std::move(task);
+}
+
+QCoro::Task<QList<ImagesTableData>> PostDao::getPostImages(QString postId) {
+  auto task = get<ImagesTableData>(byPostId(postId));
+  co_return co_await std::move(task);
+}
+
+// --- Pending posts ---
+
+QCoro::Task<void> PostDao::upsertPendingPostRow(PendingPostsTableCompanion row) {
+  auto task = insertOrUpdate(std::move(row));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::insertPendingPost(PendingPostsTableCompanion row, QList<PendingAttachmentModel> pickedFiles,
+                                             QList<AttachmentModel> keptAttachments) {
+  auto task = transaction([row = std::move(row), pickedFiles = std::move(pickedFiles),
+                           keptAttachments = std::move(keptAttachments)](WriteContext& context) {
+    PostStatements::insertPendingPost(context, row, pickedFiles, keptAttachments);
+  });
+  co_await std::move(task);
+}
+
+QCoro::Task<std::optional<PendingPostsTableData>> PostDao::getPendingPost(qint64 id) {
+  auto task = getSingle<PendingPostsTableData>(SqlCondition::equals(QStringLiteral("id"), id));
+  co_return co_await std::move(task);
+}
+
+QCoro::Task<QList<PendingAttachmentsTableData>> PostDao::getPendingAttachments(qint64 pendingPostId) {
+  auto task =
+      get<PendingAttachmentsTableData>(SqlCondition::equals(QStringLiteral("pending_post_id"), pendingPostId));
+  co_return co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::deleteAllPendingPosts() {
+  auto task = deleteWhere<PendingPostsTableData>({});
+  co_await std::move(task);
+}
+
+// --- Comments and comment drafts ---
+
+QCoro::Task<void> PostDao::upsertCommentRow(CommentsTableCompanion row) {
+  auto task = insertOrUpdate(std::move(row));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::upsertComments(QList<CommentsTableCompanion> rows) {
+  auto task = insertOrUpdateAll(std::move(rows));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::deleteComment(QString commentId) {
+  auto task = deleteWhere<CommentsTableData>(byId(commentId));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::incrementCommentCount(QString postId) {
+  auto task = customUpdate(QStringLiteral("UPDATE posts SET comment_count = comment_count + ?1 WHERE id = ?2"),
+                           {qint64(1), postId}, {TableUpdate{QStringLiteral("posts"), UpdateKind::Update}});
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::saveDraftComment(QString postId, QString text) {
+  if (text.isEmpty()) {
+    auto task = deleteWhere<PostDraftCommentsTableData>(byId(postId));
+    co_await std::move(task);
+  } else {
+    auto task = insertOrUpdate(PostDraftCommentsTableCompanion{.id = postId, .comment = text});
+    co_await std::move(task);
+  }
+}
+
+QCoro::Task<std::optional<PostDraftCommentsTableData>> PostDao::getDraftComment(QString postId) {
+  auto task = getSingle<PostDraftCommentsTableData>(byId(postId));
+  co_return co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::deleteDraftComment(QString postId) {
+  auto task = deleteWhere<PostDraftCommentsTableData>(byId(postId));
+  co_await std::move(task);
+}
+
+// --- Reactions, pins and viewed flags ---
+
+QCoro::Task<void> PostDao::updatePostPraiseState(QString postId, int count, bool praised) {
+  auto task = update(PostsTableCompanion{.praiseCount = qint64(count), .isPraised = praised}, byId(postId));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::updatePostPrayerState(QString postId, int count, bool prayed) {
+  auto task = update(PostsTableCompanion{.prayerCount = qint64(count), .isPrayed = prayed}, byId(postId));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::updatePostLikeState(QString postId, int count, bool liked) {
+  auto task = update(PostsTableCompanion{.likeCount = qint64(count), .isLiked = liked}, byId(postId));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::setPinnedAt(QString postId, std::optional<QDateTime> pinnedAt) {
+  auto task = update(PostsTableCompanion{.pinnedAt = pinnedAt}, byId(postId));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::clearPostPinnedAt(QString postId) {
+  auto task = setPinnedAt(std::move(postId), std::nullopt);
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::setPostPinnedAtNow(QString postId) {
+  auto task = setPinnedAt(std::move(postId), core::clock().now());
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::markPostViewedRow(QString postId) {
+  auto task = update(PostsTableCompanion{.isViewed = true}, byId(postId));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostDao::markPostRowsViewed(QStringList postIds) {
+  if (postIds.isEmpty()) co_return;
+  auto task = update(PostsTableCompanion{.isViewed = true}, SqlCondition::in(QStringLiteral("id"), postIds));
+  co_await std::move(task);
+}
+
+// --- Views queue ---
+
+QCoro::Task<void> PostDao::insertViewRow(ViewsTableCompanion row) {
+  auto task = insertOrUpdate(std::move(row));
+  co_await std::move(task);
+}
+
+// --- Watched rows ---
+
+core::Stream<QList<PostsTableData>> PostDao::watchFeedPosts(const QString& feedKey) const {
+  return watchQuery<QList<PostsTableData>>(
+      {QStringLiteral("posts"), QStringLiteral("post_feed_indexes")}, [feedKey](SqliteConnection& connection) {
+        QList<PostsTableData> rows;
+        const auto result = connection.select(
+            QStringLiteral("SELECT \"posts\".* FROM \"posts\" INNER JOIN \"post_feed_indexes\" "
+                           "ON \"post_feed_indexes\".\"post_id\" = \"posts\".\"id\" "
+                           "WHERE \"post_feed_indexes\".\"feed_key\" = ? "
+                           "ORDER BY \"posts\".\"pinned_at\" DESC, \"posts\".\"created_at\" DESC, "
+                           "\"posts\".\"id\" DESC"),
+            {feedKey});
+        rows.reserve(result.size());
+        for (const core::db::SqlRow& row : result) rows.append(core::db::RowCodec::read<PostsTableData>(row));
+        return rows;
+      });
+}
+
+core::Stream<QList<PostsTableData>> PostDao::watchChannelPosts(const QString& channelId) const {
+  return watch<PostsTableData>(SqlCondition::equals(QStringLiteral("channel_id"), channelId),
+                               {OrderingTerm{QStringLiteral("pinned_at"), true},
+                                OrderingTerm{QStringLiteral("created_at"), true}});
+}
+
+core::Stream<std::optional<PostsTableData>> PostDao::watchPostRow(const QString& postId) const {
+  return watchSingle<PostsTableData>(byId(postId));
+}
+
+core::Stream<int> PostDao::watchImageCount() const {
+  return watchQuery<int>({QStringLiteral("images")},
+                         [](SqliteConnection& connection) {
+                           const QVariant count =
+                               connection.selectValue(QStringLiteral("SELECT COUNT(\"images\".\"id\") FROM \"images\""));
+                           return count.isNull() ? 0 : count.toInt();
+                         })
+      .distinct();
+}
+
+core::Stream<std::optional<PendingPostsTableData>> PostDao::watchLatestPendingPost() const {
+  return watchSingle<PendingPostsTableData>({}, {OrderingTerm{QStringLiteral("id"), true}});
+}
+
+core::Stream<QList<CommentsTableData>> PostDao::watchPostComments(const QString& postId) const {
+  return watch<CommentsTableData>(byPostId(postId), {OrderingTerm{QStringLiteral("created_at"), false}});
+}
+
+// --- Rows to models ---
+
+QCoro::Task<QList<PostModel>> PostDao::mapPostRowsToModels(QList<PostsTableData> rows) {
+  auto task = engine().read(
+      [rows = std::move(rows)](SqliteConnection& connection) { return PostAssembly::posts(connection, rows); });
+  co_return co_await std::move(task);
+}
+
+core::Stream<QList<PostModel>> PostDao::postModels(core::Stream<QList<PostsTableData>> rows) const {
+  std::shared_ptr<core::db::Database> database = sharedEngine();
+  return withImageCount(rows, watchImageCount()).asyncMap([database](const QList<PostsTableData>& latest) {
+    return database->read(
+        [latest](SqliteConnection& connection) { return PostAssembly::posts(connection, latest); });
+  });
+}
+
+core::Stream<QList<PostModel>> PostDao::watchFeedPostModels(const QString& feedKey) const {
+  return postModels(watchFeedPosts(feedKey));
+}
+
+core::Stream<QList<PostModel>> PostDao::watchChannelPostModels(const QString& channelId) const {
+  return postModels(watchChannelPosts(channelId));
+}
+
+core::Stream<std::optional<PostModel>> PostDao::watchPost(const QString& postId) const {
+  std::shared_ptr<core::db::Database> database = sharedEngine();
+  return withImageCount(watchPostRow(postId), watchImageCount())
+      .asyncMap([database](const std::optional<PostsTableData>& row) {
+        return database->read([row](SqliteConnection& connection) -> std::optional<PostModel> {
+          if (!row) return std::nullopt;
+          return PostAssembly::posts(connection, {*row}).first();
+        });
+      });
+}
+
+core::Stream<QList<CommentModel>> PostDao::watchPostCommentModels(const QString& postId) const {
+  std::shared_ptr<core::db::Database> database = sharedEngine();
+  return withImageCount(watchPostComments(postId), watchImageCount())
+      .asyncMap([database](const QList<CommentsTableData>& rows) {
+        return database->read(
+            [rows](SqliteConnection& connection) { return PostAssembly::comments(connection, rows); });
+      });
+}
+
+core::Stream<std::optional<PendingPostModel>> PostDao::watchLatestPendingPostModel() const {
+  std::shared_ptr<core::db::Database> database = sharedEngine();
+  return watchLatestPendingPost().asyncMap([database](const std::optional<PendingPostsTableData>& row) {
+    return database->read([row](SqliteConnection& connection) -> std::optional<PendingPostModel> {
+      if (!row) return std::nullopt;
+      const QList<PendingAttachmentsTableData> attachments = TableStatements::select<PendingAttachmentsTableData>(
+          connection, SqlCondition::equals(QStringLiteral("pending_post_id"), row->id));
+      return pendingPostModelFromRows(*row, attachments);
+    });
+  });
+}
 
 }  // namespace quorvel

@@ -1,13 +1,28 @@
 #pragma once
 
+#include "core/reactive/stream.h"
 #include "data/database/database_accessor.h"
 #include "data/database/tables/app_tables.h"
+#include "data/models/comment_model.h"
+#include "data/models/pending_post_model.h"
+#include "data/models/post_model.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
 
 namespace quorvel {
 
-// The statements of posts, their media, feed indexes, pending posts, comments, drafts and views.
+// The statements of posts, their media, feed indexes, pending posts, comments,
+// drafts and views, and the watched post and comment lists built on them.
+// Every operation passes a database error to its caller; none retries or logs.
 class PostDao : public DatabaseAccessor {
  public:
+  // Writes that follow each other within this period yield one assembly of
+  // a watched list, made this long after the last of them.
+  static constexpr std::chrono::milliseconds kListQuietPeriod{50};
+
   explicit PostDao(AppDatabase& database);
 
   const PostsTable& posts() const;
@@ -21,6 +36,93 @@ class PostDao : public DatabaseAccessor {
   const CommentsTable& comments() const;
   const PostDraftCommentsTable& postDraftComments() const;
   const ViewsTable& views() const;
+
+  // --- Posts and feeds ---
+  QCoro::Task<void> upsertPost(PostsTableCompanion post);
+  QCoro::Task<void> upsertPosts(QList<PostsTableCompanion> posts);
+  QCoro::Task<void> clearFeed(QString feedKey);
+  QCoro::Task<void> addPostsToFeed(QString feedKey, QStringList postIds);
+  // The feed, media and other child rows go with the post by cascade.
+  QCoro::Task<void> deletePostRow(QString postId);
+  QCoro::Task<int> countChannelPosts(QString channelId);
+
+  // --- Post media: each replaces the post's rows of its kind in one transaction ---
+  QCoro::Task<void> replacePostAttachments(QString postId, QList<AttachmentsTableCompanion> rows);
+  QCoro::Task<void> replacePostFiles(QString postId, QList<FilesTableCompanion> rows);
+  QCoro::Task<void> replacePostVideos(QString postId, QList<VideosTableCompanion> rows);
+  QCoro::Task<void> replacePostImages(QString postId, QList<ImagesTableCompanion> rows);
+  // All four kinds of a full server post in one transaction, empty lists included.
+  QCoro::Task<void> savePostMedia(PostModel post);
+  QCoro::Task<QList<AttachmentsTableData>> getPostAttachments(QString postId);
+  QCoro::Task<QList<FilesTableData>> getPostFiles(QString postId);
+  QCoro::Task<QList<VideosTableData>> getPostVideos(QString postId);
+  QCoro::Task<QList<ImagesTableData>> getPostImages(QString postId);
+
+  // --- Pending posts ---
+  QCoro::Task<void> upsertPendingPostRow(PendingPostsTableCompanion row);
+  // The pending post's row and all its attachment rows in one transaction, so
+  // that an upload never starts on part of it.
+  QCoro::Task<void> insertPendingPost(PendingPostsTableCompanion row, QList<PendingAttachmentModel> pickedFiles,
+                                      QList<AttachmentModel> keptAttachments);
+  QCoro::Task<std::optional<PendingPostsTableData>> getPendingPost(qint64 id);
+  QCoro::Task<QList<PendingAttachmentsTableData>> getPendingAttachments(qint64 pendingPostId);
+  QCoro::Task<void> deleteAllPendingPosts();
+
+  // --- Comments and comment drafts ---
+  QCoro::Task<void> upsertCommentRow(CommentsTableCompanion row);
+  QCoro::Task<void> upsertComments(QList<CommentsTableCompanion> rows);
+  QCoro::Task<void> deleteComment(QString commentId);
+  // Adds one in a single statement; the posts watchers hear of it even when
+  // the post is not cached.
+  QCoro::Task<void> incrementCommentCount(QString postId);
+  // An empty text deletes the post's draft; any other text, blanks included,
+  // is stored unchanged.
+  QCoro::Task<void> saveDraftComment(QString postId, QString text);
+  QCoro::Task<std::optional<PostDraftCommentsTableData>> getDraftComment(QString postId);
+  QCoro::Task<void> deleteDraftComment(QString postId);
+
+  // --- Reactions, pins and viewed flags ---
+  QCoro::Task<void> updatePostPraiseState(QString postId, int count, bool praised);
+  QCoro::Task<void> updatePostPrayerState(QString postId, int count, bool prayed);
+  QCoro::Task<void> updatePostLikeState(QString postId, int count, bool liked);
+  QCoro::Task<void> setPinnedAt(QString postId, std::optional<QDateTime> pinnedAt);
+  QCoro::Task<void> clearPostPinnedAt(QString postId);
+  QCoro::Task<void> setPostPinnedAtNow(QString postId);
+  QCoro::Task<void> markPostViewedRow(QString postId);
+  // One UPDATE for the whole list; an empty list issues no statement.
+  QCoro::Task<void> markPostRowsViewed(QStringList postIds);
+
+  // --- Views queue ---
+  QCoro::Task<void> insertViewRow(ViewsTableCompanion row);
+
+  // --- Watched rows ---
+  // The posts of a feed: pinned first (latest pin first), then newest first,
+  // ties by id, descending.
+  core::Stream<QList<PostsTableData>> watchFeedPosts(const QString& feedKey) const;
+  core::Stream<QList<PostsTableData>> watchChannelPosts(const QString& channelId) const;
+  core::Stream<std::optional<PostsTableData>> watchPostRow(const QString& postId) const;
+  // The number of cached images; consecutive equal counts pass once.
+  core::Stream<int> watchImageCount() const;
+  core::Stream<std::optional<PendingPostsTableData>> watchLatestPendingPost() const;
+  // Oldest first; comments without a creation time come first.
+  core::Stream<QList<CommentsTableData>> watchPostComments(const QString& postId) const;
+
+  // --- Rows to models ---
+  // Each row with its media, channel and owner, in row order.
+  QCoro::Task<QList<PostModel>> mapPostRowsToModels(QList<PostsTableData> rows);
+
+  // The watched lists as models: the rows combined with the image count
+  // (starting at 0), debounced by kListQuietPeriod, then assembled one list
+  // at a time in arrival order.
+  core::Stream<QList<PostModel>> watchFeedPostModels(const QString& feedKey) const;
+  core::Stream<QList<PostModel>> watchChannelPostModels(const QString& channelId) const;
+  core::Stream<std::optional<PostModel>> watchPost(const QString& postId) const;
+  core::Stream<QList<CommentModel>> watchPostCommentModels(const QString& postId) const;
+  // The newest pending post with the attachment rows read when it is emitted.
+  core::Stream<std::optional<PendingPostModel>> watchLatestPendingPostModel() const;
+
+ private:
+  core::Stream<QList<PostModel>> postModels(core::Stream<QList<PostsTableData>> rows) const;
 };
 
 }  // namespace quorvel

@@ -1,0 +1,154 @@
+#include "data/database/post_assembly.h"
+
+#include "core/db/table_statements.h"
+#include "data/database/channel_row_conversions.h"
+#include "data/database/comment_conversions.h"
+#include "data/database/post_conversions.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace quorvel {
+
+using core::db::OrderingTerm;
+using core::db::SqlCondition;
+using core::db::SqliteConnection;
+using core::db::TableStatements;
+
+namespace {
+
+// The rows whose column is one of the values, in storage order.
+template <typename Row>
+QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, const QStringList& values) {
+  if (values.isEmpty()) return {};
+  return TableStatements::select<Row>(connection, SqlCondition::in(column, values),
+                                      {OrderingTerm{QStringLiteral("rowid"), false}});
+}
+
+// The rows grouped by a key, each group in the order read.
+template <typename Model, typename Row, typename Key, typename Convert>
+QHash<QString, QList<Model>> groupBy(const QList<Row>& rows, Key key, Convert convert) {
+  QHash<QString, QList<Model>> groups;
+  for (const Row& row : rows) {
+    if (const std::optional<QString> k = key(row)) groups[*k].append(convert(row));
+  }
+  return groups;
+}
+
+QStringList distinctIds(const QSet<QString>& ids) { return QStringList(ids.cbegin(), ids.cend()); }
+
+}  // namespace
+
+QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<PostsTableData>& rows) {
+  if (rows.isEmpty()) return {};
+  QSet<QString> postIds;
+  QSet<QString> ownerIds;
+  QSet<QString> channelIds;
+  for (const PostsTableData& row : rows) {
+    postIds.insert(row.id);
+    if (row.ownerId) ownerIds.insert(*row.ownerId);
+    if (row.channelId) channelIds.insert(*row.channelId);
+  }
+  const QStringList postIdList = distinctIds(postIds);
+
+  // Step 1: the media of every post, one query per kind.
+  const auto images = groupBy<ImageModel>(
+      rowsWhereIn<ImagesTableData>(connection, QStringLiteral("post_id"), postIdList),
+      [](const ImagesTableData& r) { return r.postId; }, imageModelFromRow);
+  const auto videos = groupBy<VideoModel>(
+      rowsWhereIn<VideosTableData>(connection, QStringLiteral("post_id"), postIdList),
+      [](const VideosTableData& r) { return r.postId; }, videoModelFromRow);
+  const auto files = groupBy<FileModel>(
+      rowsWhereIn<FilesTableData>(connection, QStringLiteral("post_id"), postIdList),
+      [](const FilesTableData& r) { return r.postId; }, fileModelFromRow);
+  const auto attachments = groupBy<AttachmentModel>(
+      rowsWhereIn<AttachmentsTableData>(connection, QStringLiteral("post_id"), postIdList),
+      [](const AttachmentsTableData& r) { return std::optional<QString>(r.postId); }, attachmentModelFromRow);
+
+  // Steps 2 and 3: the channels and the owners, then all their pictures at once.
+  QSet<QString> pictureIds;
+  QHash<QString, ChannelsTableData> channels;
+  for (const ChannelsTableData& channel :
+       rowsWhereIn<ChannelsTableData>(connection, QStringLiteral("id"), distinctIds(channelIds))) {
+    channels.insert(channel.id, channel);
+    if (channel.avatarImageId) pictureIds.insert(*channel.avatarImageId);
+    if (channel.coverImageId) pictureIds.insert(*channel.coverImageId);
+  }
+  QHash<QString, ConnectionsTableData> owners;
+  for (const ConnectionsTableData& owner :
+       rowsWhereIn<ConnectionsTableData>(connection, QStringLiteral("id"), distinctIds(ownerIds))) {
+    owners.insert(owner.id, owner);
+    if (owner.profilePictureId) pictureIds.insert(*owner.profilePictureId);
+  }
+  QHash<QString, ImageModel> pictures;
+  for (const ImagesTableData& image :
+       rowsWhereIn<ImagesTableData>(connection, QStringLiteral("id"), distinctIds(pictureIds))) {
+    pictures.insert(image.id, imageModelFromRow(image));
+  }
+
+  QList<PostModel> models;
+  models.reserve(rows.size());
+  for (const PostsTableData& row : rows) {
+    // Filled in place: the model is still being built, nobody holds it yet.
+    PostModel post = postModelFromRow(row);
+    post.images = core::Field<QList<ImageModel>>(images.value(row.id));
+    post.videos = core::Field<QList<VideoModel>>(videos.value(row.id));
+    post.files = core::Field<QList<FileModel>>(files.value(row.id));
+    post.attachments = core::Field<QList<AttachmentModel>>(attachments.value(row.id));
+    if (row.channelId) {
+      const auto channelRow = channels.constFind(*row.channelId);
+      if (channelRow != channels.cend()) {
+        ChannelModel channel = channelModelFromRow(*channelRow);
+        if (channelRow->avatarImageId) {
+          const auto picture = pictures.constFind(*channelRow->avatarImageId);
+          if (picture != pictures.cend()) channel.avatarImage = core::Field<std::optional<ImageModel>>(*picture);
+        }
+        if (channelRow->coverImageId) {
+          const auto picture = pictures.constFind(*channelRow->coverImageId);
+          if (picture != pictures.cend()) channel.coverImage = core::Field<std::optional<ImageModel>>(*picture);
+        }
+        post.channel = core::Field<std::optional<ChannelModel>>(std::move(channel));
+      }
+    }
+    if (row.ownerId) {
+      const auto owner = owners.constFind(*row.ownerId);
+      if (owner != owners.cend()) {
+        ConnectionModel summary = userSummaryFromRow(*owner);
+        if (owner->profilePictureId) {
+          const auto picture = pictures.constFind(*owner->profilePictureId);
+          if (picture != pictures.cend()) summary.profilePicture = core::Field<std::optional<ImageModel>>(*picture);
+        }
+        post.owner = core::Field<std::optional<ConnectionModel>>(std::move(summary));
+      }
+    }
+    models.append(std::move(post));
+  }
+  return models;
+}
+
+QList<CommentModel> PostAssembly::comments(SqliteConnection& connection, const QList<CommentsTableData>& rows) {
+  QList<CommentModel> comments;
+  comments.reserve(rows.size());
+  QSet<QString> pictureIds;
+  for (const CommentsTableData& row : rows) {
+    comments.append(commentModelFromRow(row));
+    const std::optional<ConnectionModel>& owner = comments.last().owner();
+    if (owner && owner->profilePictureId()) pictureIds.insert(*owner->profilePictureId());
+  }
+  if (pictureIds.isEmpty()) return comments;
+  QHash<QString, ImageModel> pictures;
+  for (const ImagesTableData& image :
+       rowsWhereIn<ImagesTableData>(connection, QStringLiteral("id"), distinctIds(pictureIds))) {
+    pictures.insert(image.id, imageModelFromRow(image));
+  }
+  for (CommentModel& comment : comments) {
+    const std::optional<ConnectionModel>& owner = comment.owner();
+    if (!owner || !owner->profilePictureId()) continue;
+    const auto picture = pictures.constFind(*owner->profilePictureId());
+    if (picture == pictures.cend()) continue;
+    comment = comment.with(&CommentModel::owner, owner->with(&ConnectionModel::profilePicture, *picture));
+  }
+  return comments;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,7 @@
+#include "data/models/file_model.h"
+
+namespace quorvel {
+
+QUORVEL_VALUE_DEFINE(FileModel)
+
+}  // namespace quorvel

@@ -1,0 +1,227 @@
+// The watched feed of 500 cached posts with media, owners and channels: from a
+// write to one post to the emitted list of models (rows re-read, media, owners
+// and pictures looked up, models built, delivered on the UI thread). The
+// 50 ms quiet period runs on a fake clock that is advanced at once, so the
+// figure is the work, not the wait. Beside it, a bare SQL read of the same
+// rows with prepared SQLite statements on an unencrypted file, in the same run.
+#include "core/async/fake_clock.h"
+#include "core/db/sqlite_connection.h"
+#include "core/db/table_statements.h"
+#include "data/database/app_database.h"
+#include "data/database/main_database_opener.h"
+#include "data/database/post_dao.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace quorvel;
+using namespace std::chrono_literals;
+
+constexpr int kPosts = 500;
+constexpr int kOwners = 60;
+constexpr int kChannels = 20;
+
+struct Cache {
+  QList<ImagesTableCompanion> channelImages;
+  QList<ChannelsTableCompanion> channels;
+  QList<ConnectionsTableCompanion> owners;
+  QList<PostsTableCompanion> posts;
+  QList<ImagesTableCompanion> images;
+  QList<VideosTableCompanion> videos;
+  QList<FilesTableCompanion> files;
+  QList<AttachmentsTableCompanion> attachments;
+  QList<PostFeedIndexesTableCompanion> feed;
+};
+
+ImagesTableCompanion image(const QString& id, const QDateTime& at) {
+  return {.id = id, .fileId = id + QStringLiteral("-file"), .blurHash = QStringLiteral("LEHV6nWB2yk8pyo0adR*.7kCMdnj"),
+          .ratio = 1.5, .createdAt = at, .updatedAt = at};
+}
+
+Cache makeCache() {
+  Cache cache;
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000);
+  for (int c = 0; c < kChannels; ++c) {
+    const QString avatar = QStringLiteral("channel-avatar-%1").arg(c);
+    const QString cover = QStringLiteral("channel-cover-%1").arg(c);
+    cache.channelImages.append(image(avatar, now));
+    cache.channelImages.append(image(cover, now));
+    cache.channels.append({.id = QStringLiteral("channel-%1").arg(c), .name = QStringLiteral("Channel %1").arg(c),
+                           .description = QStringLiteral("A channel"), .memberCount = 100 + c,
+                           .avatarImageId = avatar, .coverImageId = cover});
+  }
+  for (int o = 0; o < kOwners; ++o) {
+    const QString picture = QStringLiteral("owner-picture-%1").arg(o);
+    cache.images.append(image(picture, now));
+    cache.owners.append({.id = QStringLiteral("user-%1").arg(o), .fullName = QStringLiteral("Member %1").arg(o),
+                         .profilePictureId = picture});
+  }
+  for (int i = 0; i < kPosts; ++i) {
+    const QString id = QStringLiteral("post-%1").arg(i, 4, 10, QLatin1Char('0'));
+    cache.posts.append({.id = id,
+                        .typeString = QStringLiteral("post"),
+                        .body = QStringLiteral("Body of the post %1, a few sentences long as most posts are. ").arg(i),
+                        .createdAt = now.addSecs(-i * 60),
+                        .commentCount = i % 7,
+                        .likeCount = i % 11,
+                        .pinnedAt = i % 100 == 0 ? std::optional<QDateTime>(now) : std::nullopt,
+                        .ownerId = QStringLiteral("user-%1").arg(i % kOwners),
+                        .channelId = QStringLiteral("channel-%1").arg(i % kChannels)});
+    int order = 0;
+    for (int k = 0; k < 2; ++k) {
+      const QString imageId = QStringLiteral("%1-image-%2").arg(id).arg(k);
+      ImagesTableCompanion row = image(imageId, now);
+      row.postId = id;
+      cache.images.append(row);
+      cache.attachments.append({.id = imageId + QStringLiteral("-a"), .attachmentType = QStringLiteral("image"),
+                                .attachmentId = imageId, .order = qint64(order++), .postId = id});
+    }
+    if (i % 5 == 0) {
+      const QString videoId = id + QStringLiteral("-video");
+      cache.videos.append({.id = videoId, .blurHash = QStringLiteral("V"), .ratio = 0.56, .postId = id});
+      cache.attachments.append({.id = videoId + QStringLiteral("-a"), .attachmentType = QStringLiteral("video"),
+                                .attachmentId = videoId, .order = qint64(order++), .postId = id});
+    }
+    if (i % 9 == 0) {
+      const QString fileId = id + QStringLiteral("-file");
+      cache.files.append({.id = fileId, .name = QStringLiteral("notes.pdf"), .size = 4096,
+                          .mimeType = QStringLiteral("application/pdf"), .postId = id});
+      cache.attachments.append({.id = fileId + QStringLiteral("-a"), .attachmentType = QStringLiteral("file"),
+                                .attachmentId = fileId, .order = qint64(order++), .postId = id});
+    }
+    cache.feed.append({.feedKey = QStringLiteral("all"), .postId = id});
+  }
+  return cache;
+}
+
+void writeCache(core::db::WriteContext& context, const Cache& cache) {
+  using core::db::TableStatements;
+  TableStatements::insertOrUpdateAll(context, cache.channelImages);
+  TableStatements::insertOrUpdateAll(context, cache.channels);
+  TableStatements::insertOrUpdateAll(context, cache.owners);
+  TableStatements::insertOrUpdateAll(context, cache.posts);
+  TableStatements::insertOrUpdateAll(context, cache.images);
+  TableStatements::insertOrUpdateAll(context, cache.videos);
+  TableStatements::insertOrUpdateAll(context, cache.files);
+  TableStatements::insertOrUpdateAll(context, cache.attachments);
+  TableStatements::insertOrUpdateAll(context, cache.feed);
+}
+
+template <typename T>
+T await(QCoro::Task<T>&& task) {
+  return QCoro::waitFor(std::move(task));
+}
+
+void BM_WatchedFeedWriteToModels(benchmark::State& state) {
+  QTemporaryDir dir;
+  core::FakeClock clock;
+  core::ScopedClockOverride scope(clock);
+  AppDatabase db(dir.filePath(QStringLiteral("app_drift_db.sqlite")), MainDatabaseOpener::generateKey().toLatin1());
+  const Cache cache = makeCache();
+  await(db.postDao().transaction([&cache](core::db::WriteContext& context) { writeCache(context, cache); }));
+
+  int emitted = 0;
+  qsizetype lastSize = 0;
+  auto subscription = db.postDao().watchFeedPostModels(QStringLiteral("all")).listen([&](const QList<PostModel>& posts) {
+    ++emitted;
+    lastSize = posts.size();
+  });
+  auto waitForList = [&](int before) {
+    while (emitted == before) {
+      // Sleeps until the worker posts a result, then lets the quiet period pass.
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      clock.advance(50ms);
+    }
+  };
+  waitForList(0);
+  if (lastSize != kPosts) state.SkipWithError("the feed did not hold every post");
+
+  int likes = 0;
+  for (auto _ : state) {
+    const int before = emitted;
+    ++likes;
+    auto task = db.postDao().updatePostLikeState(QStringLiteral("post-0001"), likes, likes % 2 == 0);
+    await(std::move(task));
+    waitForList(before);
+  }
+  state.SetItemsProcessed(state.iterations() * kPosts);
+  subscription.cancel();
+  await(db.close());
+}
+
+// The same rows, read with prepared statements and every column stepped:
+// the feed's posts, then their media, owners and pictures.
+void BM_FeedBareSqlRead(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("bare.sqlite"));
+  {
+    auto connection = core::db::SqliteConnection::open(path);
+    AppDatabaseSchema::createAllEntities(*connection);
+    connection->executeScript(QStringLiteral("BEGIN"));
+    core::db::WriteContext context(*connection);
+    writeCache(context, makeCache());
+    connection->executeScript(QStringLiteral("COMMIT"));
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const char* queries[] = {
+      "SELECT posts.* FROM posts INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = posts.id "
+      "WHERE post_feed_indexes.feed_key = 'all' ORDER BY posts.pinned_at DESC, posts.created_at DESC, posts.id DESC",
+      "SELECT images.* FROM images INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = images.post_id "
+      "WHERE post_feed_indexes.feed_key = 'all'",
+      "SELECT videos.* FROM videos INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = videos.post_id "
+      "WHERE post_feed_indexes.feed_key = 'all'",
+      "SELECT files.* FROM files INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = files.post_id "
+      "WHERE post_feed_indexes.feed_key = 'all'",
+      "SELECT attachments.* FROM attachments INNER JOIN post_feed_indexes "
+      "ON post_feed_indexes.post_id = attachments.post_id WHERE post_feed_indexes.feed_key = 'all'",
+      "SELECT connections.*, images.* FROM connections LEFT JOIN images ON images.id = connections.profile_picture_id "
+      "WHERE connections.id IN (SELECT owner_id FROM posts INNER JOIN post_feed_indexes "
+      "ON post_feed_indexes.post_id = posts.id WHERE post_feed_indexes.feed_key = 'all')",
+      "SELECT channels.*, avatar.*, cover.* FROM channels LEFT JOIN images AS avatar ON avatar.id = "
+      "channels.avatar_image_id LEFT JOIN images AS cover ON cover.id = channels.cover_image_id WHERE channels.id IN (SELECT channel_id FROM posts INNER JOIN "
+      "post_feed_indexes ON post_feed_indexes.post_id = posts.id WHERE post_feed_indexes.feed_key = 'all')"};
+  std::vector<sqlite3_stmt*> prepared;
+  for (const char* sql : queries) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      return;
+    }
+    prepared.push_back(stmt);
+  }
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    for (sqlite3_stmt* stmt : prepared) {
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) bytes += sqlite3_column_bytes(stmt, c);
+      }
+      sqlite3_reset(stmt);
+    }
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.SetItemsProcessed(state.iterations() * kPosts);
+  for (sqlite3_stmt* stmt : prepared) sqlite3_finalize(stmt);
+  sqlite3_close_v2(db);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WatchedFeedWriteToModels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FeedBareSqlRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,124 @@
+// The JSON forms of the post model and its media models.
+#include "data/database/post_conversions.h"
+#include "data/models/post_index_key.h"
+#include "data/models/post_model.h"
+#include "data/models/pending_post_model.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+QJsonObject object(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+
+TEST(PostModelJson, AMinimalPostTakesTheDefaults) {
+  for (const char* text : {R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z"})",
+                           R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z", "type": null, "owner": null,
+                               "images": null, "like_count": null, "pinned_at": null})"}) {
+    const PostModel post = PostModel::fromJson(object(text));
+    EXPECT_EQ(post, (PostModel{.id = "p1", .createdAt = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC)}))
+        << text;
+    EXPECT_EQ(post.typeString(), "post");
+    EXPECT_EQ(post.type(), PostType::post);
+  }
+}
+
+TEST(PostModelJson, ReadsCountsOwnerAndMediaInServerOrder) {
+  const PostModel post = PostModel::fromJson(object(R"({
+      "id": "p1", "type": "praise", "body": "Thanks", "created_at": "2024-05-01T10:00:00Z",
+      "comment_count": 2.9, "like_count": 4, "is_liked": true, "pinned_at": "2024-05-02T08:00:00Z",
+      "owner": {"id": "u1", "full_name": "Ada", "profile_picture": {"id": "pic", "file_id": "f", "blur_hash": "b"}},
+      "owner_id": "ignored", "channel_id": "ignored", "group": {"id": "ch1", "name": "Alpha"},
+      "images": [{"id": "i2", "post_id": "x"}, {"id": "i1", "ratio": 2}],
+      "videos": [{"id": "v1", "post_id": "x"}],
+      "files": [{"id": "f1", "post_id": "x"}],
+      "attachments": [{"id": "a1", "attachment_type": "image", "attachment_id": "i2", "order": 1, "post_id": "p1"}]})"));
+  EXPECT_EQ(post.typeString(), "praise");
+  EXPECT_EQ(post.commentCount(), 2);
+  EXPECT_EQ(post.likeCount(), 4);
+  EXPECT_TRUE(post.isLiked());
+  EXPECT_EQ(post.pinnedAt(), std::optional<QDateTime>(QDateTime(QDate(2024, 5, 2), QTime(8, 0), Qt::UTC)));
+  EXPECT_EQ(post.ownerId(), std::optional<QString>("u1"));
+  EXPECT_EQ(post.owner()->profilePictureId(), std::optional<QString>("pic"));
+  EXPECT_EQ(post.channelId(), std::optional<QString>("ch1")) << "taken from the group, not from channel_id";
+  EXPECT_EQ(post.channel()->name(), "Alpha");
+  ASSERT_EQ(post.images().size(), 2);
+  EXPECT_EQ(post.images()[0].id(), "i2");
+  EXPECT_EQ(post.images()[1].ratio(), 2.0);
+  EXPECT_EQ(post.images()[0].postId(), std::nullopt);
+  EXPECT_EQ(post.videos()[0], (VideoModel{.id = "v1"})) << "ratio 1.0, no post id";
+  EXPECT_EQ(post.files()[0], (FileModel{.id = "f1"})) << "size 0, empty name, no post id";
+  EXPECT_EQ(post.attachments()[0].postId(), "p1") << "an attachment reads its post id";
+  EXPECT_EQ(post.attachments()[0].order(), 1);
+}
+
+TEST(PostModelJson, AWrongKindOrAMissingRequiredKeyFailsTheRead) {
+  for (const char* text : {R"({"created_at": "2024-05-01T10:00:00Z"})", R"({"id": "p1"})",
+                           R"({"id": 7, "created_at": "2024-05-01T10:00:00Z"})",
+                           R"({"id": "p1", "created_at": "yesterday"})",
+                           R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z", "images": {}})",
+                           R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z", "images": ["i1"]})",
+                           R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z", "is_liked": "yes"})",
+                           R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z", "files": [{"name": "a"}]})"}) {
+    EXPECT_THROW(PostModel::fromJson(object(text)), std::exception) << text;
+  }
+}
+
+TEST(PostModelJson, WritesItsKeysInOrderWithNullPinAndNestedForms) {
+  const PostModel post = PostModel::fromJson(object(
+      R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z", "owner": {"id": "u1"}, "videos": [{"id": "v1"}]})"));
+  const QJsonObject json = post.toJson();
+  EXPECT_EQ(json.value("type"), "post");
+  EXPECT_TRUE(json.value("pinned_at").isNull());
+  EXPECT_EQ(json.value("owner_id"), "u1");
+  EXPECT_TRUE(json.contains("channel_id"));
+  EXPECT_FALSE(json.contains("group"));
+  EXPECT_TRUE(json.value("channel").isNull());
+  EXPECT_EQ(json.value("owner").toObject().value("full_name"), "");
+  EXPECT_EQ(json.value("videos").toArray().first().toObject().value("ratio"), 1.0);
+  EXPECT_EQ(PostModel::fromJson(json).videos(), post.videos());
+
+  EXPECT_EQ(FileModel{.id = "f1"}.toJson().keys(), QStringList({"id", "mime_type", "name", "post_id", "size"}));
+  EXPECT_EQ(AttachmentModel::fromJson(AttachmentModel{.id = "a", .order = 3}.toJson()).order(), 3);
+}
+
+TEST(PostModelJson, AnUnknownTypeIsKeptButHasNoPostType) {
+  const PostModel post =
+      PostModel::fromJson(object(R"({"id": "p1", "type": "poem", "created_at": "2024-05-01T10:00:00Z"})"));
+  EXPECT_EQ(post.typeString(), "poem");
+  EXPECT_THROW(post.type(), std::exception);
+}
+
+TEST(PostIndexKeys, EachTypeHasItsHomeTab) {
+  EXPECT_EQ(feedKeyName(postIndexKeyOf(PostType::post)), "other");
+  EXPECT_EQ(feedKeyName(postIndexKeyOf(PostType::baptism)), "baptism");
+  EXPECT_EQ(core::enumText(PostIndexKey::all), "PostIndexKey.all");
+  EXPECT_EQ(core::enumText(PostType::prayer), "PostType.prayer");
+}
+
+TEST(PostModelRows, AModelWrittenAsRowsReadsBackTheSame) {
+  const PostModel post = PostModel::fromJson(object(R"({
+      "id": "p1", "type": "prayer", "body": "b", "created_at": "2024-05-01T10:00:00Z", "praise_count": 3,
+      "is_first_post": true, "owner": {"id": "u1", "full_name": "Ada"}})"));
+  const PostsTableCompanion row = toPostsCompanion(post);
+  EXPECT_FALSE(row.rowid.present());
+  EXPECT_TRUE(row.pinnedAt.present() && row.pinnedAt.isNull()) << "an unpinned post writes NULL";
+  EXPECT_TRUE(row.channelId.present() && row.channelId.isNull());
+  EXPECT_EQ(row.columnValues().size(), 22);
+
+  const ImagesTableCompanion image = toImagesCompanion(ImageModel{.id = "i1", .postId = "other"}, ImageOwner{ImageOwnerKind::post, "p1"});
+  EXPECT_EQ(image.postId.value(), std::optional<QString>("p1")) << "the cached post owns the image";
+  EXPECT_TRUE(image.channelId.present() && image.channelId.isNull());
+  EXPECT_EQ(image.columnValues().size(), 13);
+  EXPECT_EQ(toFilesCompanion(FileModel{.id = "f", .postId = "x"}, "p1").postId.value(), std::optional<QString>("p1"));
+  EXPECT_EQ(toAttachmentsCompanion(AttachmentModel{.id = "a", .postId = "x"}, "p1").postId.value(),
+            std::optional<QString>("p1"));
+  EXPECT_TRUE(toConnectionsCompanion(ConnectionModel{.id = "u1", .profilePictureId = "stale"})
+                  .profilePictureId.isNull())
+      << "the picture id comes from the picture object";
+}
+
+}  // namespace
+}  // namespace quorvel
