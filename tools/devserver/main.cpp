@@ -3,6 +3,7 @@
 // is free, otherwise a free one), writes the chosen port to the port file,
 // prints the base URL on one line and runs until SIGTERM or SIGINT.
 #include "devserver/dev_server.h"
+#include "devserver/shell_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   quorvel::devserver::DevServer server;
+  quorvel::devserver::installShellRoutes(server);
   if (parser.isSet(buildOption)) {
     bool ok = false;
     const int build = parser.value(buildOption).toInt(&ok);
