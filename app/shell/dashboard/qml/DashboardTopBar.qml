@@ -20,11 +20,20 @@ Item {
 
     readonly property color foreground: bar.theme ? bar.theme.onSurface : "#191C1D"
 
+    // Only a shown bar slides; one that appears with its tab is there at once.
+    property bool slides: false
+    onPresentChanged: {
+        bar.slides = false
+        if (bar.present)
+            Qt.callLater(() => { bar.slides = bar.present })
+    }
+    Component.onCompleted: Qt.callLater(() => { bar.slides = bar.present })
+
     height: !bar.present ? 0 : (bar.shown ? 56 : 0)
     visible: bar.present
     clip: true
     Behavior on height {
-        enabled: bar.present
+        enabled: bar.slides
         NumberAnimation {
             duration: 200
             easing.type: Easing.BezierSpline
