@@ -28,7 +28,7 @@ QString topRouteName(const core::StackRouter& router) {
 
 // A page or a dialog lies above the dashboard.
 bool canGoBack(ShellScope& scope) {
-  return scope.router().stack().size() > 1 || scope.dialogs()->openCount() > 0;
+  return topRouteName(scope.router()) != kDashboardRoute || scope.dialogs()->openCount() > 0;
 }
 
 }  // namespace
