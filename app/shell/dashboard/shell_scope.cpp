@@ -87,4 +87,8 @@ StatusPageState* ShellScope::createStatusPage(QObject* owner) {
   return new StatusPageState(*this, owner ? owner : this);
 }
 
+ActionFabWatcher* ShellScope::watchActionFabReset(QObject* owner) {
+  return new ActionFabWatcher(container_, owner ? owner : this);
+}
+
 }  // namespace quorvel

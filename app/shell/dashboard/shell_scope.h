@@ -6,6 +6,7 @@
 #include "core/router/stack_router.h"
 #include "shell/kit/dialog_controller.h"
 #include "shell/kit/snack_bar_controller.h"
+#include "shell/dashboard/action_fab_watcher.h"
 #include "shell/dashboard/dashboard_state.h"
 #include "shell/kit/url_launcher.h"
 #include "shell/status/maintenance_page_state.h"
@@ -76,6 +77,7 @@ class ShellScope : public QObject {
   Q_INVOKABLE quorvel::MaintenancePageState* createMaintenancePage(QObject* owner);
   Q_INVOKABLE quorvel::UpdatePageState* createUpdatePage(QObject* owner);
   Q_INVOKABLE quorvel::StatusPageState* createStatusPage(QObject* owner);
+  Q_INVOKABLE quorvel::ActionFabWatcher* watchActionFabReset(QObject* owner);
 
  private:
   core::ProviderContainer& container_;

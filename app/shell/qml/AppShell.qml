@@ -24,19 +24,12 @@ Rectangle {
         theme: shell.theme
     }
 
+    // Loaded by address, so that the pages stay usable should the overlays
+    // fail to load.
     Loader {
         anchors.fill: parent
         active: shell.scope !== null
-        sourceComponent: Item {
-            DialogHost {
-                anchors.fill: parent
-                controller: shell.scope.dialogs
-            }
-            SnackBarHost {
-                anchors.fill: parent
-                controller: shell.scope.snackBars
-            }
-        }
+        Component.onCompleted: setSource("ShellOverlays.qml", { "scope": shell.scope })
     }
 
     function reportSize() {
