@@ -1,6 +1,8 @@
 // Start-up: time from process start to the first frame of the client, beside
 // a bare Qt Quick window started the same way, in the same run.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -13,6 +15,13 @@ void runUntilFirstFrame(benchmark::State& state, const QString& program) {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("QUORVEL_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  // A runtime folder of its own: a client that is already open elsewhere
+  // would otherwise turn every start into a second start that only raises it.
+  const QString runtime = home.filePath(QStringLiteral("runtime"));
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
   for (auto _ : state) {
     QProcess process;
     process.setProcessEnvironment(env);

@@ -94,7 +94,8 @@ void AppHost::watchDatabase() {
       // The shell comes up in the stored theme and locale, on the router's initial route.
       theme_ = new AppTheme(*container_, appConfig().darkModeEnabled(), this);
       router_ = container_->read(routerProvider);
-      shellServices_ = std::make_unique<ShellServices>(*container_, *router_, localization(), engine_.get());
+      shellServices_ = std::make_unique<ShellServices>(*container_, *router_, localization(), engine_.get(),
+                                                      rootState_->dialogs(), rootState_->snackBars());
       core::unawaited(router_->start(), QStringLiteral("Router: "));
       rootState_->setShellObjects(theme_, router_.get(), &localization());
     }

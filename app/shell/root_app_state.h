@@ -1,5 +1,9 @@
 #pragma once
 
+#include "shell/kit/bottom_sheet_controller.h"
+#include "shell/kit/dialog_controller.h"
+#include "shell/kit/snack_bar_controller.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,6 +23,11 @@ class RootAppState : public QObject {
   Q_PROPERTY(QObject* theme READ theme NOTIFY databaseReadyChanged)
   Q_PROPERTY(QObject* router READ router NOTIFY databaseReadyChanged)
   Q_PROPERTY(QObject* localization READ localization NOTIFY databaseReadyChanged)
+  // The window's snack bars, dialogs and bottom sheets, shown by the shell
+  // over every page.
+  Q_PROPERTY(quorvel::SnackBarController* snackBars READ snackBars CONSTANT)
+  Q_PROPERTY(quorvel::DialogController* dialogs READ dialogs CONSTANT)
+  Q_PROPERTY(quorvel::BottomSheetController* sheets READ sheets CONSTANT)
 
  public:
   explicit RootAppState(QObject* parent = nullptr) : QObject(parent) {}
@@ -27,6 +36,9 @@ class RootAppState : public QObject {
   QObject* theme() const { return theme_; }
   QObject* router() const { return router_; }
   QObject* localization() const { return localization_; }
+  SnackBarController* snackBars() const { return snackBars_; }
+  DialogController* dialogs() const { return dialogs_; }
+  BottomSheetController* sheets() const { return sheets_; }
   void setShellObjects(QObject* theme, QObject* router, QObject* localization) {
     theme_ = theme;
     router_ = router;
@@ -48,6 +60,9 @@ class RootAppState : public QObject {
   QObject* router_ = nullptr;
   QObject* localization_ = nullptr;
   bool shellMounted_ = false;
+  SnackBarController* snackBars_ = new SnackBarController(this);
+  DialogController* dialogs_ = new DialogController(this);
+  BottomSheetController* sheets_ = new BottomSheetController(this);
 };
 
 }  // namespace quorvel

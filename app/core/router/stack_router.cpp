@@ -29,12 +29,16 @@ StackRouter::~StackRouter() { *alive_ = false; }
 QCoro::Task<bool> StackRouter::start() {
   const RouteDefinition* initial = routes_.initialRoute();
   if (!initial) throw RouteError(QStringLiteral("the route table has no initial route"));
-  co_return co_await push(RouteValue{.name = initial->name});
+  // Tasks taking values are made in their own statement: g++ 12 miscompiles
+  // such a call written inside the co_await expression.
+  auto pushed = push(RouteValue{.name = initial->name});
+  co_return co_await std::move(pushed);
 }
 
 QCoro::Task<bool> StackRouter::push(RouteValue route) {
   const std::weak_ptr<bool> alive = alive_;
-  auto resolved = co_await resolve(std::move(route), true, 0);
+  auto resolving = resolve(std::move(route), true, 0);
+  auto resolved = co_await std::move(resolving);
   if (!resolved || alive.expired()) co_return false;
   Plan& plan = *resolved;
   if (!plan.atRoot && !plan.parent && !plan.tabs) co_return false;  // its place went away meanwhile
@@ -46,7 +50,8 @@ QCoro::Task<bool> StackRouter::replaceAll(QList<RouteValue> routes) {
   const std::weak_ptr<bool> alive = alive_;
   std::vector<Plan> plans;
   for (RouteValue& route : routes) {
-    auto resolved = co_await resolve(std::move(route), false, 0);
+    auto resolving = resolve(std::move(route), false, 0);
+    auto resolved = co_await std::move(resolving);
     if (!resolved || alive.expired()) co_return false;
     plans.push_back(std::move(*resolved));
   }
@@ -55,7 +60,8 @@ QCoro::Task<bool> StackRouter::replaceAll(QList<RouteValue> routes) {
     for (const auto& observer : observers_) observer->didRemove(*node);
     node->deleteLater();
   }
-  for (Plan& plan : plans) apply(plan);
+  // The views see the new stack once, never a half-built one.
+  for (Plan& plan : plans) apply(plan, false);
   notifyChanged();
   co_return true;
 }
@@ -78,7 +84,8 @@ QCoro::Task<std::optional<StackRouter::Plan>> StackRouter::resolve(RouteValue ro
           if (redirects >= kMaxRedirects) {
             throw RouteError(QStringLiteral("too many redirects navigating to %1").arg(route.name));
           }
-          co_return co_await resolve(*decision.redirectTo, reuseShown, redirects + 1);
+          auto redirected = resolve(*decision.redirectTo, reuseShown, redirects + 1);
+          co_return co_await std::move(redirected);
       }
     }
   }
@@ -212,7 +219,7 @@ RouteNode* StackRouter::buildNode(const QList<const RouteDefinition*>& chain, in
   return node.release();
 }
 
-void StackRouter::apply(Plan& plan) {
+void StackRouter::apply(Plan& plan, bool notify) {
   if (plan.tabs) {
     setActiveTab(plan.tabs, plan.tabIndex);
     return;
@@ -228,7 +235,7 @@ void StackRouter::apply(Plan& plan) {
     plan.parent->appendChild(node);
     notifyPushed(node, previous);
   }
-  notifyChanged();
+  if (notify) notifyChanged();
 }
 
 void StackRouter::notifyPushed(RouteNode* node, const RouteNode* previous) {

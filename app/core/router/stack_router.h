@@ -92,7 +92,7 @@ class StackRouter : public QObject {
   RouteNode* buildNode(const QList<const RouteDefinition*>& chain, int index, const RouteValue& target,
                        QList<RouteValue>& guarded, bool onShownPath);
   RouteValue checkedValue(const RouteDefinition& definition, RouteValue value) const;
-  void apply(Plan& plan);
+  void apply(Plan& plan, bool notify = true);
   void notifyPushed(RouteNode* node, const RouteNode* previous);
   void notifyChanged();
 

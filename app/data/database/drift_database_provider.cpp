@@ -22,6 +22,15 @@ QString applicationSupportDirectory() {
   return path;
 }
 
+namespace {
+// Closes a database in the background; the task owns the database until the
+// close has finished, so dropping the last other reference meanwhile is safe.
+QCoro::Task<void> closeInBackground(std::shared_ptr<AppDatabase> database) {
+  auto task = database->close();
+  co_await std::move(task);
+}
+}  // namespace
+
 QCoro::Task<std::shared_ptr<AppDatabase>> MainDatabaseNotifier::build() {
   if (!opener_) {
     storage_ = ref().read(secureStorageProvider);
@@ -32,11 +41,11 @@ QCoro::Task<std::shared_ptr<AppDatabase>> MainDatabaseNotifier::build() {
   std::shared_ptr<AppDatabase> database = co_await std::move(task);
   if (!buildRef.mounted()) {
     // A newer build replaced this one while it opened: this database is not used.
-    core::unawaited(database->close(), QStringLiteral("Closing an unused main database failed: "));
+    core::unawaited(closeInBackground(database), QStringLiteral("Closing an unused main database failed: "));
     co_return database;
   }
   buildRef.onDispose([database] {
-    core::unawaited(database->close(), QStringLiteral("Closing the main database failed: "));
+    core::unawaited(closeInBackground(database), QStringLiteral("Closing the main database failed: "));
   });
   co_return database;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/reactive/stream.h"
 #include "data/database/database_accessor.h"
 #include "data/database/tables/app_tables.h"
 
@@ -11,6 +12,13 @@ class NotificationDao : public DatabaseAccessor {
   explicit NotificationDao(AppDatabase& database);
 
   const NotificationsTable& notifications() const;
+
+  // The notification list, newest first, again after every change.
+  core::Stream<QList<NotificationsTableData>> watchNotificationRows() const;
+
+  // The table afterwards holds exactly the given notifications.
+  QCoro::Task<void> replaceNotifications(QList<NotificationsTableCompanion> notifications);
+  QCoro::Task<void> upsertNotificationRow(NotificationsTableCompanion notification);
 };
 
 }  // namespace quorvel

@@ -1,7 +1,6 @@
 #include "shell/dashboard/app_shell_effects.h"
 
 #include "core/async/unawaited.h"
-#include "data/api/signed_in_user_store.h"
 #include "data/api/token_notifier.h"
 #include "data/api/user_notifier.h"
 #include "shell/app_config.h"

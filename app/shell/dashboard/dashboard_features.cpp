@@ -23,8 +23,6 @@ const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvid
 const core::StateProvider<std::optional<bool>> videosAvailableProvider =
     core::stateProvider<std::optional<bool>>(QStringLiteral("videosAvailableProvider"), std::nullopt,
                                              {.keepAlive = true});
-const core::StateProvider<int> notificationCountProvider =
-    core::stateProvider(QStringLiteral("notificationCountProvider"), 0);
 const core::StateProvider<int> messengerUnreadTotalProvider =
     core::stateProvider(QStringLiteral("messengerUnreadTotalProvider"), 0);
 const core::StateProvider<int> messagingUnreadTotalProvider =

@@ -48,8 +48,6 @@ extern const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeature
 // provides its own provider.
 // Videos are available: true, false or not known yet (kept alive).
 extern const core::StateProvider<std::optional<bool>> videosAvailableProvider;
-// The number of unread notifications.
-extern const core::StateProvider<int> notificationCountProvider;
 // The number of unread threads of the older messenger.
 extern const core::StateProvider<int> messengerUnreadTotalProvider;
 // The unread total of the conversations.

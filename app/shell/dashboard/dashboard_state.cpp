@@ -5,6 +5,7 @@
 #include "core/db/sql_condition.h"
 #include "data/api/user_notifier.h"
 #include "data/database/drift_database_provider.h"
+#include "data/database/notification_providers.h"
 #include "data/database/support_dao.h"
 #include "data/services/auth_service.h"
 #include "shell/app_config.h"
@@ -73,8 +74,10 @@ DashboardState::~DashboardState() {
 }
 
 void DashboardState::startVisit() {
+  // Views re-read the values after the change has settled (a stream may emit
+  // while it is being built).
   auto changed = [this](void (DashboardState::*signal)()) {
-    return [this, signal](const auto*, const auto&) { Q_EMIT(this->*signal)(); };
+    return [this, signal](const auto*, const auto&) { QMetaObject::invokeMethod(this, signal, Qt::QueuedConnection); };
   };
   subscriptions_.push_back(container_.listen(topBarVisibleProvider, changed(&DashboardState::topBarChanged)));
   subscriptions_.push_back(container_.listen(videosAvailableProvider, changed(&DashboardState::navSlotsChanged)));
@@ -243,7 +246,10 @@ QString DashboardState::topBarTitleKey() const {
   }
 }
 
-int DashboardState::notificationCount() const { return container_.read(notificationCountProvider); }
+int DashboardState::notificationCount() const {
+  const auto count = container_.read(notificationCountProvider);
+  return count.hasValue() ? count.value() : 0;
+}
 int DashboardState::messengerUnread() const { return container_.read(messengerUnreadTotalProvider); }
 int DashboardState::messagingUnread() const { return container_.read(messagingUnreadTotalProvider); }
 int DashboardState::joinRequestCount() const { return container_.read(joinRequestCountProvider); }

@@ -23,13 +23,16 @@ ShellLinks ShellLinks::fromConfig() {
 }
 
 ShellScope::ShellScope(core::ProviderContainer& container, core::StackRouter& router, Localization& localization,
-                       UrlLauncher& launcher, ShellLinks links, QObject* parent)
+                       UrlLauncher& launcher, ShellLinks links, DialogController* dialogs,
+                       SnackBarController* snackBars, QObject* parent)
     : QObject(parent),
       container_(container),
       router_(&router),
       localization_(localization),
       launcher_(launcher),
-      links_(std::move(links)) {
+      links_(std::move(links)),
+      dialogs_(dialogs ? dialogs : new DialogController(this)),
+      snackBars_(snackBars ? snackBars : new SnackBarController(this)) {
   // The analytics service stays while the shell's pages may send events.
   try {
     analyticsAlive_ = container_.listen(analyticsServiceProvider, [](const auto*, const auto&) {});

@@ -48,8 +48,11 @@ class ShellScope : public QObject {
   Q_PROPERTY(QObject* router READ routerObject CONSTANT)
 
  public:
+  // The dialogs and snack bars are those the window shows; without them the
+  // scope keeps its own.
   ShellScope(core::ProviderContainer& container, core::StackRouter& router, Localization& localization,
-             UrlLauncher& launcher, ShellLinks links = ShellLinks::fromConfig(), QObject* parent = nullptr);
+             UrlLauncher& launcher, ShellLinks links = ShellLinks::fromConfig(), DialogController* dialogs = nullptr,
+             SnackBarController* snackBars = nullptr, QObject* parent = nullptr);
   ~ShellScope() override;
 
   core::ProviderContainer& container() const { return container_; }
@@ -57,8 +60,8 @@ class ShellScope : public QObject {
   Localization& localization() const { return localization_; }
   UrlLauncher& launcher() const { return launcher_; }
   const ShellLinks& links() const { return links_; }
-  DialogController* dialogs() { return &dialogs_; }
-  SnackBarController* snackBars() { return &snackBars_; }
+  DialogController* dialogs() { return dialogs_; }
+  SnackBarController* snackBars() { return snackBars_; }
   QObject* localizationObject() const;
   QObject* routerObject() const { return router_; }
 
@@ -85,8 +88,8 @@ class ShellScope : public QObject {
   Localization& localization_;
   UrlLauncher& launcher_;
   ShellLinks links_;
-  DialogController dialogs_;
-  SnackBarController snackBars_;
+  DialogController* dialogs_;
+  SnackBarController* snackBars_;
   core::ProviderSubscription analyticsAlive_;
 };
 

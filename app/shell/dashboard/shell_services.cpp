@@ -10,8 +10,9 @@
 namespace quorvel {
 
 ShellServices::ShellServices(core::ProviderContainer& container, core::StackRouter& router, Localization& localization,
-                             QQmlEngine* engine)
-    : scope_(std::make_unique<ShellScope>(container, router, localization, launcher_)),
+                             QQmlEngine* engine, DialogController* dialogs, SnackBarController* snackBars)
+    : scope_(std::make_unique<ShellScope>(container, router, localization, launcher_, ShellLinks::fromConfig(), dialogs,
+                                          snackBars)),
       effects_(std::make_unique<AppShellEffects>(*scope_)) {
   router.addObserver(std::make_shared<TabRouteObserver>(container));
   if (engine) {

@@ -11,6 +11,8 @@ class QQmlEngine;
 namespace quorvel {
 
 class AppShellEffects;
+class DialogController;
+class SnackBarController;
 class Localization;
 class ShellScope;
 
@@ -20,7 +22,7 @@ class ShellScope;
 class ShellServices {
  public:
   ShellServices(core::ProviderContainer& container, core::StackRouter& router, Localization& localization,
-                QQmlEngine* engine);
+                QQmlEngine* engine, DialogController* dialogs, SnackBarController* snackBars);
   ~ShellServices();
 
   ShellScope& scope() const { return *scope_; }

@@ -35,8 +35,13 @@ DialogState* DialogController::add(DialogState* dialog) {
 }
 
 QCoro::Task<void> DialogController::showInfoDialog(DialogState::Info info) {
-  QPointer<DialogState> dialog = add(new DialogState(std::move(info), this));
-  if (dialog && dialog->isOpen()) co_await qCoro(dialog.data(), &DialogState::closed);
+  DialogState* dialog = add(new DialogState(std::move(info), this));
+  // The wait is on the controller, not on the dialog: the dialog is deleted
+  // once it has closed, which would drop a wake-up still queued on it.
+  const QPointer<DialogController> self = this;
+  while (self && std::find(dialogs_.begin(), dialogs_.end(), dialog) != dialogs_.end()) {
+    co_await qCoro(this, &DialogController::dialogsChanged);
+  }
 }
 
 DialogState* DialogController::showConfirmDialog(DialogState::Confirm confirm) {

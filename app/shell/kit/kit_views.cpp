@@ -1,5 +1,9 @@
 #include "shell/kit/kit_views.h"
 
+#include "core/i18n/date_skeleton.h"
+#include "core/i18n/translator.h"
+#include "shell/localization.h"
+
 #include "shell/kit/link_detector.h"
 #include "shell/kit/relative_time_label.h"
 #include "shell/kit/see_more_text.h"
@@ -21,7 +25,10 @@ QString escaped(const QString& text) {
 }  // namespace
 
 KitViews::KitViews(QObject* parent)
-    : QObject(parent), assetsPath_(QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets")) {}
+    : QObject(parent), assetsPath_(QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets")) {
+  // A change of language redraws what the kit wrote.
+  connect(&localization(), &Localization::localeChanged, this, &KitViews::textsChanged);
+}
 
 void KitViews::setAssetsPath(const QString& path) {
   if (path == assetsPath_) return;
@@ -72,22 +79,18 @@ QString KitViews::seeMoreHtml(const QString& text, const QString& highlight, boo
 bool KitViews::seeMoreHasToggle(const QString& text) const { return text.size() > SeeMoreText::collapseLength; }
 
 QString KitViews::relativeTimeLabel(const QDateTime& time) const {
+  // Texts set on the kit win; every other key comes from the application's
+  // localisation layer, and dates follow its locale unless one is set here.
   const QVariantMap texts = texts_;
-  const QLocale locale = localeName_.isEmpty() ? QLocale() : QLocale(localeName_);
+  const QLocale locale = localeName_.isEmpty() ? localization().qlocale() : QLocale(localeName_);
   RelativeTimeTexts sources{
       .translate =
           [texts](const QString& key, const QVariantMap& args) {
-            QString text = texts.value(key, key).toString();
-            for (auto it = args.begin(); it != args.end(); ++it) {
-              text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value().toString());
-            }
-            return text;
+            if (texts.contains(key)) return core::Translator::fillArguments(texts.value(key).toString(), args);
+            return localization().tr(key, args);
           },
-      .formatDate =
-          [locale](const QDateTime& time, const QString& skeleton) {
-            return locale.toString(time.date(), skeleton == QLatin1String("MMMd") ? QStringLiteral("MMM d")
-                                                                                   : QStringLiteral("MMM d, yyyy"));
-          },
+      .formatDate = [locale](const QDateTime& time,
+                             const QString& skeleton) { return core::formatSkeleton(time, skeleton, locale); },
   };
   return quorvel::relativeTimeLabel(time, sources);
 }

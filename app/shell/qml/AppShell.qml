@@ -2,18 +2,31 @@ import QtQuick
 import Quorvel
 
 // The application shell around the router-driven view, in the current theme
-// and locale. Its first build releases the window's first frame. It reports
-// the window size and the locale to the shell's effects and hosts the dialogs
-// and snack bars over every page.
+// and locale, with the window's snack bars, dialogs and bottom sheets over
+// every page. Its first build releases the window's first frame; it reports
+// the window size and the locale to the shell's effects.
 Rectangle {
     id: shell
 
     required property RootAppState appState
     readonly property AppTheme theme: shell.appState.theme as AppTheme
     readonly property StackRouter router: shell.appState.router as StackRouter
-    readonly property ShellScope scope: typeof shellScope !== "undefined" ? shellScope : null
     readonly property AppShellEffects effects: typeof shellEffects !== "undefined" ? shellEffects : null
     readonly property string locale: shell.appState.localization ? shell.appState.localization.locale : ""
+
+    // The kit draws with the theme in force.
+    readonly property KitColors kitColors: KitColors {
+        primary: shell.theme ? shell.theme.primary : "#0395CC"
+        textOnPrimary: shell.theme ? shell.theme.onPrimary : "#FFFFFF"
+        error: shell.theme ? shell.theme.error : "#B4271F"
+        surface: shell.theme ? shell.theme.surface : "#F8FAFA"
+        textOnSurface: shell.theme ? shell.theme.onSurface : "#191C1D"
+        textOnSurfaceVariant: shell.theme ? shell.theme.onSurfaceVariant : "#42474E"
+        outline: shell.theme ? shell.theme.outline : "#72777F"
+        snackBarBackground: shell.theme ? shell.theme.snackBarBackground : "#E1E3E3"
+        snackBarText: shell.theme ? shell.theme.onSurface : "#191C1D"
+        snackBarAction: shell.theme ? shell.theme.snackBarAction : "#0395CC"
+    }
 
     objectName: "appShell"
     color: shell.theme ? shell.theme.pageBackground : "#D5E4EB"
@@ -24,14 +37,23 @@ Rectangle {
         theme: shell.theme
     }
 
-    // Loaded by address, so that the pages stay usable should the overlays
-    // fail to load.
-    Loader {
+    SnackBarHost {
         anchors.fill: parent
-        active: shell.scope !== null
-        Component.onCompleted: setSource("ShellOverlays.qml", { "scope": shell.scope })
+        controller: shell.appState.snackBars
+        colors: shell.kitColors
+    }
+    BottomSheetHost {
+        anchors.fill: parent
+        controller: shell.appState.sheets
+        colors: shell.kitColors
+    }
+    DialogHost {
+        anchors.fill: parent
+        controller: shell.appState.dialogs
+        colors: shell.kitColors
     }
 
+    // The window size and the locale reach the shell's effects.
     function reportSize() {
         if (shell.effects)
             shell.effects.windowSizeChanged(shell.width, shell.height)

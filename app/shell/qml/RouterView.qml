@@ -1,26 +1,56 @@
 import QtQuick
 import Quorvel
 
-// Shows the router's root stack: every route stays built, only the top one
-// is visible, as a stack view does.
+// Shows the router's root stack as a stack view does: every route on the
+// stack stays built with its state, only the top one is visible. A change of
+// the stack builds the routes that came and releases those that went; the
+// others are left as they are.
 Item {
     id: view
 
     property StackRouter router
     property AppTheme theme
+    // The built routes, bottom first: {node, item}.
+    property var built: []
 
     objectName: "routerView"
 
-    Repeater {
-        model: view.router ? view.router.stack : []
-        delegate: RouteNodeView {
-            required property var modelData
-            required property int index
+    Component {
+        id: nodeComponent
+        RouteNodeView {
             anchors.fill: parent
-            node: modelData as RouteNode
-            theme: view.theme
-            router: view.router
-            visible: index === view.router.stack.length - 1
         }
     }
+
+    function sync() {
+        const stack = view.router ? view.router.stack : []
+        const kept = []
+        for (const entry of view.built) {
+            if (stack.indexOf(entry.node) >= 0)
+                kept.push(entry)
+            else
+                entry.item.destroy()
+        }
+        const next = []
+        for (let i = 0; i < stack.length; ++i) {
+            let entry = kept.find(k => k.node === stack[i])
+            if (!entry) {
+                const item = nodeComponent.createObject(view, { node: stack[i] })
+                item.theme = Qt.binding(() => view.theme)
+                item.router = Qt.binding(() => view.router)
+                entry = { node: stack[i], item: item }
+            }
+            entry.item.visible = i === stack.length - 1
+            entry.item.z = i
+            next.push(entry)
+        }
+        view.built = next
+    }
+
+    Connections {
+        target: view.router
+        function onChanged() { view.sync() }
+    }
+    onRouterChanged: view.sync()
+    Component.onCompleted: view.sync()
 }

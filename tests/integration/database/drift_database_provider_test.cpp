@@ -57,3 +57,21 @@ TEST(DriftDatabaseProvider, AFailedOpenIsRethrownByTheDaoProviders) {
     EXPECT_STREQ(e.what(), "keychain locked");
   }
 }
+
+TEST(DriftDatabaseProvider, ADisposedDatabaseLivesUntilItsCloseHasFinished) {
+  auto storage = std::make_shared<core::MemorySecureStorage>();
+  auto container = std::make_unique<core::ProviderContainer>(
+      std::vector<std::shared_ptr<core::ProviderObserver>>{},
+      std::vector<core::Override>{secureStorageProvider.overrideWithValue(storage)});
+  std::weak_ptr<AppDatabase> weak;
+  {
+    auto sub = container->listen(driftDatabaseProvider, [](const auto*, const auto&) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isOpen(*container); }, 20000));
+    weak = *container->read(driftDatabaseProvider).valueOrNull();
+  }
+  // Disposing drops the provider's reference; the background close still
+  // needs the object, so it must keep it until the close is done.
+  container.reset();
+  ASSERT_FALSE(weak.expired());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return weak.expired(); }, 20000));
+}

@@ -3,9 +3,9 @@
 #include "core/db/sql_condition.h"
 #include "core/http/request_error.h"
 #include "data/api/api_client.h"
-#include "data/api/signed_in_user_store.h"
 #include "data/api/user_notifier.h"
 #include "data/database/support_dao.h"
+#include "data/database/user_profile_dao.h"
 #include "devserver/scripted_answer.h"
 #include "shell/app_state_providers.h"
 #include "shell/dashboard/app_shell_effects.h"
@@ -180,13 +180,12 @@ TEST_F(OptionalUpdateTest, SigningOutAllowsTheOfferAgainWithinTheRunAfterADay) {
   EXPECT_TRUE(waitForEvent(QStringLiteral("OPTIONAL_UPDATE_DISMISSED")));
 
   // The cached user comes and goes (sign-out): the flag falls back.
-  auto users = std::dynamic_pointer_cast<MemorySignedInUserStore>(container->read(signedInUserStoreProvider));
-  ASSERT_NE(users, nullptr);
+  auto users = container->read(userProfileDaoProvider);
   auto userAlive = container->listen(userProvider, [](const auto*, const auto&) {});
-  wait(users->upsertUser(UserModel{.id = "u1", .firstName = "Ada"}));
+  wait(users->insertOrUpdate(UsersTableCompanion{.id = QStringLiteral("u1"), .firstName = QStringLiteral("Ada")}));
   ASSERT_TRUE(waitUntil([&] { return container->read(userProvider).has_value(); })) << "the shell follows the user";
   EXPECT_TRUE(container->read(optionalUpdateShownProvider));
-  users->clear();
+  wait(users->deleteWhere<UsersTableData>(core::db::SqlCondition::equals(QStringLiteral("id"), QStringLiteral("u1"))));
   ASSERT_TRUE(waitUntil([&] { return !container->read(userProvider).has_value(); }));
   EXPECT_FALSE(container->read(optionalUpdateShownProvider));
   respondWith(1110);

@@ -105,8 +105,7 @@ TEST_F(DashboardUiTest, PrayOpensThePrayerQueueOnTopAndChangesNothingElse) {
   features->calls.clear();
 
   tapSlot(QStringLiteral("pray"));
-  settle();
-  EXPECT_EQ(topRoute(), QStringLiteral("PrayersRoute"));
+  EXPECT_TRUE(waitUntil([&] { return topRoute() == QStringLiteral("PrayersRoute"); }));
   EXPECT_EQ(dash()->activeTab(), kDiscoverTab);
   EXPECT_EQ(container->read(tabReturnProvider), std::optional<int>(3));
   EXPECT_EQ(container->read(discoverResetProvider), resets);

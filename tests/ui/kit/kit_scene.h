@@ -39,19 +39,25 @@ class KitScene {
     return root_.get();
   }
 
-  // Lets bindings, layout and polishing catch up.
+  // Lets bindings, layouts and polishing catch up by drawing a frame, as the
+  // window would before a person sees it.
   void settle() {
     QCoreApplication::processEvents();
-    QQuickItem* content = window_.contentItem();
-    if (content) content->polish();
+    if (window_.isExposed()) (void)window_.grabWindow();
     QCoreApplication::processEvents();
   }
 
   QQuickWindow& window() { return window_; }
 
+  // The first object of that name under the root, through both the visual
+  // tree (repeater and loader items) and the object tree.
   template <class T = QQuickItem>
   T* find(const char* objectName) {
-    return root_ ? root_->findChild<T*>(QString::fromLatin1(objectName)) : nullptr;
+    return qobject_cast<T*>(search(root_.get(), QString::fromLatin1(objectName)));
+  }
+  template <class T = QQuickItem>
+  static T* findIn(QObject* under, const char* objectName) {
+    return qobject_cast<T*>(search(under, QString::fromLatin1(objectName)));
   }
 
   // The centre of an item in window coordinates.
@@ -74,6 +80,20 @@ class KitScene {
   static bool shown(QQuickItem* item) { return item && item->isVisible(); }
 
  private:
+  static QObject* search(QObject* object, const QString& name) {
+    if (!object) return nullptr;
+    if (object->objectName() == name) return object;
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+      for (QQuickItem* child : item->childItems()) {
+        if (QObject* found = search(child, name)) return found;
+      }
+    }
+    for (QObject* child : object->children()) {
+      if (QObject* found = search(child, name)) return found;
+    }
+    return nullptr;
+  }
+
   QQmlEngine engine_;
   QQuickWindow window_;
   std::unique_ptr<QQuickItem> root_;

@@ -196,7 +196,7 @@ Rectangle {
         labelOf: page.tr
     }
 
-    LanguageSheet {
+    DashboardLanguageSheet {
         id: languageSheet
         objectName: "languageSheet"
         localization: page.scope ? page.scope.localization : null

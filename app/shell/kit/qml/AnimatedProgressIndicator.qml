@@ -10,6 +10,11 @@ ProgressBar {
     indeterminate: unknown
     value: unknown ? 0 : progress
     Behavior on value {
-        NumberAnimation { duration: 300; easing.type: Easing.InOutCubic }
+        // Ease-in-out: cubic (0.42, 0.0, 0.58, 1.0).
+        NumberAnimation {
+            duration: 300
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: [0.42, 0.0, 0.58, 1.0, 1.0, 1.0]
+        }
     }
 }

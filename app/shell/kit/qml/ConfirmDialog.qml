@@ -17,7 +17,7 @@ DialogSurface {
         text: dialog.dialogState.title
         wrapMode: Text.Wrap
         font.pixelSize: 24
-        color: dialog.colors.onSurface
+        color: dialog.colors.textOnSurface
     }
     Item { width: 1; height: 16 }
     Text {
@@ -26,7 +26,7 @@ DialogSurface {
         text: dialog.dialogState.text
         wrapMode: Text.Wrap
         font.pixelSize: 14
-        color: dialog.colors.onSurfaceVariant
+        color: dialog.colors.textOnSurfaceVariant
     }
     Item { width: 1; height: 24 }
     Row {
@@ -38,7 +38,7 @@ DialogSurface {
             contentItem: Text {
                 objectName: "confirmDialogCancelLabel"
                 text: dialog.dialogState.cancelLabel
-                color: dialog.dialogState.destructive ? dialog.colors.primary : dialog.colors.onSurfaceVariant
+                color: dialog.dialogState.destructive ? dialog.colors.primary : dialog.colors.textOnSurfaceVariant
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter

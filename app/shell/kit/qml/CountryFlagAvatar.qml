@@ -34,7 +34,7 @@ Item {
             anchors.centerIn: parent
             name: "globe"
             size: view.size * 0.55
-            color: view.colors.onSurfaceVariant
+            color: view.colors.textOnSurfaceVariant
         }
     }
 }

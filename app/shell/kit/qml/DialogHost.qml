@@ -13,9 +13,11 @@ Item {
     Repeater {
         model: host.controller.dialogs
         delegate: Item {
-            id: layer
-            required property var modelData
-            required property int index
+            id: dialogLayer
+            // (The id is not "layer": inside the dialogs that name is the
+            // item layer of each item.) The model's roles are read as context properties: unlike
+            // required properties they are set before the dialog is built.
+            readonly property DialogState dialog: modelData as DialogState
             anchors.fill: parent
             z: index
 
@@ -25,32 +27,32 @@ Item {
                 color: host.colors.scrim
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: layer.modelData.tapOutside()
+                    onClicked: dialogLayer.dialog.tapOutside()
                 }
             }
 
             SheetFrame {
                 anchors.fill: parent
                 autofocus: true
-                onCloseRequested: layer.modelData.escape()
+                onCloseRequested: dialogLayer.dialog.escape()
 
                 Loader {
                     anchors.fill: parent
-                    sourceComponent: layer.modelData.kind === "confirm" ? confirmComponent : infoComponent
+                    sourceComponent: dialogLayer.dialog.kind === "confirm" ? confirmComponent : infoComponent
                 }
             }
 
             Component {
                 id: infoComponent
                 InfoDialog {
-                    dialogState: layer.modelData
+                    dialogState: dialogLayer.dialog
                     colors: host.colors
                 }
             }
             Component {
                 id: confirmComponent
                 ConfirmDialog {
-                    dialogState: layer.modelData
+                    dialogState: dialogLayer.dialog
                     colors: host.colors
                 }
             }

@@ -38,7 +38,7 @@ DialogSurface {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 24
-        color: dialog.colors.onSurface
+        color: dialog.colors.textOnSurface
     }
     Item { width: 1; height: 16 }
     Text {
@@ -48,7 +48,7 @@ DialogSurface {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 14
-        color: dialog.colors.onSurfaceVariant
+        color: dialog.colors.textOnSurfaceVariant
     }
     Item { width: 1; height: 24 }
     Row {
@@ -72,7 +72,7 @@ DialogSurface {
             objectName: "infoDialogPrimary"
             contentItem: Text {
                 text: dialog.dialogState.primaryLabel
-                color: dialog.colors.onPrimary
+                color: dialog.colors.textOnPrimary
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter

@@ -1,25 +1,26 @@
 import QtQuick
 
-// The theme colours the kit's views draw with. Pages pass the current theme's
-// colours; these defaults are the light theme's.
+// The theme colours the kit's views draw with. The shell passes the current
+// theme's colours; these defaults are the light theme's. The colours drawn on
+// top of another one are named textOn… (a QML name may not begin with "on").
 QtObject {
-    property color primary: "#3b5bdb"
-    property color onPrimary: "#ffffff"
-    property color primaryContainer: "#dbe1ff"
-    property color onPrimaryContainer: "#00164e"
-    property color error: "#ba1a1a"
-    property color onError: "#ffffff"
-    property color surface: "#fbf8ff"
-    property color onSurface: "#1b1b21"
-    property color onSurfaceVariant: "#45464f"
-    property color outline: "#767680"
-    property color outlineVariant: "#c6c5d0"
-    property color surfaceContainerHighest: "#e3e1ec"
-    property color tertiaryContainer: "#ffd8e4"
-    property color snackBarBackground: "#303036"
-    property color snackBarText: "#f2f0f7"
-    property color snackBarAction: "#b4c5ff"
+    property color primary: "#0395CC"
+    property color textOnPrimary: "#FFFFFF"
+    property color primaryContainer: "#C5E7FF"
+    property color textOnPrimaryContainer: "#001E2D"
+    property color error: "#B4271F"
+    property color textOnError: "#FFFFFF"
+    property color surface: "#F8FAFA"
+    property color textOnSurface: "#191C1D"
+    property color textOnSurfaceVariant: "#42474E"
+    property color outline: "#72777F"
+    property color outlineVariant: "#C2C7CF"
+    property color surfaceContainerHighest: "#DEE3EB"
+    property color tertiaryContainer: "#71FBBF"
+    property color snackBarBackground: "#E1E3E3"
+    property color snackBarText: "#191C1D"
+    property color snackBarAction: "#0395CC"
     property color scrim: "#66000000"
     // The toolkit's standard red of error snack bars.
-    readonly property color standardRed: "#f44336"
+    readonly property color standardRed: "#F44336"
 }

@@ -16,6 +16,6 @@ Rectangle {
         text: pill.text.toUpperCase()
         font.pixelSize: 11
         font.letterSpacing: 1.1
-        color: pill.colors.onSurfaceVariant
+        color: pill.colors.textOnSurfaceVariant
     }
 }

@@ -38,8 +38,8 @@ Item {
         }
         readonly property color textColor: {
             switch (host.controller.palette) {
-            case "primary": return host.colors.onPrimary
-            case "error": return host.colors.onError
+            case "primary": return host.colors.textOnPrimary
+            case "error": return host.colors.textOnError
             case "snackBarTheme": return host.colors.snackBarText
             default: return "white"
             }
@@ -131,7 +131,7 @@ Item {
                 flat: true
                 contentItem: Text {
                     text: host.controller.actionLabel
-                    color: host.controller.palette === "error" ? host.colors.onError : host.colors.snackBarAction
+                    color: host.controller.palette === "error" ? host.colors.textOnError : host.colors.snackBarAction
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: 14

@@ -46,7 +46,7 @@ Item {
                 text: avatar.initials
                 font.pixelSize: avatar.fontSize
                 font.weight: Font.Normal
-                color: avatar.colors.onPrimaryContainer
+                color: avatar.colors.textOnPrimaryContainer
             }
         }
 

@@ -1,0 +1,109 @@
+#include "data/database/news_row_conversions.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cmath>
+
+#include "data/models/json_read.h"
+
+namespace quorvel {
+
+namespace {
+QJsonDocument parseStored(const QString& text, const char* column) {
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+  if (error.error != QJsonParseError::NoError) {
+    throw core::JsonError(QStringLiteral("NewsStoriesTableData.%1: %2")
+                              .arg(QString::fromLatin1(column), error.errorString()));
+  }
+  return document;
+}
+}  // namespace
+
+NewsStoriesTableCompanion toNewsStoriesCompanion(const NewsStoryModel& story) {
+  QJsonArray topics;
+  for (const NewsTopicRefModel& topic : story.topics()) {
+    topics.append(QJsonObject{{QStringLiteral("name"), topic.name()}, {QStringLiteral("title"), topic.title()}});
+  }
+  QJsonObject metrics;
+  for (auto it = story.metrics().cbegin(); it != story.metrics().cend(); ++it) metrics.insert(it.key(), it.value());
+  return NewsStoriesTableCompanion{
+      .id = story.id(),
+      .headline = story.headline(),
+      .summary = story.summary(),
+      .region = story.region(),
+      .regionIso = story.regionIso(),
+      .regionUndisclosed = story.regionUndisclosed(),
+      .postCreatedAt = story.postCreatedAt(),
+      .postId = story.postId(),
+      .channel = story.channel(),
+      .coverImageUrl = story.coverImageUrl(),
+      .coverObjectPosition = story.coverObjectPosition(),
+      .coverFacesAltered = story.coverFacesAltered(),
+      .coverBrightness = story.coverBrightness(),
+      .topicsJson = QString::fromUtf8(QJsonDocument(topics).toJson(QJsonDocument::Compact)),
+      .metricsJson = QString::fromUtf8(QJsonDocument(metrics).toJson(QJsonDocument::Compact)),
+  };
+}
+
+NewsStoryModel newsStoryModelFromRow(const NewsStoriesTableData& row) {
+  QList<NewsTopicRefModel> topics;
+  const QJsonDocument topicsDocument = parseStored(row.topicsJson, "topicsJson");
+  for (const QJsonValue& entry : topicsDocument.array()) {
+    if (entry.isObject()) topics.append(NewsTopicRefModel::fromJson(entry.toObject()));
+  }
+  QMap<QString, qint64> metrics;
+  const QJsonObject metricsObject = parseStored(row.metricsJson, "metricsJson").object();
+  for (auto it = metricsObject.begin(); it != metricsObject.end(); ++it) {
+    if (!it.value().isDouble() || !std::isfinite(it.value().toDouble())) {
+      throw core::JsonError(QStringLiteral("NewsStoriesTableData.metricsJson.%1: expected a number").arg(it.key()));
+    }
+    metrics.insert(it.key(), qint64(std::trunc(it.value().toDouble())));
+  }
+  return NewsStoryModel{
+      .id = row.id,
+      .headline = row.headline,
+      .summary = row.summary,
+      .region = row.region,
+      .regionIso = row.regionIso,
+      .regionUndisclosed = row.regionUndisclosed,
+      .postCreatedAt = row.postCreatedAt,
+      .postId = row.postId,
+      .likeCount = row.likeCount,
+      .prayerCount = row.prayerCount,
+      .praiseCount = row.praiseCount,
+      .isLiked = row.isLiked,
+      .isPrayed = row.isPrayed,
+      .isPraised = row.isPraised,
+      .isViewed = row.isViewed,
+      .channel = row.channel,
+      .topics = topics,
+      .coverImageUrl = row.coverImageUrl,
+      .coverObjectPosition = row.coverObjectPosition,
+      .coverFacesAltered = row.coverFacesAltered,
+      .coverBrightness = row.coverBrightness,
+      .metrics = metrics,
+  };
+}
+
+NewsTopicsTableCompanion toNewsTopicsCompanion(const NewsTopicModel& topic) {
+  return NewsTopicsTableCompanion{.name = topic.name(),
+                                  .title = topic.title(),
+                                  .description = topic.description(),
+                                  .pinned = topic.pinned(),
+                                  .totalStories = topic.totalStories(),
+                                  .latestPostAt = topic.latestPostAt(),
+                                  .position = topic.position()};
+}
+
+NewsTopicModel newsTopicModelFromRow(const NewsTopicsTableData& row) {
+  return NewsTopicModel{.name = row.name,
+                        .title = row.title,
+                        .description = row.description,
+                        .pinned = row.pinned,
+                        .totalStories = row.totalStories,
+                        .latestPostAt = row.latestPostAt,
+                        .position = row.position};
+}
+
+}  // namespace quorvel

@@ -1,0 +1,7 @@
+#include "data/models/notification_model.h"
+
+namespace quorvel {
+
+QUORVEL_VALUE_DEFINE(NotificationModel)
+
+}  // namespace quorvel

@@ -1,0 +1,87 @@
+#include <QTest>
+
+#include "data/database/drift_database_provider.h"
+#include "data/database/support_dao.h"
+#include "data/database/support_providers.h"
+#include "database_fixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+class ConfigFlagsTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    db = build();
+  }
+
+  SupportDao& dao() { return db->supportDao(); }
+
+  std::shared_ptr<AppDatabase> db;
+};
+
+TEST_F(ConfigFlagsTest, FlagsAreWrittenReadAndDeletedByKey) {
+  EXPECT_FALSE(wait(dao().getConfig("missedDialogShown")).has_value());
+  wait(dao().upsertConfig(ConfigTableCompanion{.key = "missedDialogShown", .value = QString("true")}));
+  wait(dao().upsertConfig(ConfigTableCompanion{.key = "pendingChannelCodeSignUp", .value = QString("1")}));
+
+  auto row = wait(dao().getConfig("missedDialogShown"));
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(row->value, QString("true"));
+  EXPECT_FALSE(row->dateTimeValue.has_value());
+
+  // Writing the key again replaces its value; the date-time column is left alone.
+  wait(dao().upsertConfig(ConfigTableCompanion{.key = "missedDialogShown",
+                                               .value = QString("false"),
+                                               .dateTimeValue = QDateTime::fromSecsSinceEpoch(1700000000)}));
+  wait(dao().upsertConfig(ConfigTableCompanion{.key = "missedDialogShown", .value = QString("true")}));
+  row = wait(dao().getConfig("missedDialogShown"));
+  EXPECT_EQ(row->value, QString("true"));
+  ASSERT_TRUE(row->dateTimeValue.has_value());
+  EXPECT_EQ(row->dateTimeValue->toSecsSinceEpoch(), 1700000000);
+
+  wait(dao().deleteConfig("pendingChannelCodeSignUp"));
+  EXPECT_FALSE(wait(dao().getConfig("pendingChannelCodeSignUp")).has_value());
+  EXPECT_TRUE(wait(dao().getConfig("missedDialogShown")).has_value());
+  // Deleting a key that is not there is no error.
+  wait(dao().deleteConfig("pendingChannelCodeSignUp"));
+}
+
+TEST_F(ConfigFlagsTest, WatchConfigFollowsItsKeyOnly) {
+  Emissions<std::optional<ConfigTableData>> seen;
+  auto handle = dao().watchConfig("welcomePage").listen(seen.onData());
+  drain(*db);
+  ASSERT_EQ(seen.values.size(), 1);
+  EXPECT_FALSE(seen.values.last().has_value());
+
+  wait(dao().upsertConfig(ConfigTableCompanion{.key = "welcomePage", .value = QString("true")}));
+  drain(*db);
+  ASSERT_TRUE(seen.values.last().has_value());
+  EXPECT_EQ(seen.values.last()->value, QString("true"));
+
+  wait(dao().deleteConfig("welcomePage"));
+  drain(*db);
+  EXPECT_FALSE(seen.values.last().has_value());
+}
+
+TEST_F(ConfigFlagsTest, SwipeHintShowsUntilTheFlagRowExistsWhateverItsValue) {
+  core::ProviderContainer providers(
+      {}, {supportDaoProvider.overrideWithValue(std::shared_ptr<SupportDao>(db, &db->supportDao()))});
+  std::optional<bool> show;
+  auto sub = providers.listen(swipeHintShowProvider, [&](const auto*, const core::AsyncValue<bool>& value) {
+    if (value.hasValue() && !value.isLoading()) show = *value.valueOrNull();
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return show.has_value(); }, 5000));
+  EXPECT_EQ(show, true);
+
+  wait(dao().upsertConfig(ConfigTableCompanion{.key = "swipeHintOverlayShown", .value = std::nullopt}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return show == false; }, 5000));
+
+  wait(dao().upsertConfig(ConfigTableCompanion{.key = "swipeHintOverlayShown", .value = QString("false")}));
+  drain(*db);
+  QTest::qWait(20);
+  EXPECT_EQ(show, false);
+}
+
+}  // namespace
+}  // namespace quorvel::testing

@@ -1,0 +1,139 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "data/database/news_dao.h"
+#include "data/database/news_row_conversions.h"
+#include "database_fixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+
+TEST(NewsStoryModelJson, ReadsTheSupporterForm) {
+  const NewsStoryModel story = NewsStoryModel::fromJson(parse(R"({
+    "id": "s1", "headline": "Flood relief", "summary": null, "region": "Asia", "region_iso": "AS",
+    "region_undisclosed": true, "post_created_at": "2024-03-04T05:06:07Z", "post_id": "p9",
+    "channel": "news", "topics": [{"name": "relief", "title": "Relief"}, "not an object", {"name": "aid"}],
+    "cover": {"url": "https://img/1.jpg", "object_position": "center", "faces_altered": true, "brightness": 0.4},
+    "reactions": {"prayers": 12.7, "praises": null},
+    "metrics": {"reached": 40, "fraction": 0.5, "zero": 0, "negative": -3, "text": "5"}
+  })"));
+  EXPECT_EQ(story.headline(), QString("Flood relief"));
+  EXPECT_EQ(story.summary(), QString());
+  EXPECT_TRUE(story.regionUndisclosed());
+  EXPECT_EQ(story.postCreatedAt(), QDateTime(QDate(2024, 3, 4), QTime(5, 6, 7), Qt::UTC));
+  EXPECT_EQ(story.prayerCount(), 12);
+  EXPECT_EQ(story.praiseCount(), 0);
+  EXPECT_EQ(story.likeCount(), 0);
+  EXPECT_FALSE(story.isPrayed() || story.isViewed());
+  ASSERT_EQ(story.topics().size(), 2);
+  EXPECT_EQ(story.topics().at(1), (NewsTopicRefModel{.name = "aid", .title = ""}));
+  EXPECT_EQ(story.coverImageUrl(), QString("https://img/1.jpg"));
+  EXPECT_TRUE(story.coverFacesAltered());
+  EXPECT_EQ(story.coverBrightness(), 0.4);
+  EXPECT_EQ(story.metrics(), (QMap<QString, qint64>{{"reached", 40}, {"fraction", 0}}));
+  EXPECT_TRUE(story.toString().startsWith("NewsStoryModel(id: s1"));
+}
+
+TEST(NewsStoryModelJson, DefaultsAndFailures) {
+  const NewsStoryModel bare = NewsStoryModel::fromJson(parse(R"({"id": "s1", "post_created_at": "soon",
+                                                                 "metrics": [1], "cover": null})"));
+  EXPECT_FALSE(bare.postCreatedAt().has_value());
+  EXPECT_TRUE(bare.metrics().isEmpty());
+  EXPECT_FALSE(bare.coverImageUrl() || bare.coverBrightness());
+  EXPECT_FALSE(bare.coverFacesAltered());
+
+  for (const char* text : {R"({"headline": "no id"})", R"({"id": 5})", R"({"id": "s", "cover": "x"})",
+                           R"({"id": "s", "reactions": {"prayers": "3"}})", R"({"id": "s", "post_created_at": 5})",
+                           R"({"id": "s", "region_undisclosed": "yes"})", R"({"id": "s", "topics": {}})",
+                           R"({"id": "s", "cover": {"brightness": "dim"}})"}) {
+    EXPECT_THROW(NewsStoryModel::fromJson(parse(text)), core::JsonError) << text;
+  }
+}
+
+TEST(NewsTopicModelJson, PositionsCountOnlyObjects) {
+  const auto topics = NewsTopicModel::listFromJson(QJsonDocument::fromJson(R"([
+    {"name": "faith", "title": "Faith", "story_count": 3.9, "pinned": true, "latest_post_at": "2024-01-01T00:00:00Z"},
+    7,
+    {"name": "hope", "latest_post_at": "later"}
+  ])").array());
+  ASSERT_EQ(topics.size(), 2);
+  EXPECT_EQ(topics.at(0).totalStories(), 3);
+  EXPECT_EQ(topics.at(0).position(), 0);
+  EXPECT_TRUE(topics.at(0).latestPostAt().has_value());
+  EXPECT_EQ(topics.at(1).position(), 1);
+  EXPECT_FALSE(topics.at(1).latestPostAt().has_value());
+  EXPECT_EQ(topics.at(1).title(), QString());
+  EXPECT_TRUE(topics.at(0).toJson().contains("total_stories"));
+  EXPECT_THROW(NewsTopicModel::fromJson(parse(R"({"name": "x", "latest_post_at": 5})"), 0), core::JsonError);
+}
+
+class NewsModelRowsTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    db = build();
+  }
+  std::shared_ptr<AppDatabase> db;
+};
+
+TEST_F(NewsModelRowsTest, SavingAStoryAgainKeepsItsReactionStateAndViewedFlag) {
+  NewsStoryModel story{.id = "s1",
+                       .headline = "First",
+                       .postCreatedAt = QDateTime::fromSecsSinceEpoch(1700000000),
+                       .prayerCount = 50,
+                       .topics = {NewsTopicRefModel{.name = "faith", .title = "Faith"}},
+                       .coverBrightness = 0.25,
+                       .metrics = QMap<QString, qint64>{{"reached", 9}}};
+  wait(db->newsDao().upsertNewsStories({toNewsStoriesCompanion(story)}));
+  auto read = [this] {
+    const auto rows = wait(db->newsDao().get<NewsStoriesTableData>());
+    return newsStoryModelFromRow(rows.first());
+  };
+  // The counts of the server's story object never reach the cache.
+  EXPECT_EQ(read().prayerCount(), 0);
+
+  wait(db->newsDao().updateNewsStoryReactionState("s1", 3, 4, 5, true, true, false));
+  wait(db->newsDao().markNewsStoryViewed("s1"));
+  wait(db->newsDao().upsertNewsStories({toNewsStoriesCompanion(story.with(&NewsStoryModel::headline, QString("Again")))}));
+
+  const NewsStoryModel back = read();
+  EXPECT_EQ(back.headline(), QString("Again"));
+  EXPECT_EQ(back.likeCount(), 3);
+  EXPECT_EQ(back.prayerCount(), 4);
+  EXPECT_TRUE(back.isLiked() && back.isPrayed() && back.isViewed());
+  EXPECT_EQ(back.topics(), story.topics());
+  EXPECT_EQ(back.metrics(), story.metrics());
+  EXPECT_EQ(back.coverBrightness(), 0.25);
+  EXPECT_EQ(back.postCreatedAt(), story.postCreatedAt());
+}
+
+TEST_F(NewsModelRowsTest, StoredJsonThatIsNotUnderstoodFailsTheRead) {
+  NewsStoriesTableData row{.id = "s1", .topicsJson = R"([{"name":"a"}, 3])", .metricsJson = R"({"n": 2.8})"};
+  const NewsStoryModel story = newsStoryModelFromRow(row);
+  EXPECT_EQ(story.topics(), (QList<NewsTopicRefModel>{{.name = "a", .title = ""}}));
+  EXPECT_EQ(story.metrics().value("n"), 2);
+
+  row.metricsJson = R"({"n": "many"})";
+  EXPECT_THROW(newsStoryModelFromRow(row), core::JsonError);
+  row.metricsJson = "{";
+  EXPECT_THROW(newsStoryModelFromRow(row), core::JsonError);
+}
+
+TEST_F(NewsModelRowsTest, TopicsSurviveTheRowRoundTrip) {
+  const NewsTopicModel topic{.name = "faith",
+                             .title = "Faith",
+                             .description = QString("About faith"),
+                             .pinned = true,
+                             .totalStories = 8,
+                             .latestPostAt = QDateTime::fromSecsSinceEpoch(1700000000),
+                             .position = 2};
+  wait(db->newsDao().replaceNewsTopics({toNewsTopicsCompanion(topic)}));
+  const auto rows = wait(db->newsDao().get<NewsTopicsTableData>());
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(newsTopicModelFromRow(rows.first()), topic);
+}
+
+}  // namespace
+}  // namespace quorvel::testing

@@ -1,0 +1,98 @@
+#include "core/storage/memory_secure_storage.h"
+#include "shell/root_app_state.h"
+#include "shell/routes/app_route_table.h"
+#include "shell/routes/app_router.h"
+#include "shell/routes/app_routes.h"
+#include "shell/shell_providers.h"
+#include "shell/theme/app_theme.h"
+#include "ui/kit/kit_scene.h"
+#include "unit/router/task_result.h"
+
+using namespace quorvel;
+
+namespace {
+
+// The root view over a router on the real route table and the theme of a
+// container whose secure store holds `theme_mode`.
+class RootAppUiTest : public ::testing::Test {
+ protected:
+  void start(std::optional<QString> storedMode, bool darkModeEnabled) {
+    if (storedMode) quorvel::testing::resultOf(storage->write("theme_mode", *storedMode));
+    auto s = storage;
+    container = std::make_unique<core::ProviderContainer>(
+        std::vector<std::shared_ptr<core::ProviderObserver>>{},
+        std::vector<core::Override>{secureStorageProvider.overrideWith(
+            [s](const core::Ref&) -> std::shared_ptr<core::SecureStorage> { return s; })});
+    quorvel::testing::resultOf(container->future(appThemeModeProvider));
+    theme = std::make_unique<AppTheme>(*container, darkModeEnabled);
+    theme->setSystemDark(false);
+    router.setPageResolver([](const core::RouteDefinition& definition) { return AppRouter::pageUrl(definition.page); });
+    ASSERT_TRUE(quorvel::testing::resultOf(router.start()));
+    scene.context()->setContextProperty("rootState", &state);
+    scene.load("RootApp { appState: rootState }");
+  }
+
+  void openDatabase() {
+    state.setShellObjects(theme.get(), &router, nullptr);
+    state.setDatabaseReady(true);
+    scene.settle();
+  }
+
+  QColor background() { return scene.find("appShell")->property("color").value<QColor>(); }
+
+  std::shared_ptr<core::MemorySecureStorage> storage = std::make_shared<core::MemorySecureStorage>();
+  std::unique_ptr<core::ProviderContainer> container;
+  std::unique_ptr<AppTheme> theme;
+  core::StackRouter router{appRouteTable()};
+  RootAppState state;
+  KitScene scene{{800, 600}};
+};
+
+TEST_F(RootAppUiTest, APlaceholderUntilTheDatabaseIsOpenThenTheRoutedShell) {
+  start(std::nullopt, true);
+  EXPECT_NE(scene.find("rootPlaceholder"), nullptr);
+  EXPECT_EQ(scene.find("appShell"), nullptr);
+  EXPECT_FALSE(state.isShellMounted());
+
+  openDatabase();
+  auto* shown = scene.find("rootContent")->property("item").value<QQuickItem*>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->objectName(), "appShell");
+  EXPECT_TRUE(state.isShellMounted());
+  // Routes whose feature has no page yet show a page naming the route.
+  auto* landing = scene.find("placeholder:LandingRoute");
+  ASSERT_NE(landing, nullptr);
+  EXPECT_TRUE(landing->isVisible());
+
+  ASSERT_TRUE(quorvel::testing::resultOf(router.push(ProfileViewRoute({.userId = "u1"}))));
+  scene.settle();
+  auto* profile = scene.find("placeholder:ProfileViewRoute");
+  ASSERT_NE(profile, nullptr);
+  EXPECT_TRUE(profile->isVisible());
+  // The page below stays built, with its state, and is hidden.
+  EXPECT_EQ(scene.find("placeholder:LandingRoute"), landing);
+  EXPECT_FALSE(landing->isVisible());
+  ASSERT_TRUE(router.pop());
+  scene.settle();
+  EXPECT_TRUE(landing->isVisible());
+  EXPECT_EQ(KitScene::findIn<QQuickItem>(profile, "placeholderTitle")->property("text").toString(), "ProfileViewRoute");
+}
+
+TEST_F(RootAppUiTest, TheStoredThemeShowsAndAChangeTakesEffectAtOnce) {
+  start(QStringLiteral("dark"), true);
+  openDatabase();
+  EXPECT_EQ(background(), QColor("#111415"));
+  quorvel::testing::resultOf(container->notifier(appThemeModeProvider).setThemeMode(AppThemeMode::light));
+  scene.settle();
+  EXPECT_EQ(background(), QColor("#D5E4EB"));
+  EXPECT_EQ(storage->values().value("theme_mode"), "light");
+}
+
+TEST_F(RootAppUiTest, WithDarkModeOffAStoredDarkModeHasNoEffect) {
+  start(QStringLiteral("dark"), false);
+  theme->setSystemDark(true);
+  openDatabase();
+  EXPECT_EQ(background(), QColor("#D5E4EB"));
+}
+
+}  // namespace
