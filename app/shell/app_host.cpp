@@ -3,6 +3,7 @@
 #include "core/log/log.h"
 #include "shell/app_config.h"
 #include "shell/crash_reporting.h"
+#include "shell/dashboard/router_route_navigator.h"
 #include "shell/database_gate.h"
 #include "shell/error_guard.h"
 #include "shell/localization.h"
@@ -13,6 +14,8 @@
 
 #include <QQmlContext>
 
+#include <algorithm>
+
 namespace quorvel {
 
 AppHost::AppHost(QObject* parent) : QObject(parent), rootState_(new RootAppState(this)) {}
@@ -20,6 +23,7 @@ AppHost::AppHost(QObject* parent) : QObject(parent), rootState_(new RootAppState
 AppHost::~AppHost() {
   databaseSubscription_.close();
   engine_.reset();
+  shellServices_.reset();
   container_.reset();
   if (core::CrashReporter::instance() == crashReporter_.get()) {
     core::CrashReporter::setInstance(nullptr);
@@ -39,7 +43,12 @@ void AppHost::runRootApp(std::vector<core::Override> overrides) {
   if (config.sentryEnabled()) crashReporter_ = startCrashReporting(config);
   installPlatformErrorHook();
 
-  // 4. The root view inside the app-wide container.
+  // 4. The root view inside the app-wide container; the API layer navigates on its router.
+  const core::Override navigator = routerRouteNavigatorOverride();
+  if (std::none_of(overrides.begin(), overrides.end(),
+                   [&](const core::Override& o) { return o.target == navigator.target; })) {
+    overrides.push_back(navigator);
+  }
   container_ = std::make_unique<core::ProviderContainer>(std::move(observers), std::move(overrides));
   watchDatabase();
 
@@ -85,6 +94,8 @@ void AppHost::watchDatabase() {
       // The shell comes up in the stored theme and locale, on the router's initial route.
       theme_ = new AppTheme(*container_, appConfig().darkModeEnabled(), this);
       router_ = container_->read(routerProvider);
+      shellServices_ = std::make_unique<ShellServices>(*container_, *router_, localization(), engine_.get(),
+                                                      rootState_->dialogs(), rootState_->snackBars());
       core::unawaited(router_->start(), QStringLiteral("Router: "));
       rootState_->setShellObjects(theme_, router_.get(), &localization());
     }

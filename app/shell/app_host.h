@@ -3,6 +3,7 @@
 #include "core/crash/crash_reporter.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/provider_subscription.h"
+#include "shell/dashboard/shell_services.h"
 #include "shell/root_app_state.h"
 #include "shell/routes/app_router.h"
 #include "shell/theme/app_theme.h"
@@ -56,6 +57,7 @@ class AppHost : public QObject {
   core::ProviderSubscription databaseSubscription_;
   AppTheme* theme_ = nullptr;
   std::shared_ptr<AppRouter> router_;
+  std::unique_ptr<ShellServices> shellServices_;
   bool frameReported_ = false;
 };
 

@@ -4,6 +4,7 @@
 // prints the base URL on one line and runs until SIGTERM or SIGINT.
 #include "devserver/auth_routes.h"
 #include "devserver/dev_server.h"
+#include "devserver/shell_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
 
   quorvel::devserver::DevServer server;
   quorvel::devserver::installAuthRoutes(server);
+  quorvel::devserver::installShellRoutes(server);
   if (parser.isSet(buildOption)) {
     bool ok = false;
     const int build = parser.value(buildOption).toInt(&ok);

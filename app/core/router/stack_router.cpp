@@ -266,6 +266,19 @@ bool StackRouter::pop() {
   return true;
 }
 
+int StackRouter::removeRoutesNamed(const QString& name) {
+  int removed = 0;
+  for (int i = int(stack_.size()) - 1; i >= 0 && stack_.size() > 1; --i) {
+    if (stack_.at(i)->name() != name) continue;
+    RouteNode* node = stack_.takeAt(i);
+    for (const auto& observer : observers_) observer->didRemove(*node);
+    node->deleteLater();
+    ++removed;
+  }
+  if (removed > 0) notifyChanged();
+  return removed;
+}
+
 void StackRouter::setActiveTab(RouteNode* tabs, int index) {
   if (!tabs || !tabs->isTabs() || index < 0 || index >= tabs->children().size()) return;
   if (tabs->activeIndex() == index) return;

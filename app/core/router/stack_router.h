@@ -57,6 +57,10 @@ class StackRouter : public QObject {
   // the top of the root stack when it holds more than one. False when nothing
   // could be popped.
   Q_INVOKABLE bool pop();
+  // Removes every route of the root stack with this name, keeping at least one
+  // route on the stack; the routes below come back as they were. Returns how
+  // many were removed.
+  Q_INVOKABLE int removeRoutesNamed(const QString& name);
   // Shows tab `index` of a tab router on the stack.
   Q_INVOKABLE void setActiveTab(quorvel::core::RouteNode* tabs, int index);
 

@@ -3,13 +3,16 @@ import Quorvel
 
 // The application shell around the router-driven view, in the current theme
 // and locale, with the window's snack bars, dialogs and bottom sheets over
-// every page. Its first build releases the window's first frame.
+// every page. Its first build releases the window's first frame; it reports
+// the window size and the locale to the shell's effects.
 Rectangle {
     id: shell
 
     required property RootAppState appState
     readonly property AppTheme theme: shell.appState.theme as AppTheme
     readonly property StackRouter router: shell.appState.router as StackRouter
+    readonly property AppShellEffects effects: typeof shellEffects !== "undefined" ? shellEffects : null
+    readonly property string locale: shell.appState.localization ? shell.appState.localization.locale : ""
 
     // The kit draws with the theme in force.
     readonly property KitColors kitColors: KitColors {
@@ -50,5 +53,19 @@ Rectangle {
         colors: shell.kitColors
     }
 
-    Component.onCompleted: shell.appState.shellMounted()
+    // The window size and the locale reach the shell's effects.
+    function reportSize() {
+        if (shell.effects)
+            shell.effects.windowSizeChanged(shell.width, shell.height)
+    }
+    onWidthChanged: reportSize()
+    onHeightChanged: reportSize()
+    onLocaleChanged: if (shell.effects) shell.effects.localeChanged(shell.locale)
+
+    Component.onCompleted: {
+        reportSize()
+        if (shell.effects)
+            shell.effects.localeChanged(shell.locale)
+        shell.appState.shellMounted()
+    }
 }

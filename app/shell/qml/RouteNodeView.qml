@@ -11,24 +11,28 @@ Item {
     property StackRouter router
     readonly property var shownChild: nodeView.node && nodeView.node.activeIndex >= 0
                                       ? nodeView.node.children[nodeView.node.activeIndex] : null
+    // A tab router's page that shows its tabs itself (it has `hostsTabs`).
+    readonly property bool pageHostsTabs: page.item !== null && page.item.hostsTabs === true
 
     objectName: nodeView.node ? "route:" + nodeView.node.name : "route"
 
     Loader {
         id: page
         anchors.fill: parent
-        visible: nodeView.shownChild === null
+        visible: nodeView.shownChild === null || nodeView.pageHostsTabs
         source: nodeView.node ? nodeView.node.page : ""
         onLoaded: {
             page.item.routeName = Qt.binding(() => nodeView.node.name)
             page.item.theme = Qt.binding(() => nodeView.theme)
+            if (page.item.hostsTabs === true)
+                page.item.tabsNode = Qt.binding(() => nodeView.node)
         }
     }
 
     Loader {
         id: inner
         anchors.fill: parent
-        active: nodeView.shownChild !== null
+        active: nodeView.shownChild !== null && !nodeView.pageHostsTabs
         source: "RouteNodeView.qml"
         onLoaded: {
             inner.item.node = Qt.binding(() => nodeView.shownChild)

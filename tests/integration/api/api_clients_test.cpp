@@ -88,7 +88,8 @@ TEST_F(ApiClients, VersionGate) {
   auto client = c.read(apiClientProvider);
   server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::passThrough().withHeader("x-api-version", "1109").withHeader("x-latest-version", "soon"));
   EXPECT_EQ(wait(client->get(QStringLiteral("/api/version"))).status, 200);
-  EXPECT_EQ(c.read(versionInfoProvider), (VersionInfo{.apiVersion = 1109, .latestVersion = std::nullopt}));
+  EXPECT_EQ(c.read(versionInfoProvider).apiVersion(), std::optional<int>(1109));
+  EXPECT_EQ(c.read(versionInfoProvider).latestVersion(), std::nullopt);
   EXPECT_TRUE(navigator->history().isEmpty());
 
   server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::passThrough().withHeader("x-api-version", "1200"));
@@ -97,7 +98,8 @@ TEST_F(ApiClients, VersionGate) {
   EXPECT_EQ(navigator->stack(), QStringList{QStringLiteral("UpdateRoute")});
 
   wait(client->get(QStringLiteral("/api/version")));
-  EXPECT_EQ(c.read(versionInfoProvider), VersionInfo{});
+  EXPECT_EQ(c.read(versionInfoProvider).apiVersion(), std::nullopt);
+  EXPECT_EQ(c.read(versionInfoProvider).latestVersion(), std::nullopt);
 }
 
 TEST_F(ApiClients, MaintenanceOpensOnceAndErrorsPassThroughUntouched) {

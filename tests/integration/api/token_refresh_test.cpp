@@ -110,7 +110,8 @@ TEST_F(TokenRefresh, VersionHeadersThatAreNotNumbers) {
   server.script("GET", QStringLiteral("/api/version"),
                 ScriptedAnswer::passThrough().withHeader("x-api-version", "soon").withHeader("x-latest-version", "1200"));
   EXPECT_EQ(wait(c.read(apiClientProvider)->get(QStringLiteral("/api/version"))).status, 200);
-  EXPECT_EQ(c.read(versionInfoProvider), (VersionInfo{.apiVersion = std::nullopt, .latestVersion = 1200}));
+  EXPECT_EQ(c.read(versionInfoProvider).apiVersion(), std::nullopt);
+  EXPECT_EQ(c.read(versionInfoProvider).latestVersion(), std::optional<int>(1200));
   EXPECT_TRUE(navigator->history().isEmpty());
 
   // An error answer is not a version answer: the gate looks at successes only.

@@ -24,7 +24,8 @@ T await(QCoro::Task<T> task) {
 TEST(ShellProviders, InitialValues) {
   ProviderContainer container;
   EXPECT_EQ(container.read(deviceSizeProvider), QSizeF(0, 0));
-  EXPECT_EQ(container.read(versionInfoProvider), VersionInfo{});
+  EXPECT_EQ(container.read(versionInfoProvider).apiVersion(), std::nullopt);
+  EXPECT_EQ(container.read(versionInfoProvider).latestVersion(), std::nullopt);
   EXPECT_FALSE(container.read(versionInfoProvider).apiVersion().has_value());
   EXPECT_TRUE(container.read(topBarVisibleProvider));
   EXPECT_FALSE(container.read(maintenanceProvider));

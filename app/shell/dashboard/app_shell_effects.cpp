@@ -1,0 +1,74 @@
+#include "shell/dashboard/app_shell_effects.h"
+
+#include "core/async/unawaited.h"
+#include "data/api/token_notifier.h"
+#include "data/api/user_notifier.h"
+#include "shell/app_config.h"
+#include "shell/app_state_providers.h"
+#include "shell/dashboard/dashboard_features.h"
+#include "shell/dashboard/dashboard_refresh.h"
+#include "shell/dashboard/optional_update.h"
+#include "shell/dashboard/shell_scope.h"
+#include "shell/shell_providers.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace quorvel {
+
+AppShellEffects::AppShellEffects(ShellScope& scope, QObject* parent) : QObject(parent), scope_(scope) {
+  core::ProviderContainer& container = scope_.container();
+  subscriptions_.push_back(container.listen(packageInfoLoaderProvider, [](const auto*, const auto&) {}));
+  subscriptions_.push_back(container.listen(
+      tokenProvider, [this](const auto*, const auto& next) { token_ = currentToken(next); }, true));
+  subscriptions_.push_back(container.listen(userStreamProvider, [this](const auto*, const auto& next) {
+    const std::optional<UserModel> user = next.hasValue() ? next.value() : std::nullopt;
+    scope_.container().notifier(userProvider).setUser(user);
+    if (!user) scope_.container().notifier(optionalUpdateShownProvider).set(false);
+  }));
+  subscriptions_.push_back(container.listen(versionInfoProvider, [this](const auto*, const auto&) {
+    core::unawaited(checkOptionalUpdate(scope_), QStringLiteral("Optional update check failed: "));
+  }));
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, &AppShellEffects::onAppResumed);
+  }
+}
+
+AppShellEffects::~AppShellEffects() { *alive_ = false; }
+
+void AppShellEffects::windowSizeChanged(double width, double height) {
+  const QSizeF size(width, height);
+  if (size_ == size) return;
+  size_ = size;
+  core::ProviderContainer* container = &scope_.container();
+  QTimer::singleShot(0, this, [container, size] { container->notifier(deviceSizeProvider).set(size); });
+}
+
+void AppShellEffects::localeChanged(const QString& locale) {
+  if (locale_ == locale) return;
+  locale_ = locale;
+  core::ProviderContainer* container = &scope_.container();
+  QTimer::singleShot(0, this, [container, locale] {
+    container->notifier(deviceLocaleProvider).set(locale);
+    // The cloud-messaging service's locale update does nothing on the desktop.
+  });
+}
+
+void AppShellEffects::onAppResumed(Qt::ApplicationState state) {
+  if (!token_ || state != Qt::ApplicationActive) return;
+  core::ProviderContainer& container = scope_.container();
+  const auto features = container.read(dashboardFeaturesProvider);
+  core::unawaited(features->refreshNotifications(), QStringLiteral("Notifications refresh failed: "));
+  core::unawaited(refreshHome(container, scope_.router()), QStringLiteral("Home refresh failed: "));
+  core::unawaited(features->refreshVideosAvailable(), QStringLiteral("Videos availability failed: "));
+  core::unawaited(features->syncMessengerThreads(), QStringLiteral("Messenger sync failed: "));
+  bool realtime = false;
+  try {
+    realtime = appConfig().realtime().configured;
+  } catch (...) {
+    realtime = false;
+  }
+  if (realtime) core::unawaited(features->reconnectRealtime(), QStringLiteral("connect failed: "));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,35 @@
+#include "shell/dashboard/dashboard_features.h"
+
+namespace quorvel {
+
+QCoro::Task<void> DashboardFeatures::refreshNotifications() { co_return; }
+QCoro::Task<void> DashboardFeatures::refreshJoinRequestCount() { co_return; }
+QCoro::Task<void> DashboardFeatures::refreshManagedChannels() { co_return; }
+QCoro::Task<void> DashboardFeatures::refreshMyChannels() { co_return; }
+QCoro::Task<void> DashboardFeatures::refreshVideosAvailable() { co_return; }
+QCoro::Task<void> DashboardFeatures::syncMessengerThreads() { co_return; }
+QCoro::Task<void> DashboardFeatures::reconnectRealtime() { co_return; }
+QCoro::Task<bool> DashboardFeatures::areNotificationsPermitted() { co_return true; }
+QCoro::Task<bool> DashboardFeatures::shouldShowNotificationNotice() { co_return false; }
+QCoro::Task<void> DashboardFeatures::markNotificationNoticeShown() { co_return; }
+void DashboardFeatures::pauseActiveVideos() {}
+QCoro::Task<void> DashboardFeatures::flushViews() { co_return; }
+QCoro::Task<void> DashboardFeatures::flushVideoWatchEvents() { co_return; }
+
+const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvider(
+    QStringLiteral("dashboardFeaturesProvider"),
+    [](const core::Ref&) { return std::make_shared<DashboardFeatures>(); }, {.keepAlive = true});
+
+const core::StateProvider<std::optional<bool>> videosAvailableProvider =
+    core::stateProvider<std::optional<bool>>(QStringLiteral("videosAvailableProvider"), std::nullopt,
+                                             {.keepAlive = true});
+const core::StateProvider<int> messengerUnreadTotalProvider =
+    core::stateProvider(QStringLiteral("messengerUnreadTotalProvider"), 0);
+const core::StateProvider<int> messagingUnreadTotalProvider =
+    core::stateProvider(QStringLiteral("messagingUnreadTotalProvider"), 0);
+const core::StateProvider<std::optional<int>> reportCountProvider =
+    core::stateProvider<std::optional<int>>(QStringLiteral("reportCountProvider"), std::nullopt);
+const core::StateProvider<std::optional<QString>> ownProfileNameProvider =
+    core::stateProvider<std::optional<QString>>(QStringLiteral("ownProfileNameProvider"), std::nullopt);
+
+}  // namespace quorvel

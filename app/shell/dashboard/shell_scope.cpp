@@ -1,0 +1,97 @@
+#include "shell/dashboard/shell_scope.h"
+
+#include "core/async/unawaited.h"
+#include "data/services/analytics_service.h"
+#include "shell/app_config.h"
+#include "shell/dashboard/dashboard_state.h"
+#include "shell/kit/external_links.h"
+#include "shell/kit/link_launch_error.h"
+#include "shell/localization.h"
+#include "shell/status/maintenance_page_state.h"
+#include "shell/status/status_page_state.h"
+#include "shell/status/update_page_state.h"
+
+namespace quorvel {
+
+ShellLinks ShellLinks::fromConfig() {
+  ShellLinks links;
+  const AppConfig config = appConfig();
+  if (auto site = config.nonEmptyText(QStringLiteral("WEBSITE_BASE_URL"))) links.websiteBaseUrl = *site;
+  if (auto mail = config.nonEmptyText(QStringLiteral("SUPPORT_EMAIL"))) links.supportEmail = *mail;
+  while (links.websiteBaseUrl.endsWith(QLatin1Char('/'))) links.websiteBaseUrl.chop(1);
+  return links;
+}
+
+ShellScope::ShellScope(core::ProviderContainer& container, core::StackRouter& router, Localization& localization,
+                       UrlLauncher& launcher, ShellLinks links, DialogController* dialogs,
+                       SnackBarController* snackBars, QObject* parent)
+    : QObject(parent),
+      container_(container),
+      router_(&router),
+      localization_(localization),
+      launcher_(launcher),
+      links_(std::move(links)),
+      dialogs_(dialogs ? dialogs : new DialogController(this)),
+      snackBars_(snackBars ? snackBars : new SnackBarController(this)) {
+  // The analytics service stays while the shell's pages may send events.
+  try {
+    analyticsAlive_ = container_.listen(analyticsServiceProvider, [](const auto*, const auto&) {});
+  } catch (...) {
+    core::debugPrint(QStringLiteral("Analytics not available: ") + core::errorText(std::current_exception()));
+  }
+}
+
+ShellScope::~ShellScope() = default;
+
+QObject* ShellScope::localizationObject() const { return &localization_; }
+
+QString ShellScope::tr(const QString& key, const QVariantMap& args) const { return localization_.tr(key, args); }
+
+void ShellScope::logEvent(const QString& event, const QString& description,
+                          std::optional<QJsonObject> parameters) const {
+  try {
+    auto analytics = container_.read(analyticsServiceProvider);
+    auto task = analytics->logEvent(event, description, std::move(parameters));
+    core::unawaited(std::move(task), QStringLiteral("Analytics ") + event + QStringLiteral(" failed: "));
+  } catch (...) {
+    core::debugPrint(QStringLiteral("Analytics ") + event + QStringLiteral(" failed: ") +
+                     core::errorText(std::current_exception()));
+  }
+}
+
+void ShellScope::pushRoute(const QString& name) const {
+  if (!router_) return;
+  auto task = router_->push(core::RouteValue{.name = name});
+  core::unawaited(std::move(task), QStringLiteral("Navigation to ") + name + QStringLiteral(" failed: "));
+}
+
+void ShellScope::openExternal(const QString& address) {
+  ExternalLinks links(launcher_, [this] { return tr(QStringLiteral("3_1_error_general_helptext")); });
+  try {
+    links.launchExternalUrlOrThrow(address);
+  } catch (const LinkLaunchError& error) {
+    core::debugPrint(QStringLiteral("Opening an address failed: ") + error.text());
+  }
+}
+
+DashboardState* ShellScope::createDashboard(core::RouteNode* tabs, QObject* owner) {
+  return new DashboardState(*this, tabs, owner ? owner : this);
+}
+
+MaintenancePageState* ShellScope::createMaintenancePage(QObject* owner) {
+  return new MaintenancePageState(container_, *router_, owner ? owner : this);
+}
+
+UpdatePageState* ShellScope::createUpdatePage(QObject* owner) {
+  return new UpdatePageState(*this, owner ? owner : this);
+}
+
+StatusPageState* ShellScope::createStatusPage(QObject* owner) {
+  return new StatusPageState(*this, owner ? owner : this);
+}
+
+ActionFabWatcher* ShellScope::watchActionFabReset(QObject* owner) {
+  return new ActionFabWatcher(container_, owner ? owner : this);
+}
+
+}  // namespace quorvel

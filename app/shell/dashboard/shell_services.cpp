@@ -1,0 +1,26 @@
+#include "shell/dashboard/shell_services.h"
+
+#include "shell/dashboard/app_shell_effects.h"
+#include "shell/dashboard/shell_scope.h"
+#include "shell/dashboard/tab_route_observer.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace quorvel {
+
+ShellServices::ShellServices(core::ProviderContainer& container, core::StackRouter& router, Localization& localization,
+                             QQmlEngine* engine, DialogController* dialogs, SnackBarController* snackBars)
+    : scope_(std::make_unique<ShellScope>(container, router, localization, launcher_, ShellLinks::fromConfig(), dialogs,
+                                          snackBars)),
+      effects_(std::make_unique<AppShellEffects>(*scope_)) {
+  router.addObserver(std::make_shared<TabRouteObserver>(container));
+  if (engine) {
+    engine->rootContext()->setContextProperty(QStringLiteral("shellScope"), scope_.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("shellEffects"), effects_.get());
+  }
+}
+
+ShellServices::~ShellServices() = default;
+
+}  // namespace quorvel

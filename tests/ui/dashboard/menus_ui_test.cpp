@@ -1,0 +1,259 @@
+#include "ui/dashboard/shell_fixture.h"
+
+#include "data/api/token_notifier.h"
+#include "shell/app_state_providers.h"
+#include "shell/dashboard/dashboard_refresh.h"
+#include "shell/dashboard/dashboard_state.h"
+#include "shell/dashboard/nav_slots.h"
+
+using namespace quorvel;
+using namespace quorvel::testing;
+
+namespace {
+
+class MenusUiTest : public ShellFixture {
+ protected:
+  void openDashboard(int width = 500) {
+    showRouter(QSize(width, 800));
+    push(QStringLiteral("LandingRoute"));
+    push(QStringLiteral("DashboardRoute"));
+    dash = qobject_cast<DashboardState*>(find(QStringLiteral("dashboardPage"))->property("dash").value<QObject*>());
+    ASSERT_NE(dash, nullptr);
+  }
+  // Opens a side menu with its button and waits until it is open.
+  void openMenu(const char* button, const char* menu) {
+    // A menu closed by a row first finishes sliding out.
+    ASSERT_TRUE(waitUntil([&] { return !find<QObject>(QString::fromLatin1(menu))->property("visible").toBool(); }));
+    click(find(QString::fromLatin1(button)));
+    ASSERT_TRUE(waitUntil([&] { return find<QObject>(QString::fromLatin1(menu))->property("opened").toBool(); }));
+  }
+  bool rowShown(const char* name) { return shown(find(QString::fromLatin1(name))); }
+  QString text(const char* name) { return find(QString::fromLatin1(name))->property("text").toString(); }
+  QStringList stackNames() const {
+    QStringList names;
+    for (core::RouteNode* node : router->stack()) names << node->name();
+    return names;
+  }
+
+  DashboardState* dash = nullptr;
+};
+
+class MessagingMenusUiTest : public MenusUiTest {
+ protected:
+  QString extraEnv() const override { return QStringLiteral("MESSAGING_BASE_URL=http://127.0.0.1:9\n"); }
+};
+
+TEST_F(MenusUiTest, TheTopBarNamesTheTabAndIsAbsentOnVideos) {
+  openDashboard();
+  struct Case {
+    const char* slot;
+    bool bar;
+    QString title;
+  };
+  for (const Case& c : {Case{"discover", true, "Discover"}, Case{"videos", false, ""},
+                        Case{"global", true, "Global stories"}, Case{"home", true, "Home"}}) {
+    SCOPED_TRACE(c.slot);
+    click(find(QStringLiteral("navSlot:") + QString::fromLatin1(c.slot)));
+    EXPECT_EQ(find(QStringLiteral("topBar"))->isVisible(), c.bar);
+    if (c.bar) EXPECT_EQ(text("topBarTitle"), c.title);
+  }
+}
+
+TEST_F(MenusUiTest, BadgesFollowTheCountsAndMessagingNeedsItsAddress) {
+  openDashboard();
+  auto badge = [&](const char* button) {
+    auto* b = find(QString::fromLatin1(button));
+    auto* number = b->findChild<QQuickItem*>(QStringLiteral("badge"));
+    return number->isVisible() ? number->findChild<QQuickItem*>(QStringLiteral("badgeText"))->property("text").toString()
+                               : QString();
+  };
+  auto dot = [&](const char* button) {
+    return find(QString::fromLatin1(button))->findChild<QQuickItem*>(QStringLiteral("dot"))->isVisible();
+  };
+  EXPECT_FALSE(shown(find(QStringLiteral("messagingEntryButton")))) << "no messaging address configured";
+  EXPECT_FALSE(dot("notificationBellButton"));
+  EXPECT_EQ(badge("messagesIconButton"), QString());
+
+  container->notifier(messengerUnreadTotalProvider).set(12);
+  settle();
+  EXPECT_EQ(badge("messagesIconButton"), QStringLiteral("12"));
+  EXPECT_EQ(badge("notificationBellButton"), QString()) << "the bell never shows a number";
+
+  click(find(QStringLiteral("notificationBellButton")));
+  EXPECT_TRUE(waitUntil([&] { return stackNames().last() == QStringLiteral("NotificationsRoute"); }));
+  ASSERT_TRUE(waitForEvent(QStringLiteral("NOTIFICATIONS_ICON")));
+  EXPECT_EQ(analyticsEvent(QStringLiteral("NOTIFICATIONS_ICON")).value("meta").toObject().value("count"), "0");
+}
+
+TEST_F(MessagingMenusUiTest, AConfiguredMessagingAddressShowsItsButton) {
+  openDashboard();
+  EXPECT_TRUE(shown(find(QStringLiteral("messagingEntryButton"))));
+  click(find(QStringLiteral("messagingEntryButton")));
+  EXPECT_TRUE(waitUntil([&] { return stackNames().last() == QStringLiteral("MessagingInboxRoute"); }));
+}
+
+TEST_F(MenusUiTest, ScrollingHidesAndShowsTheBarExceptOnVideos) {
+  struct Case {
+    int tab;
+    ScrollNotice notice;
+    std::optional<bool> decision;
+  };
+  const auto user = [](ScrollDirection d, double offset) {
+    return ScrollNotice{.kind = ScrollNoticeKind::userScroll, .direction = d, .offset = offset};
+  };
+  const auto update = [](double offset) { return ScrollNotice{.kind = ScrollNoticeKind::update, .offset = offset}; };
+  const Case cases[] = {
+      {kHomeTab, user(ScrollDirection::reverse, 1), false},
+      {kHomeTab, user(ScrollDirection::reverse, 0), std::nullopt},
+      {kHomeTab, user(ScrollDirection::forward, 500), true},
+      {kHomeTab, user(ScrollDirection::idle, 500), std::nullopt},
+      {kHomeTab, update(0), true},
+      {kHomeTab, update(-12), true},
+      {kHomeTab, update(40), std::nullopt},
+      {kHomeTab, ScrollNotice{.kind = ScrollNoticeKind::userScroll, .vertical = false,
+                              .direction = ScrollDirection::reverse, .offset = 40}, std::nullopt},
+      {kVideosTab, user(ScrollDirection::reverse, 40), std::nullopt},
+      {kGlobalTab, update(0), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(topBarDecision(c.tab, c.notice), c.decision) << c.tab << " " << int(c.notice.kind) << " " << c.notice.offset;
+  }
+
+  openDashboard();
+  dash->scrolled(true, true, -1, 120);
+  settle();
+  EXPECT_FALSE(container->read(topBarVisibleProvider));
+  EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("topBar"))->height() == 0; })) << "the bar slides away";
+  // Selecting a slot brings it back.
+  click(find(QStringLiteral("navSlot:videos")));
+  EXPECT_TRUE(container->read(topBarVisibleProvider));
+  dash->scrolled(true, true, -1, 120);
+  EXPECT_TRUE(container->read(topBarVisibleProvider)) << "the videos tab has no bar to hide";
+}
+
+TEST_F(MenusUiTest, AMemberWithoutRightsSeesOnlyTheirChannelsAndHelp) {
+  signIn(QStringLiteral("Ada"));
+  openDashboard();
+  openMenu("topBarAppMenuButton", "appMenu");
+  EXPECT_FALSE(rowShown("moderationCard"));
+  EXPECT_TRUE(rowShown("myChannelsSection"));
+  EXPECT_TRUE(rowShown("addChannelRow"));
+  for (const char* row : {"welcomeRow", "helpCenterRow", "contactSupportRow", "privacyPolicyRow"}) {
+    EXPECT_TRUE(rowShown(row)) << row;
+  }
+  EXPECT_TRUE(waitUntil([&] { return text("versionLine") == QStringLiteral("Version 1.1.9"); }));
+  EXPECT_TRUE(waitForEvent(QStringLiteral("APP_MENU")));
+  EXPECT_GE(features->count("refreshManagedChannels"), 2) << "the first load and the opening";
+  EXPECT_GE(features->count("refreshJoinRequestCount"), 2);
+}
+
+TEST_F(MenusUiTest, ModerationRowsFollowPermissionsAndCounts) {
+  signIn(QStringLiteral("Mo"), {QStringLiteral("view_moderation_reports")});
+  openDashboard();
+  auto keep = container->listen(joinRequestCountProvider, [](const int*, const int&) {});
+  openMenu("topBarAppMenuButton", "appMenu");
+  EXPECT_TRUE(rowShown("moderationCard"));
+  EXPECT_TRUE(rowShown("reportsRow"));
+  EXPECT_FALSE(find(QStringLiteral("reportsRow"))->findChild<QQuickItem*>("rowCount")->isVisible())
+      << "the report count is still loading";
+  EXPECT_FALSE(rowShown("joinRequestsRow"));
+  EXPECT_FALSE(rowShown("createChannelRow"));
+  auto* menuDot = find(QStringLiteral("topBarAppMenuButton"))->findChild<QQuickItem*>(QStringLiteral("dot"));
+  EXPECT_FALSE(menuDot->isVisible());
+
+  container->notifier(joinRequestCountProvider).set(3);
+  settle();
+  EXPECT_TRUE(rowShown("joinRequestsRow"));
+  EXPECT_EQ(find(QStringLiteral("joinRequestsRow"))->findChild<QQuickItem*>("rowCount")->property("text"), "3");
+  EXPECT_TRUE(menuDot->isVisible());
+
+  click(find(QStringLiteral("joinRequestsRow")));
+  EXPECT_TRUE(waitUntil([&] { return stackNames().last() == QStringLiteral("ChannelJoinRequestRoute"); }));
+  EXPECT_TRUE(waitUntil([&] { return !find<QObject>(QStringLiteral("appMenu"))->property("visible").toBool(); }))
+      << "a row closes its menu first";
+}
+
+TEST_F(MenusUiTest, HelpLinksOpenTheWebSite) {
+  signIn();
+  openDashboard(800);
+  openMenu("railAppMenuButton", "appMenu");
+  click(find(QStringLiteral("helpCenterRow")));
+  openMenu("railAppMenuButton", "appMenu");
+  click(find(QStringLiteral("privacyPolicyRow")));
+  EXPECT_EQ(launcher.launched,
+            (QStringList{"https://site.example/support/faq", "https://site.example/legal"}));
+  EXPECT_TRUE(waitForEvent(QStringLiteral("OPEN_FAQ")));
+}
+
+TEST_F(MenusUiTest, TheSettingsMenuHasFourRowsAndSignOutAsksFirst) {
+  signIn();
+  wait(container->notifier(tokenProvider).setToken(QStringLiteral("token-1")));
+  openDashboard();
+  openMenu("settingsMenuButton", "settingsMenu");
+  EXPECT_TRUE(waitForEvent(QStringLiteral("SETTINGS_MENU")));
+  for (const char* row : {"viewProfileRow", "invitesRow", "languageRow", "signOutRow"}) {
+    EXPECT_TRUE(rowShown(row)) << row;
+  }
+  EXPECT_EQ(text("settingsMenuName"), QString()) << "no profile known yet";
+
+  click(find(QStringLiteral("signOutRow")));
+  ASSERT_EQ(scope->dialogs()->openCount(), 1);
+  DialogState* dialog = scope->dialogs()->top();
+  EXPECT_EQ(dialog->title(), QStringLiteral("Sign out"));
+  EXPECT_EQ(dialog->text(), QStringLiteral("Are you sure you want to sign out?"));
+  EXPECT_EQ(dialog->cancelLabel(), QStringLiteral("No"));
+  EXPECT_EQ(dialog->confirmLabel(), QStringLiteral("Yes"));
+  EXPECT_TRUE(dialog->destructive());
+
+  dialog->pressCancel();
+  settle();
+  EXPECT_EQ(scope->dialogs()->openCount(), 0);
+  EXPECT_FALSE(scope->snackBars()->showing());
+  EXPECT_EQ(stackNames().last(), QStringLiteral("DashboardRoute"));
+
+  openMenu("settingsMenuButton", "settingsMenu");
+  click(find(QStringLiteral("signOutRow")));
+  ASSERT_EQ(scope->dialogs()->openCount(), 1);
+  scope->dialogs()->top()->pressConfirm();
+  EXPECT_EQ(scope->snackBars()->message(), QStringLiteral("You have been signed out.")) << "said at once";
+  EXPECT_EQ(scope->dialogs()->openCount(), 0);
+  // The ordered sign-out: the event, the token, the landing page.
+  EXPECT_TRUE(waitForEvent(QStringLiteral("SIGN_OUT")));
+  EXPECT_TRUE(waitUntil([&] { return stackNames() == QStringList{"LandingRoute"}; }));
+  EXPECT_EQ(currentToken(container->read(tokenProvider)), std::nullopt);
+}
+
+TEST_F(MenusUiTest, SettingsRowsOpenProfileInvitesAndLanguage) {
+  signIn();
+  openDashboard();
+  openMenu("settingsMenuButton", "settingsMenu");
+  click(find(QStringLiteral("viewProfileRow")));
+  EXPECT_TRUE(waitUntil([&] { return stackNames().last() == QStringLiteral("ProfileRoute"); }));
+  EXPECT_TRUE(waitForEvent(QStringLiteral("PROFILE_VIEW_OWN")));
+  router->pop();
+  settle();
+  openMenu("settingsMenuButton", "settingsMenu");
+  click(find(QStringLiteral("languageRow")));
+  ASSERT_TRUE(waitUntil([&] { return find<QObject>(QStringLiteral("languageSheet"))->property("opened").toBool(); }));
+  click(find(QStringLiteral("language:fr")));
+  EXPECT_EQ(localization->current(), QStringLiteral("fr"));
+  EXPECT_EQ(text("topBarTitle"), QStringLiteral("Accueil")) << "the texts follow the new language";
+}
+
+TEST_F(MenusUiTest, TheWelcomeDialogBoxFollowsTheWindowWidth) {
+  struct Case {
+    double width, height;
+    double boxWidth, boxHeight, padding, radius;
+  };
+  for (const Case& c : {Case{700, 1000, 400, 860, 16, 24}, Case{1300, 900, 400, 900, 0, 24},
+                        Case{500, 800, 500, 800, 0, 0}, Case{600, 800, 600, 800, 0, 0}}) {
+    SCOPED_TRACE(c.width);
+    const QVariantMap box = DashboardState::welcomeDialogGeometry(c.width, c.height);
+    EXPECT_EQ(box.value("width").toDouble(), c.boxWidth);
+    EXPECT_EQ(box.value("height").toDouble(), c.boxHeight);
+    EXPECT_EQ(box.value("padding").toDouble(), c.padding);
+    EXPECT_EQ(box.value("radius").toDouble(), c.radius);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#include "devserver/shell_routes.h"
+
+#include "devserver/dev_server.h"
+
+#include <QJsonObject>
+
+namespace quorvel::devserver {
+
+void installShellRoutes(DevServer& server) {
+  server.route("POST", QStringLiteral("/api/analytics"), [](const HttpRequest& request) {
+    const QJsonObject body = request.jsonObject();
+    if (body.value(QStringLiteral("event")).toString().isEmpty()) {
+      return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("The event field is required.")}},
+                                422);
+    }
+    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), QJsonObject{}}});
+  });
+}
+
+}  // namespace quorvel::devserver
