@@ -2,6 +2,7 @@
 // Listens on 127.0.0.1 (port 0 picks a free one; without --port, 8765 when it
 // is free, otherwise a free one), writes the chosen port to the port file,
 // prints the base URL on one line and runs until SIGTERM or SIGINT.
+#include "devserver/auth_routes.h"
 #include "devserver/dev_server.h"
 
 #include <QCommandLineParser>
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   quorvel::devserver::DevServer server;
+  quorvel::devserver::installAuthRoutes(server);
   if (parser.isSet(buildOption)) {
     bool ok = false;
     const int build = parser.value(buildOption).toInt(&ok);

@@ -1,49 +1,50 @@
 #include "data/api/database_reset.h"
 
 #include "core/log/log.h"
+#include "data/database/drift_database_provider.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 namespace quorvel {
 
-namespace {
+QCoro::Task<void> ContainerDatabaseReset::resetAppDatabase() {
+  auto task = quorvel::resetAppDatabase(container_);
+  co_await std::move(task);
+}
 
-// Until the database providers register their own reset, a reset deletes the
-// databases' files in the application-support directory; nothing is open
-// that would need closing first.
-class FileDatabaseReset final : public DatabaseReset {
- public:
-  QCoro::Task<void> resetAppDatabase() override {
-    deleteFiles(QStringLiteral("app_drift_db"),
-                {QStringLiteral("db.realm"), QStringLiteral("db.realm.lock"), QStringLiteral("db.realm.management"),
-                 QStringLiteral("db.realm.note")});
-    co_return;
+QCoro::Task<void> ContainerDatabaseReset::resetMessagingDatabase() {
+  // The messaging database has no open connection of its own yet: its reset
+  // is the deletion of its files and of the staged attachments.
+  try {
+    deleteMessagingDatabaseFiles(applicationSupportDirectory());
+  } catch (const std::exception& error) {
+    core::debugPrint(QStringLiteral("Error deleting messaging database files: ") + QString::fromUtf8(error.what()));
   }
-  QCoro::Task<void> resetMessagingDatabase() override {
-    deleteFiles(QStringLiteral("messaging_drift_db"), {});
-    co_return;
-  }
+  co_return;
+}
 
- private:
-  static void deleteFiles(const QString& part, const QStringList& exactNames) {
-    const QDir directory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    if (!directory.exists()) return;
-    for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden)) {
-      if (!name.contains(part) && !exactNames.contains(name)) continue;
-      if (!QFile::remove(directory.filePath(name))) {
-        core::debugPrint(QStringLiteral("Error deleting database files: cannot delete ") + name);
-      }
+void deleteMessagingDatabaseFiles(const QString& directory) {
+  const QDir folder(directory);
+  if (!folder.exists()) return;
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    if (!name.contains(QLatin1String("messaging_drift_db"))) continue;
+    if (!QFile::remove(folder.filePath(name))) {
+      core::debugPrint(QStringLiteral("Error deleting messaging database files: cannot delete ") + name);
     }
   }
-};
-
-}  // namespace
+  QDir attachments(folder.filePath(QStringLiteral("messaging_attachments")));
+  if (attachments.exists() && !attachments.removeRecursively()) {
+    core::debugPrint(QStringLiteral("Error deleting messaging attachment files: cannot delete ") +
+                     attachments.path());
+  }
+}
 
 const core::Provider<std::shared_ptr<DatabaseReset>> databaseResetProvider(
     QStringLiteral("databaseResetProvider"),
-    [](const core::Ref&) -> std::shared_ptr<DatabaseReset> { return std::make_shared<FileDatabaseReset>(); },
+    [](const core::Ref& ref) -> std::shared_ptr<DatabaseReset> {
+      return std::make_shared<ContainerDatabaseReset>(ref.container());
+    },
     {.keepAlive = true});
 
 }  // namespace quorvel

@@ -21,8 +21,7 @@ class RouteNavigator {
   virtual void push(const QString& route) = 0;
 };
 
-// Keeps the stack of route names; the router follows it once it is built on
-// top, and tests read it.
+// Keeps the stack of route names without a router; tests read it.
 class RouteStackNavigator final : public RouteNavigator {
  public:
   void replaceAll(const QString& route) override;
@@ -35,7 +34,19 @@ class RouteStackNavigator final : public RouteNavigator {
   QStringList history_;  // every request, "replaceAll:Route" or "push:Route"
 };
 
-// Kept alive: one navigator for the run.
+// Navigates the application's router (routerProvider); the navigation runs
+// in the background and a failure is logged as one line.
+class AppRouterNavigator final : public RouteNavigator {
+ public:
+  explicit AppRouterNavigator(core::ProviderContainer& container) : container_(container) {}
+  void replaceAll(const QString& route) override;
+  void push(const QString& route) override;
+
+ private:
+  core::ProviderContainer& container_;
+};
+
+// Kept alive: one navigator for the run, over the application's router.
 extern const core::Provider<std::shared_ptr<RouteNavigator>> routeNavigatorProvider;
 
 }  // namespace quorvel

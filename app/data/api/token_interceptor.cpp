@@ -33,11 +33,11 @@ struct Attempt {
   std::optional<RequestError> error;
 };
 
-// Sends the request as it stands on a fresh client without a token and
-// without interceptors; the client is closed whatever happens.
+// Sends the request as it stands on a fresh core client without a token and
+// without the application's interceptors (only the request logger with
+// DEBUG_CORE_API); the client is closed whatever happens.
 QCoro::Task<Attempt> sendOnFreshClient(HttpRequestOptions request) {
   std::shared_ptr<core::HttpClient> client = coreApiClient(std::nullopt);
-  client->clearInterceptors();
   Attempt attempt;
   try {
     attempt.reply = co_await client->fetch(std::move(request));
@@ -87,7 +87,6 @@ QCoro::Task<ErrorStep> TokenInterceptor::handleUnauthorized(RequestError error) 
   // Refresh, one at a time: this handler is queued.
   if (!ref_.mounted()) co_return ErrorStep::reject(std::move(error));
   std::shared_ptr<core::HttpClient> refreshClient = coreApiClient(current);
-  refreshClient->clearInterceptors();
   std::optional<HttpReply> refreshReply;
   std::optional<RequestError> refreshError;
   try {

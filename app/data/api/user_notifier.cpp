@@ -1,12 +1,21 @@
 #include "data/api/user_notifier.h"
 
 #include "core/crash/crash_reporter.h"
+#include "data/database/drift_database_provider.h"
+#include "data/database/user_profile_dao.h"
 #include "shell/app_config.h"
 #include "shell/crash_reporting.h"
 
 namespace quorvel {
 
 const core::NotifierProvider<UserNotifier> userProvider(QStringLiteral("userProvider"));
+
+const core::StreamProvider<std::optional<UserModel>> userStreamProvider(
+    QStringLiteral("userStreamProvider"), [](const core::Ref& ref) {
+      const std::shared_ptr<UserProfileDao> dao = ref.watch(userProfileDaoProvider);
+      return dao->watchCurrentUserRow().map(
+          [](const QList<UsersTableData>& rows) { return firstUserModelOrNull(rows); });
+    });
 
 void setCrashReportUserId(const QString& id) {
   if (auto* reporter = core::CrashReporter::instance()) reporter->setUser(id, QString());

@@ -18,6 +18,10 @@ class UserNotifier final : public core::Notifier<std::optional<UserModel>> {
 
 extern const core::NotifierProvider<UserNotifier> userProvider;
 
+// The cached signed-in user: the first row of the `users` table of the main
+// database, none while the table is empty; follows the table.
+extern const core::StreamProvider<std::optional<UserModel>> userStreamProvider;
+
 // The crash-report user becomes a record with only this id.
 void setCrashReportUserId(const QString& id);
 

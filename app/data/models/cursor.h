@@ -2,6 +2,7 @@
 
 #include "core/value/value.h"
 
+#include <QJsonValue>
 #include <QList>
 
 #include <optional>
@@ -9,14 +10,16 @@
 namespace quorvel {
 
 // One loaded page of a cursor-paged list: the keys of the next and previous
-// pages (none: there is none), its items, and whether it is loading or failed.
+// pages (none: there is none), its items, and whether it is loading or failed
+// (with the failure, any value, kept in `error`).
 template <class Item>
 struct Cursor final {
-  core::Field<std::optional<QString>> next;
-  core::Field<std::optional<QString>> previous;
+  core::Field<std::optional<QString>> nextPageKey;
+  core::Field<std::optional<QString>> prevPageKey;
   core::Field<QList<Item>> items;
+  core::Field<bool> hasError = false;
   core::Field<bool> isLoading = false;
-  core::Field<std::optional<QString>> error;
+  core::Field<QJsonValue> error;
 
   static QString valueName() { return core::genericValueName<Item>("Cursor"); }
 
@@ -27,7 +30,7 @@ struct Cursor final {
     return {{QStringLiteral("cursor"), cursor}};
   }
 
-  QUORVEL_MODEL(Cursor, next, previous, items, isLoading, error)
+  QUORVEL_MODEL(Cursor, nextPageKey, prevPageKey, items, hasError, isLoading, error)
 };
 
 }  // namespace quorvel

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "core/value/value.h"
+#include "data/database/tables/users_table.h"
 #include "data/models/permission.h"
 
 #include <QStringList>
 
+#include <optional>
+
 namespace quorvel {
 
-// The signed-in user as the server describes it.
+// The signed-in user as the server describes it, cached as the one row of the
+// `users` table.
 struct UserModel final {
   core::Field<QString> id;
   core::Field<QString> firstName;
@@ -22,7 +26,14 @@ struct UserModel final {
     return permissions().contains(core::enumValueName(permission));
   }
 
+  // All six columns present.
+  UsersTableCompanion toUsersCompanion() const;
+  static UserModel fromRow(const UsersTableData& row);
+
   QUORVEL_MODEL_DECL(UserModel, id, firstName, lastName, fullName, permissions, roles)
 };
+
+// None for no rows, else the user of the first row.
+std::optional<UserModel> firstUserModelOrNull(const QList<UsersTableData>& rows);
 
 }  // namespace quorvel

@@ -15,4 +15,16 @@ QJsonObject ViewModel::toJson() const {
   };
 }
 
+ViewModel ViewModel::fromRow(const ViewsTableData& row) {
+  return ViewModel{.id = row.id, .typeString = row.typeString, .viewedAt = row.viewedAt, .meta = row.meta};
+}
+
+ViewsTableCompanion queuedPostViewRow(const QString& postId, const QString& appVersion, const QDateTime& now) {
+  const QJsonObject meta{{QStringLiteral("version"), appVersion}, {QStringLiteral("os"), QStringLiteral("windows")}};
+  return ViewsTableCompanion{.id = postId,
+                             .typeString = QStringLiteral("post"),
+                             .viewedAt = now.toUTC(),
+                             .meta = QString::fromUtf8(QJsonDocument(meta).toJson(QJsonDocument::Compact))};
+}
+
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/value/value.h"
+#include "data/database/tables/views_table.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -16,8 +17,13 @@ struct ViewModel final {
 
   // The API form: {id, type, viewed_at "yyyy-MM-dd HH:mm:ss" in UTC, meta as an object}.
   QJsonObject toJson() const;
+  static ViewModel fromRow(const ViewsTableData& row);
 
   QUORVEL_MODEL_DECL(ViewModel, id, typeString, viewedAt, meta)
 };
+
+// The queued row of a post seen now: type "post", the moment in UTC and the
+// meta {version, os "windows"} as JSON text.
+ViewsTableCompanion queuedPostViewRow(const QString& postId, const QString& appVersion, const QDateTime& now);
 
 }  // namespace quorvel

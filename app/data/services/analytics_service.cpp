@@ -27,7 +27,8 @@ QCoro::Task<void> AnalyticsService::logEvent(QString event, QString description,
     QJsonObject meta = parameters.value_or(QJsonObject());
     meta.insert(QStringLiteral("version"), version_);
     meta.insert(QStringLiteral("os"), QStringLiteral("windows"));
-    meta.insert(QStringLiteral("lang"), deviceLocale_.value_or(QString()));
+    // A language tag joined with "-" ("en-US"), whatever separator the platform uses.
+    meta.insert(QStringLiteral("lang"), deviceLocale_.value_or(QString()).replace(QLatin1Char('_'), QLatin1Char('-')));
     std::shared_ptr<AnalyticsRepository> repository = repository_;
     co_await repository->sendAnalyticsEvent(event, description, meta);
   } catch (...) {

@@ -7,6 +7,8 @@
 #include "data/api/database_reset.h"
 #include "data/api/token_notifier.h"
 #include "data/api/user_notifier.h"
+#include "data/database/drift_database_provider.h"
+#include "data/database/user_profile_dao.h"
 #include "shell/app_state_providers.h"
 #include "shell/crash_reporting.h"
 
@@ -20,9 +22,7 @@ const core::Provider<std::shared_ptr<AuthService>> authServiceProvider(
       return std::make_shared<AuthService>(AuthService::Parts{
           .analytics = ref.watch(analyticsServiceProvider),
           .client = ref.watch(apiClientProvider),
-          .users = ref.watch(signedInUserStoreProvider),
-          .token = &ref.notifier(tokenProvider),
-          .trackSignIn = &ref.notifier(trackSignInProvider),
+          .container = &ref.container(),
           .navigator = ref.read(routeNavigatorProvider),
           .databases = ref.read(databaseResetProvider),
           .steps = ref.read(signOutStepsProvider),
@@ -98,12 +98,16 @@ bool AuthService::isAccountDisabled(int status, const QJsonValue& body) {
          body.toObject().value(QLatin1String("error_code")) == QLatin1String("account_disabled");
 }
 
-QCoro::Task<void> AuthService::saveToken(QString token) { co_await parts_.token->setToken(std::move(token)); }
+namespace {
+QCoro::Task<void> storeToken(core::ProviderContainer* container, QString token) {
+  auto task = container->notifier(tokenProvider).setToken(std::move(token));
+  co_await std::move(task);
+}
+}  // namespace
 
-QCoro::Task<void> AuthService::storeTokenOf(const core::HttpReply& reply, bool bodyOptional) {
-  if (bodyOptional && reply.data.isNull()) co_return;
-  const QString token = accessTokenOf(reply);
-  co_await saveToken(token);
+QCoro::Task<void> AuthService::saveToken(QString token) {
+  auto task = storeToken(parts_.container, std::move(token));
+  co_await std::move(task);
 }
 
 QCoro::Task<core::HttpReply> AuthService::requestSignInCode(QString dialCode, QString phone) {
@@ -113,10 +117,12 @@ QCoro::Task<core::HttpReply> AuthService::requestSignInCode(QString dialCode, QS
 
 QCoro::Task<core::HttpReply> AuthService::signIn(QString dialCode, QString phone, QString code) {
   auto client = parts_.client;
+  core::ProviderContainer* container = parts_.container;
   core::HttpReply reply =
       co_await client->post(QStringLiteral("/api/auth/sms/sign-in"), QJsonValue(signInBody(dialCode, phone, code)));
-  co_await storeTokenOf(reply, false);
-  parts_.trackSignIn->set(true);
+  auto store = storeToken(container, accessTokenOf(reply));
+  co_await std::move(store);
+  container->notifier(trackSignInProvider).set(true);
   co_return reply;
 }
 
@@ -132,19 +138,31 @@ QCoro::Task<core::HttpReply> AuthService::registerUser(std::optional<QString> ch
   const QJsonObject body =
       registerBody(channelCode, dialCode, inviteCode, applyUkTrunkRule(dialCode, phone), smsCode);
   auto client = parts_.client;
+  core::ProviderContainer* container = parts_.container;
   core::HttpReply reply = co_await client->post(QStringLiteral("/api/auth/sms/register"), QJsonValue(body));
-  co_await storeTokenOf(reply, true);
+  // An answer without a body stores nothing.
+  if (!reply.data.isNull()) {
+    auto store = storeToken(container, accessTokenOf(reply));
+    co_await std::move(store);
+  }
   co_return reply;
 }
 
 QCoro::Task<UserModel> AuthService::fetchCurrentUser() {
   auto client = parts_.client;
-  auto users = parts_.users;
+  core::ProviderContainer* container = parts_.container;
   std::optional<core::Ref> ref = parts_.ref;
   const core::HttpReply reply = co_await client->get(QStringLiteral("/api/auth/user"));
+  // A bad answer fails here, before anything is written.
   const UserModel user = UserModel::fromJson(dataObject(reply, "user"));
-  co_await users->upsertUser(user);
-  if (ref && ref->mounted()) ref->notifier(userProvider).setUser(user);
+  // The row goes to the open main database (waiting for it while it opens).
+  auto open = container->future(driftDatabaseProvider);
+  co_await std::move(open);
+  const std::shared_ptr<UserProfileDao> users = container->read(userProfileDaoProvider);
+  auto save = users->saveCurrentUserRow(user.toUsersCompanion());
+  co_await std::move(save);
+  // Only while this service is current; the row reaches the user stream anyway.
+  if (ref && ref->mounted()) container->notifier(userProvider).setUser(user);
   co_return user;
 }
 
@@ -195,12 +213,12 @@ QCoro::Task<void> AuthService::signOut() {
   guarded(QStringLiteral("Error disconnecting from Reverb: "), std::exchange(failure, nullptr));
 
   try {
-    if (parts.ref && parts.ref->mounted()) parts.steps->invalidateRealtime(parts.ref->container());
+    parts.steps->invalidateRealtime(*parts.container);
   } catch (...) {
   }
 
   try {
-    co_await parts.token->removeToken();
+    co_await parts.container->notifier(tokenProvider).removeToken();
   } catch (...) {
     failure = std::current_exception();
   }

@@ -3,7 +3,6 @@
 #include "core/http/http_client.h"
 #include "core/providers/providers.h"
 #include "data/api/route_navigator.h"
-#include "data/api/signed_in_user_store.h"
 #include "data/models/recovery_code_model.h"
 #include "data/models/user_model.h"
 #include "data/services/analytics_service.h"
@@ -25,9 +24,10 @@ class AuthService {
   struct Parts {
     std::shared_ptr<AnalyticsService> analytics;
     std::shared_ptr<core::HttpClient> client;
-    std::shared_ptr<SignedInUserStore> users;
-    TokenNotifier* token = nullptr;
-    core::ValueNotifier<bool>* trackSignIn = nullptr;
+    // The container of the service's providers: the token and the sign-in
+    // flag are written through it, so a write after the service was rebuilt
+    // (storing a token rebuilds it) still reaches the current state.
+    core::ProviderContainer* container = nullptr;
     std::shared_ptr<RouteNavigator> navigator;
     std::shared_ptr<DatabaseReset> databases;
     std::shared_ptr<SignOutSteps> steps;
@@ -52,8 +52,8 @@ class AuthService {
   static bool isAccountDisabled(int status, const QJsonValue& body);
 
  private:
-  QCoro::Task<void> storeTokenOf(const core::HttpReply& reply, bool bodyOptional);
-
+  // Every operation copies the parts it needs before its first wait: the
+  // service may be rebuilt (and released) while a request is under way.
   Parts parts_;
 };
 

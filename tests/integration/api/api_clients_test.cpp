@@ -13,6 +13,7 @@
 #include "shell/app_state_providers.h"
 
 #include <QJsonArray>
+#include <QCoroTimer>
 #include <QTimer>
 
 namespace quorvel::testing {
@@ -21,33 +22,17 @@ namespace {
 using devserver::HttpResponse;
 using devserver::ScriptedAnswer;
 
-class ApiClients : public ApiFixture {
- protected:
-  core::RequestError failure(QCoro::Task<core::HttpReply>&& task) {
-    try {
-      wait(std::move(task));
-    } catch (const core::RequestError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "the request did not fail";
-    return core::RequestError(core::RequestError::Kind::other, {}, {});
-  }
-  void storeToken(core::ProviderContainer& c, const QString& token) {
-    wait(c.notifier(tokenProvider).setToken(token));
-  }
-  // A token the server accepts.
-  QString signIn(core::ProviderContainer& c) {
-    wait(c.read(authServiceProvider)->signIn(QStringLiteral("+1"), QStringLiteral("5550100"), QStringLiteral("123456")));
-    return *currentToken(c.read(tokenProvider));
-  }
-};
+using ApiClients = ApiFixture;
 
 TEST_F(ApiClients, EachClientSendsExactlyItsHeaders) {
   auto& c = make();
   storeToken(c, QStringLiteral("Bearer abc"));
+  auto socket = c.listen(messagingSocketIdProvider, [](auto, auto&) {});
   c.notifier(messagingSocketIdProvider).set(QStringLiteral("123.456"));
   auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
   auto keep2 = c.listen(messagingClientProvider, [](auto, auto&) {});
+  auto keep3 = c.listen(messengerClientProvider, [](auto, auto&) {});
+  auto keep4 = c.listen(supporterApiClientProvider, [](auto, auto&) {});
 
   struct Case {
     const char* name;
@@ -99,6 +84,7 @@ TEST_F(ApiClients, WithoutTokenNoAuthorizationAndATokenChangeRebuildsAndClosesTh
 
 TEST_F(ApiClients, VersionGate) {
   auto& c = make();
+  auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
   auto client = c.read(apiClientProvider);
   server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::passThrough().withHeader("x-api-version", "1109").withHeader("x-latest-version", "soon"));
   EXPECT_EQ(wait(client->get(QStringLiteral("/api/version"))).status, 200);
@@ -117,6 +103,7 @@ TEST_F(ApiClients, VersionGate) {
 TEST_F(ApiClients, MaintenanceOpensOnceAndErrorsPassThroughUntouched) {
   auto& c = make();
   storeToken(c, QStringLiteral("t"));
+  auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
   auto client = c.read(apiClientProvider);
   server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::status(503), 2);
   EXPECT_EQ(failure(client->get(QStringLiteral("/api/version"))).status(), 503);
@@ -190,6 +177,7 @@ TEST_F(ApiClients, RefreshAnswered500SignsOutLocally_401LeavesTheSignIn) {
 
 TEST_F(ApiClients, NoAnswerErrorsAreToldApartFromServerAnswers) {
   auto& c = make();
+  auto keep = c.listen(supporterApiClientProvider, [](auto, auto&) {});
   auto client = c.read(supporterApiClientProvider);
   // The network layer sends a request again once when the connection closes
   // before any answer byte, so the drop is scripted for both.
@@ -224,6 +212,7 @@ TEST_F(ApiClients, ARedirectToAnotherHostDropsTheToken) {
   });
   auto& c = make();
   storeToken(c, QStringLiteral("secret-token"));
+  auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
   auto client = c.read(apiClientProvider);
 
   EXPECT_EQ(wait(client->get(QStringLiteral("/api/moved"))).status, 200);
@@ -274,6 +263,80 @@ TEST_F(ApiClients, TheRequestLoggerMasksSecretsAndNeverFeedsTheLogSink) {
   quiet->addInterceptor(std::make_shared<core::RequestLogger>(core::RequestLogger::Switches{true, true, true, true, true}));
   wait(quiet->get(QStringLiteral("/api/version")));
   EXPECT_TRUE(sink.lines.isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+// A keychain that answers a little later, as the platform's does.
+class SlowStorage final : public core::SecureStorage {
+ public:
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(50);
+    co_await timer;
+    co_return values.value(key);
+  }
+  QCoro::Task<void> write(QString key, QString value) override {
+    values.insert(key, value);
+    co_return;
+  }
+  QCoro::Task<void> remove(QString key) override {
+    values.remove(key);
+    co_return;
+  }
+  QHash<QString, std::optional<QString>> values;
+};
+
+TEST_F(ApiClients, AStoredTokenStillBeingReadGivesAClientWithoutItThenARebuiltOne) {
+  auto slow = std::make_shared<SlowStorage>();
+  slow->values.insert(QStringLiteral("token"), QStringLiteral("stored"));
+  core::ProviderContainer c({}, {secureStorageProvider.overrideWithValue(std::shared_ptr<core::SecureStorage>(slow))});
+  auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
+  const auto early = c.read(apiClientProvider);
+  EXPECT_FALSE(early->header("Authorization").has_value()) << "built while the token is still being read";
+  wait(c.future(tokenProvider));
+  c.flush();
+  const auto later = c.read(apiClientProvider);
+  EXPECT_NE(later, early);
+  EXPECT_TRUE(early->isClosed());
+  EXPECT_EQ(later->header("Authorization"), "Bearer stored");
+}
+
+TEST_F(ApiClients, TheLoggerMasksEverySecretOfTheAuthBodies) {
+  struct Case {
+    const char* name;
+    QJsonObject body;
+    const char* secret;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"sign-in code", QJsonObject{{QStringLiteral("country_code"), QStringLiteral("+44")}, {QStringLiteral("sign_in_code"), QStringLiteral("482913")}},
+       "482913", "+44"},
+      {"registration code and invitation", QJsonObject{{QStringLiteral("sms_code"), QStringLiteral("771204")},
+                                                       {QStringLiteral("invite_code"), QStringLiteral("INV-SECRET")},
+                                                       {QStringLiteral("phone"), QStringLiteral("5550100")}},
+       "771204", "5550100"},
+      {"token answer", QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("access_token"), QStringLiteral("tok-abc")}}}},
+       "tok-abc", "data"},
+      {"recovery code answer",
+       QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("code"), QStringLiteral("RC-7731")},
+                                                        {QStringLiteral("expires_at"), QStringLiteral("2030-01-01")}}}},
+       "RC-7731", "2030-01-01"},
+      {"error code stays readable", QJsonObject{{QStringLiteral("error_code"), QStringLiteral("account_disabled")}},
+       "no secret here", "account_disabled"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const QString masked = core::RequestLogger::maskedBody(QJsonValue(test.body));
+    EXPECT_FALSE(masked.contains(QString::fromLatin1(test.secret))) << masked.toStdString();
+    EXPECT_TRUE(masked.contains(QString::fromLatin1(test.kept))) << masked.toStdString();
+  }
+  EXPECT_EQ(core::RequestLogger::maskedHeader("Authorization", "Bearer tok-abc"), QStringLiteral("Bearer ***"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "devserver/dev_server.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 
 #include <memory>
@@ -25,6 +26,12 @@ HttpResponse tokenAnswer(const QString& token) {
 
 HttpResponse unauthorised() {
   return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Unauthenticated.")}}, 401);
+}
+
+HttpResponse validationFailed(const QJsonObject& errors) {
+  return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("The given data was invalid.")},
+                                        {QStringLiteral("errors"), errors}},
+                            422);
 }
 
 bool authorised(const AuthState& state, const HttpRequest& request) {
@@ -89,14 +96,58 @@ void installAuthRoutes(DevServer& server) {
                                                        {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}}}});
   });
 
+  server.route("POST", QStringLiteral("/api/recovery-codes/<id>"), [state](const HttpRequest& request) {
+    if (!authorised(*state, request)) return unauthorised();
+    return HttpResponse::json(QJsonObject{{QStringLiteral("data"),
+                                           QJsonObject{{QStringLiteral("code"), QStringLiteral("NEW-") + request.param(QStringLiteral("id"))},
+                                                       {QStringLiteral("expires_at"), QStringLiteral("2030-01-02T00:00:00Z")}}}});
+  });
+
   server.route("POST", QStringLiteral("/api/analytics"), [state](const HttpRequest& request) {
     if (!authorised(*state, request)) return unauthorised();
+    const QJsonObject body = request.jsonObject();
+    QJsonObject errors;
+    for (const char* key : {"event", "description"}) {
+      if (!body.value(QLatin1String(key)).isString()) {
+        errors.insert(QLatin1String(key), QJsonArray{QStringLiteral("must be a string")});
+      }
+    }
+    if (!body.value(QStringLiteral("meta")).isObject()) {
+      errors.insert(QStringLiteral("meta"), QJsonArray{QStringLiteral("must be an object")});
+    }
+    if (!errors.isEmpty()) return validationFailed(errors);
     return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")}});
   });
+  // Post views in batches: {data: [{id, type, viewed_at "yyyy-MM-dd HH:mm:ss", meta {}}]}.
   server.route("POST", QStringLiteral("/api/views"), [state](const HttpRequest& request) {
     if (!authorised(*state, request)) return unauthorised();
-    if (!request.jsonObject().value(QStringLiteral("data")).isArray()) return HttpResponse::json(QJsonObject{}, 422);
-    return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")}});
+    const QJsonValue data = request.jsonObject().value(QStringLiteral("data"));
+    if (!data.isArray()) {
+      return validationFailed(QJsonObject{{QStringLiteral("data"), QJsonArray{QStringLiteral("must be an array")}}});
+    }
+    const QJsonArray views = data.toArray();
+    QJsonObject errors;
+    for (qsizetype i = 0; i < views.size(); ++i) {
+      const QJsonObject view = views.at(i).toObject();
+      const QString at = QStringLiteral("data.") + QString::number(i);
+      if (view.value(QStringLiteral("id")).toString().isEmpty()) {
+        errors.insert(at + QStringLiteral(".id"), QJsonArray{QStringLiteral("required")});
+      }
+      if (!view.value(QStringLiteral("type")).isString()) {
+        errors.insert(at + QStringLiteral(".type"), QJsonArray{QStringLiteral("required")});
+      }
+      const QDateTime viewedAt =
+          QDateTime::fromString(view.value(QStringLiteral("viewed_at")).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      if (!viewedAt.isValid()) {
+        errors.insert(at + QStringLiteral(".viewed_at"), QJsonArray{QStringLiteral("must match Y-m-d H:i:s")});
+      }
+      if (!view.value(QStringLiteral("meta")).isObject()) {
+        errors.insert(at + QStringLiteral(".meta"), QJsonArray{QStringLiteral("must be an object")});
+      }
+    }
+    if (!errors.isEmpty()) return validationFailed(errors);
+    return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")},
+                                          {QStringLiteral("count"), views.size()}});
   });
   // A protected resource for the client tests.
   server.route("GET", QStringLiteral("/api/ping"), [state](const HttpRequest& request) {
