@@ -108,6 +108,39 @@ void AccountPageState::open(const QString& routeName) {
 
 void AccountPageState::openLegal(const QString& target) { openLegalLink(target); }
 
+void AccountPageState::showDialog(const QString& kind, const QVariantMap& texts, std::function<void()> onConfirm,
+                                  std::function<void()> onCancel) {
+  dialogKind_ = kind;
+  dialog_ = texts;
+  onConfirm_ = std::move(onConfirm);
+  onCancel_ = std::move(onCancel);
+  Q_EMIT dialogChanged();
+}
+
+void AccountPageState::closeDialog() {
+  if (dialogKind_.isEmpty()) return;
+  dialogKind_.clear();
+  dialog_.clear();
+  onConfirm_ = nullptr;
+  onCancel_ = nullptr;
+  Q_EMIT dialogChanged();
+}
+
+void AccountPageState::dismissDialog() {
+  const std::function<void()> action = onCancel_;
+  if (action) {
+    action();
+  } else {
+    closeDialog();
+  }
+}
+
+void AccountPageState::confirmDialog() {
+  if (dialogKind_.isEmpty()) return;
+  const std::function<void()> action = onConfirm_;
+  if (action) action();
+}
+
 void AccountPageState::goBack() {
   if (router_) router_->pop();
 }

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
+#include <functional>
 #include <vector>
 
 namespace quorvel {
@@ -42,6 +43,10 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool narrow READ narrow NOTIFY narrowChanged)
   // The translations of the current locale by key: texts["3_1_error_network_helptext"].
   Q_PROPERTY(QQmlPropertyMap* texts READ texts CONSTANT)
+  // The page's open dialog, if any: its kind ("accessDenied", "ageConfirm",
+  // "skipLocation") and its translated texts.
+  Q_PROPERTY(QString dialogKind READ dialogKind NOTIFY dialogChanged)
+  Q_PROPERTY(QVariantMap dialog READ dialog NOTIFY dialogChanged)
 
  public:
   explicit AccountPageState(QObject* parent = nullptr);
@@ -81,6 +86,18 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void clearFocus();
   // Back to the previous page.
   Q_INVOKABLE void goBack();
+  QString dialogKind() const { return dialogKind_; }
+  QVariantMap dialog() const { return dialog_; }
+  // The dialog's first button runs its own action when it has one, else
+  // closes the dialog; the confirming button runs its action, which closes
+  // the dialog when it wants to; Escape closes it.
+  Q_INVOKABLE void dismissDialog();
+  Q_INVOKABLE void confirmDialog();
+  Q_INVOKABLE void escapeDialog() { closeDialog(); }
+  void showDialog(const QString& kind, const QVariantMap& texts, std::function<void()> onConfirm,
+                  std::function<void()> onCancel = {});
+  void closeDialog();
+
   // Pushes a route without arguments ("SignIn1PhoneRoute").
   Q_INVOKABLE void open(const QString& routeName);
   // A link of the terms text ("TermsLink", "PrivacyLink").
@@ -88,6 +105,7 @@ class AccountPageState : public QObject, public QQmlParserStatus {
 
  Q_SIGNALS:
   void pageChanged();
+  void dialogChanged();
   void narrowChanged();
   void attached();
 
@@ -112,6 +130,10 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   SnackBarController* snackBars_;
   DialogController* dialogs_;
   bool attached_ = false;
+  QString dialogKind_;
+  QVariantMap dialog_;
+  std::function<void()> onConfirm_;
+  std::function<void()> onCancel_;
 };
 
 }  // namespace quorvel

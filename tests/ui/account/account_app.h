@@ -12,7 +12,9 @@
 #include "shell/routes/router_provider.h"
 #include "shell/shell_providers.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -65,6 +67,14 @@ class AccountApp : public ::testing::Test {
   QString routeNames() const { return router().currentRouteNames().join(QLatin1Char('/')); }
 
   // The shown page of a route (its QML root carries "page:" and the route name).
+  QQuickItem* page(const char* route) const { return page(QString::fromLatin1(route)); }
+  template <class S>
+  S* state(const char* route) const {
+    return state<S>(QString::fromLatin1(route));
+  }
+  bool waitForPage(const char* route, int timeout = 10000) const {
+    return waitForPage(QString::fromLatin1(route), timeout);
+  }
   QQuickItem* page(const QString& route) const {
     return findShown(window()->contentItem(), QStringLiteral("page:") + route);
   }
@@ -77,10 +87,28 @@ class AccountApp : public ::testing::Test {
     }
     return nullptr;
   }
+  // Waits until the page shows, then lets its layout settle.
   bool waitForPage(const QString& route, int timeout = 10000) const {
-    return QTest::qWaitFor([&] { return page(route) != nullptr; }, timeout);
+    if (!QTest::qWaitFor([&] { return page(route) != nullptr; }, timeout)) return false;
+    QTest::qWait(100);
+    return page(route) != nullptr;
   }
   static QQuickItem* child(QQuickItem* root, const QString& name) { return findShown(root, name); }
+  // An item anywhere in the window (popups included), once it shows.
+  QQuickItem* waitForItem(const char* name, int timeout = 5000) const {
+    QQuickItem* found = nullptr;
+    QTest::qWaitFor([&] { return (found = findShown(window()->contentItem(), QString::fromLatin1(name))) != nullptr; },
+                    timeout);
+    return found;
+  }
+  // Pastes text into a field through the clipboard.
+  void paste(QQuickItem* field, const QString& text) {
+    ASSERT_NE(field, nullptr);
+    QGuiApplication::clipboard()->setText(text);
+    field->forceActiveFocus();
+    QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+  }
   template <class S>
   S* state(const QString& route) const {
     QQuickItem* shown = page(route);

@@ -68,6 +68,11 @@ Rectangle {
         height: childrenRect.height
     }
 
+    AccountDialog {
+        anchors.fill: parent
+        pageState: frame.pageState
+        theme: frame.theme
+    }
     AccountSnackBar {
         anchors.fill: parent
         controller: frame.pageState.snackBars

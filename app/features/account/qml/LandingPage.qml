@@ -42,39 +42,50 @@ AccountPageFrame {
         }
     }
 
-    Popup {
+    // The new-account menu: a sheet at the bottom over a dimmed page.
+    Item {
         id: menu
         objectName: "newAccountMenu"
-        parent: Overlay.overlay
-        modal: true
-        width: parent ? parent.width : 0
-        y: parent ? parent.height - height : 0
-        padding: 0
-        topPadding: 16
-        bottomPadding: 16
-        background: Rectangle {
-            color: root.theme ? root.theme.surface : "white"
-            radius: 12
+        anchors.fill: parent
+        visible: false
+        z: 10
+        function open() { menu.visible = true; sheetFrame.forceActiveFocus() }
+        function close() { menu.visible = false }
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#66000000"
+            MouseArea { anchors.fill: parent; onClicked: menu.close() }
         }
-        contentItem: SheetFrame {
-            implicitHeight: entries.implicitHeight
-            onCloseRequested: menu.close()
-            Column {
-                id: entries
-                width: parent.width
-                ItemDelegate {
-                    objectName: "qrMenuItem"
-                    width: parent.width
-                    leftPadding: 32; rightPadding: 32; topPadding: 8; bottomPadding: 8
-                    text: "\uD83D\uDCF7  " + state.texts["2_0_sign_in_landing_page_landing_newAccount_QRmenuItem"]
-                    onClicked: state.chooseQrCode()
-                }
-                ItemDelegate {
-                    objectName: "channelCodeMenuItem"
-                    width: parent.width
-                    leftPadding: 32; rightPadding: 32; topPadding: 8; bottomPadding: 8
-                    text: "#  " + state.texts["2_0_sign_in_landing_page_landing_newAccount_ChannelCodemenuItem"]
-                    onClicked: state.chooseChannelCode()
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: entries.implicitHeight + 32
+            radius: 12
+            color: root.theme ? root.theme.surface : "white"
+            MouseArea { anchors.fill: parent }
+            SheetFrame {
+                id: sheetFrame
+                anchors.fill: parent
+                anchors.topMargin: 16
+                autofocus: false
+                onCloseRequested: menu.close()
+                Column {
+                    id: entries
+                    width: sheetFrame.width
+                    ItemDelegate {
+                        objectName: "qrMenuItem"
+                        width: parent.width
+                        leftPadding: 32; rightPadding: 32; topPadding: 8; bottomPadding: 8
+                        text: "\uD83D\uDCF7  " + (state.texts["2_0_sign_in_landing_page_landing_newAccount_QRmenuItem"] || "")
+                        onClicked: state.chooseQrCode()
+                    }
+                    ItemDelegate {
+                        objectName: "channelCodeMenuItem"
+                        width: parent.width
+                        leftPadding: 32; rightPadding: 32; topPadding: 8; bottomPadding: 8
+                        text: "#  " + (state.texts["2_0_sign_in_landing_page_landing_newAccount_ChannelCodemenuItem"] || "")
+                        onClicked: state.chooseChannelCode()
+                    }
                 }
             }
         }
