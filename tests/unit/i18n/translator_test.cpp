@@ -117,12 +117,14 @@ TEST(TranslationFiles, EveryLocaleHoldsItsOwnTextForEveryKey) {
     const Translations own = Translations::fromFile(dir.filePath(QString::fromLatin1(locale) + ".json"));
     EXPECT_EQ(own.keys(), english.keys());
     // Outside English, a text equal to the English one is an untranslated text,
-    // except for the words these languages share with English.
+    // except for the words these languages share with English and the names of
+    // countries, many of which are written alike ("Angola", "Japan").
     if (QByteArray(locale).startsWith("en")) continue;
     static const QSet<QString> shared{"Hindi", "Bengali", "No"};
     for (const QString& key : english.keys()) {
       const QString text = *own.text(key);
-      EXPECT_FALSE(text == *english.text(key) && !shared.contains(text)) << key.toStdString();
+      const bool countryName = key.startsWith(QLatin1String("2_2_country_list_authentication_countryName_"));
+      EXPECT_FALSE(text == *english.text(key) && !shared.contains(text) && !countryName) << key.toStdString();
       if (english.text(key)->contains("{x}")) EXPECT_TRUE(text.contains("{x}")) << key.toStdString();
     }
   }
