@@ -1,6 +1,5 @@
 #include "data/services/new_user_local_repository.h"
 
-#include "core/db/table_statements.h"
 #include "data/database/drift_database_provider.h"
 
 namespace quorvel {
@@ -21,16 +20,13 @@ QCoro::Task<void> NewUserLocalRepository::saveDraft(std::optional<QString> first
                                    .locationCountry = locationCountry,
                                    .locationId = locationId};
   auto dao = dao_;
-  auto replace = dao->transaction([row](core::db::WriteContext& context) {
-    core::db::TableStatements::deleteWhere(context, NewUsersTableData::tableSpec(), {});
-    core::db::TableStatements::insertReturningId(context, row);
-  });
+  auto replace = dao->replaceNewUserRow(row);
   co_await std::move(replace);
 }
 
 QCoro::Task<std::optional<NewUserModel>> NewUserLocalRepository::loadDraft() {
   auto dao = dao_;
-  auto read = dao->getSingle<NewUsersTableData>();
+  auto read = dao->firstNewUserRow();
   const std::optional<NewUsersTableData> row = co_await std::move(read);
   if (!row) co_return std::nullopt;
   co_return NewUserModel::fromRow(*row);
@@ -38,7 +34,7 @@ QCoro::Task<std::optional<NewUserModel>> NewUserLocalRepository::loadDraft() {
 
 QCoro::Task<void> NewUserLocalRepository::clearDraft() {
   auto dao = dao_;
-  auto remove = dao->deleteWhere<NewUsersTableData>({});
+  auto remove = dao->deleteNewUserRows();
   co_await std::move(remove);
 }
 

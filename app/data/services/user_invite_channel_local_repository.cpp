@@ -11,13 +11,13 @@ const core::Provider<std::shared_ptr<UserInviteChannelLocalRepository>> userInvi
 
 QCoro::Task<void> UserInviteChannelLocalRepository::setChannelChecked(QString channelId, bool isChecked) {
   auto dao = dao_;
-  auto write = dao->insertOrUpdate(UserInviteChannelsTableCompanion{.channelId = channelId, .isChecked = isChecked});
+  auto write = dao->upsertInviteChannelRow(UserInviteChannelsTableCompanion{.channelId = channelId, .isChecked = isChecked});
   co_await std::move(write);
 }
 
 QCoro::Task<QList<UserInviteChannelModel>> UserInviteChannelLocalRepository::allChannelSelections() {
   auto dao = dao_;
-  auto read = dao->get<UserInviteChannelsTableData>();
+  auto read = dao->allInviteChannels();
   const QList<UserInviteChannelsTableData> rows = co_await std::move(read);
   QList<UserInviteChannelModel> selections;
   for (const UserInviteChannelsTableData& row : rows) {

@@ -5,17 +5,15 @@
 
 namespace quorvel {
 
-using core::db::SqlCondition;
-
 QCoro::Task<void> writeConfigValue(core::ProviderContainer& container, QString key, QString value) {
   const auto dao = container.read(supportDaoProvider);
-  auto write = dao->insertOrUpdate(ConfigTableCompanion{.key = key, .value = value});
+  auto write = dao->upsertConfig(ConfigTableCompanion{.key = key, .value = value});
   co_await std::move(write);
 }
 
 QCoro::Task<std::optional<QString>> readConfigValue(core::ProviderContainer& container, QString key) {
   const auto dao = container.read(supportDaoProvider);
-  auto read = dao->getSingle<ConfigTableData>(SqlCondition::equals(QStringLiteral("key"), key));
+  auto read = dao->getConfig(key);
   const std::optional<ConfigTableData> row = co_await std::move(read);
   if (!row) co_return std::nullopt;
   co_return row->value.value_or(QString());
@@ -23,10 +21,10 @@ QCoro::Task<std::optional<QString>> readConfigValue(core::ProviderContainer& con
 
 QCoro::Task<bool> takeConfigRow(core::ProviderContainer& container, QString key) {
   const auto dao = container.read(supportDaoProvider);
-  auto read = dao->getSingle<ConfigTableData>(SqlCondition::equals(QStringLiteral("key"), key));
+  auto read = dao->getConfig(key);
   const std::optional<ConfigTableData> row = co_await std::move(read);
   if (!row) co_return false;
-  auto remove = dao->deleteWhere<ConfigTableData>(SqlCondition::equals(QStringLiteral("key"), key));
+  auto remove = dao->deleteConfig(key);
   co_await std::move(remove);
   co_return true;
 }
