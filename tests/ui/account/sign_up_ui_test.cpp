@@ -242,4 +242,61 @@ TEST_F(SignUp, RefusingConsentAndQuittingSignsOutToTheLandingPage) {
   EXPECT_FALSE(storage->values().contains("token"));
 }
 
+TEST_F(SignUp, SkippingTheLocationAfterALostConnectionRetriesTheWholeFinish) {
+  start();
+  signUpByChannelCode();
+  registerAndGiveConsent();
+  type(item("RegisterStep2Route", "firstNameField"), QStringLiteral("Ada"));
+  type(item("RegisterStep2Route", "lastNameField"), QStringLiteral("Lovelace"));
+  click(item("RegisterStep2Route", "forwardButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep3Route"));
+  state<RegisterStep3State>("RegisterStep3Route")->pickDate(1990, 1, 1);
+  click(item("RegisterStep3Route", "forwardButton"));
+  click(item("RegisterStep3Route", "dialogConfirm"));
+  ASSERT_TRUE(waitForPage("RegisterStep4Route"));
+  auto* step4 = state<RegisterStep4State>("RegisterStep4Route");
+  ASSERT_NE(step4, nullptr);
+
+  // No place matches: one row that says so and chooses nothing.
+  type(item("RegisterStep4Route", "locationField"), QStringLiteral("Zzz"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step4->suggestions().size() == 1; }, 5000));
+  EXPECT_TRUE(step4->suggestions().first().toMap().value("nothingFound").toBool());
+  step4->chooseSuggestion(0);
+  EXPECT_FALSE(step4->hasLocation());
+
+  // A chosen place, cleared again: Finished asks whether to skip.
+  retype(item("RegisterStep4Route", "locationField"), QStringLiteral("Paris"));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return step4->suggestions().size() == 1 && !step4->suggestions().first().toMap().value("nothingFound").toBool();
+  }, 5000));
+  step4->chooseSuggestion(0);
+  ASSERT_TRUE(step4->hasLocation());
+  click(item("RegisterStep4Route", "clearLocationButton"));
+  EXPECT_FALSE(step4->hasLocation());
+  EXPECT_EQ(step4->searchText(), "");
+  click(item("RegisterStep4Route", "forwardButton"));
+  ASSERT_EQ(step4->dialogKind(), "skipLocation");
+
+  // Skip while the connection is lost: the retry snack bar; the page stays.
+  server.script("POST", "/api/profiles", ScriptedAnswer::drop(), 2);
+  click(item("RegisterStep4Route", "dialogCancel"));
+  EXPECT_EQ(step4->dialogKind(), "");
+  EXPECT_EQ(step4->searchText(), tr("2_2_country_list_not_specified"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step4->snackBars()->showing(); }, 10000));
+  EXPECT_EQ(step4->snackBars()->message(), tr("3_1_error_network_helptext"));
+  EXPECT_EQ(step4->snackBars()->actionLabel(), tr("4_1_common_labels_and_buttons_common_retry_buttonText"));
+  EXPECT_TRUE(page("RegisterStep4Route"));
+  const auto dao = host->container()->read(supportDaoProvider);
+  EXPECT_FALSE(await(dao->get<NewUsersTableData>()).isEmpty()) << "the draft stays until the home feed shows";
+
+  // Retry repeats the whole finish and reaches the home feed.
+  step4->snackBars()->triggerAction();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return router().currentRouteNames().contains("AllRoute"); }, 10000))
+      << routeNames().toStdString();
+  const QJsonObject profile = server.requestLog().matching("POST", "/api/profiles").last().jsonObject();
+  EXPECT_TRUE(profile.value("location_id").isNull());
+  EXPECT_EQ(profile.value("location_notify"), false);
+  EXPECT_EQ(profile.value("first_name"), "Ada");
+}
+
 }  // namespace
