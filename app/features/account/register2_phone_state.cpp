@@ -1,7 +1,7 @@
 #include "features/account/register2_phone_state.h"
 
 #include "core/async/unawaited.h"
-#include "features/account/auth_session.h"
+#include "features/account/account_auth.h"
 #include "features/account/country.h"
 #include "shell/routes/app_router.h"
 #include "shell/routes/app_routes.h"

@@ -3,7 +3,7 @@
 #include "core/async/unawaited.h"
 #include "core/http/request_error.h"
 #include "data/services/analytics_service.h"
-#include "features/account/auth_session.h"
+#include "features/account/account_auth.h"
 #include "features/account/sign_up_config.h"
 #include "shell/routes/app_router.h"
 #include "shell/routes/app_routes.h"

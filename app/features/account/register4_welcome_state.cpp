@@ -3,7 +3,7 @@
 #include "core/async/unawaited.h"
 #include "core/log/log.h"
 #include "data/services/analytics_service.h"
-#include "features/account/auth_session.h"
+#include "features/account/account_auth.h"
 #include "features/account/sign_up_config.h"
 #include "shell/app_state_providers.h"
 #include "shell/routes/app_router.h"

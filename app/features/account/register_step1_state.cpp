@@ -2,7 +2,7 @@
 
 #include "core/async/unawaited.h"
 #include "data/services/analytics_service.h"
-#include "features/account/auth_session.h"
+#include "features/account/account_auth.h"
 #include "shell/routes/app_router.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include "data/api/user_notifier.h"
 #include "data/services/location_service.h"
 #include "data/services/new_user_service.h"
-#include "features/account/auth_session.h"
+#include "features/account/account_auth.h"
 #include "shell/routes/app_router.h"
 #include "shell/routes/app_routes.h"
 

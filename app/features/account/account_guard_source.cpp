@@ -1,13 +1,13 @@
-#include "features/account/session_guard_source.h"
+#include "features/account/account_guard_source.h"
 
 #include "core/log/log.h"
 #include "data/api/token_notifier.h"
 #include "data/api/user_notifier.h"
-#include "features/account/auth_session.h"
+#include "features/account/account_auth.h"
 
 namespace quorvel {
 
-QCoro::Task<bool> SessionGuardSource::hasToken() {
+QCoro::Task<bool> AccountGuardSource::hasToken() {
   std::optional<QString> token;
   try {
     auto read = container_.future(tokenProvider);
@@ -19,21 +19,21 @@ QCoro::Task<bool> SessionGuardSource::hasToken() {
   co_return token.has_value();
 }
 
-QCoro::Task<std::optional<QString>> SessionGuardSource::cachedUserFirstName() {
+QCoro::Task<std::optional<QString>> AccountGuardSource::cachedUserFirstName() {
   auto first = container_.future(userStreamProvider);
   const std::optional<UserModel> user = co_await std::move(first);
   if (!user) co_return std::nullopt;
   co_return user->firstName();
 }
 
-QCoro::Task<QString> SessionGuardSource::fetchCurrentUserFirstName() {
+QCoro::Task<QString> AccountGuardSource::fetchCurrentUserFirstName() {
   const auto service = currentAuthService(container_);
   auto fetch = service->fetchCurrentUser();
   const UserModel user = co_await std::move(fetch);
   co_return user.firstName();
 }
 
-QCoro::Task<void> SessionGuardSource::signOut() {
+QCoro::Task<void> AccountGuardSource::signOut() {
   auto steps = signOutToLanding(container_);
   co_await std::move(steps);
 }

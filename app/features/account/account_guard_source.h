@@ -8,9 +8,9 @@ namespace quorvel {
 // The route guard's view of the sign-in state: the stored token, the
 // signed-in user cached in the users table, loading the user through
 // `AuthService`, and the ordered sign-out ending on the landing page.
-class SessionGuardSource final : public AuthGuardSource {
+class AccountGuardSource final : public AuthGuardSource {
  public:
-  explicit SessionGuardSource(core::ProviderContainer& container) : container_(container) {}
+  explicit AccountGuardSource(core::ProviderContainer& container) : container_(container) {}
 
   QCoro::Task<bool> hasToken() override;
   QCoro::Task<std::optional<QString>> cachedUserFirstName() override;

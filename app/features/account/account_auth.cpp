@@ -1,4 +1,4 @@
-#include "features/account/auth_session.h"
+#include "features/account/account_auth.h"
 
 #include "data/api/api_client.h"
 #include "shell/routes/app_routes.h"
