@@ -1,5 +1,7 @@
 #include "devserver/dev_server.h"
 
+#include "devserver/account_routes.h"
+
 #include "devserver/http_connection.h"
 
 #include <QHostAddress>
@@ -173,6 +175,8 @@ void DevServer::answerFromRoutes(HttpRequest request, const Responder& respond) 
 }
 
 void DevServer::installSeedRoutes() {
+  installAccountRoutes(*this);
+
   route("GET", QStringLiteral("/api/version"), [this](const HttpRequest&) {
     return HttpResponse::json(QJsonObject{{QStringLiteral("version"), buildNumber_}});
   });

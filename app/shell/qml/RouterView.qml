@@ -35,7 +35,8 @@ Item {
         for (let i = 0; i < stack.length; ++i) {
             let entry = kept.find(k => k.node === stack[i])
             if (!entry) {
-                const item = nodeComponent.createObject(view, { node: stack[i] })
+                // The router comes with the node, so a page finds both when it is built.
+                const item = nodeComponent.createObject(view, { node: stack[i], router: view.router, theme: view.theme })
                 item.theme = Qt.binding(() => view.theme)
                 item.router = Qt.binding(() => view.router)
                 entry = { node: stack[i], item: item }

@@ -23,6 +23,8 @@ class AppRouter final : public core::StackRouter {
   // else the placeholder page.
   static QUrl pageUrl(const QString& page);
 
+  core::ProviderContainer& container() const { return container_; }
+
  protected:
   void didPopRootPage(const core::RouteNode& removed) override;
 

@@ -59,18 +59,18 @@ TEST_F(RootAppUiTest, APlaceholderUntilTheDatabaseIsOpenThenTheRoutedShell) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->objectName(), "appShell");
   EXPECT_TRUE(state.isShellMounted());
-  // Routes whose feature has no page yet show a page naming the route.
-  auto* landing = scene.find("placeholder:LandingRoute");
+  auto* landing = scene.find("page:LandingRoute");
   ASSERT_NE(landing, nullptr);
   EXPECT_TRUE(landing->isVisible());
 
+  // Routes whose feature has no page yet show a page naming the route.
   ASSERT_TRUE(quorvel::testing::resultOf(router.push(ProfileViewRoute({.userId = "u1"}))));
   scene.settle();
   auto* profile = scene.find("placeholder:ProfileViewRoute");
   ASSERT_NE(profile, nullptr);
   EXPECT_TRUE(profile->isVisible());
   // The page below stays built, with its state, and is hidden.
-  EXPECT_EQ(scene.find("placeholder:LandingRoute"), landing);
+  EXPECT_EQ(scene.find("page:LandingRoute"), landing);
   EXPECT_FALSE(landing->isVisible());
   ASSERT_TRUE(router.pop());
   scene.settle();

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/router/route_node.h"
+#include "core/router/route_value.h"
+#include "shell/kit/dialog_controller.h"
+#include "shell/kit/snack_bar_controller.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQmlPropertyMap>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace quorvel {
+
+class AppRouter;
+
+// What every page of the account flows shares: the route it shows and the
+// app-wide container reached through the router that placed it, whether the
+// page is still shown, the page's snack bars and dialogs, and translated texts.
+//
+// A page declares its state with itself as `page`:
+//
+//   SignIn1PhoneState { id: state; page: root }
+//
+// The state finds the route view holding the page (the nearest ancestor with a
+// `node` and a `router`) when the component is complete.
+class AccountPageState : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  QML_UNCREATABLE("the base of the account pages' states")
+  Q_PROPERTY(QQuickItem* page READ page WRITE setPage NOTIFY pageChanged)
+  Q_PROPERTY(quorvel::SnackBarController* snackBars READ snackBars CONSTANT)
+  Q_PROPERTY(quorvel::DialogController* dialogs READ dialogs CONSTANT)
+  // The window is narrower than 600 logical pixels.
+  Q_PROPERTY(bool narrow READ narrow NOTIFY narrowChanged)
+  // The translations of the current locale by key: texts["3_1_error_network_helptext"].
+  Q_PROPERTY(QQmlPropertyMap* texts READ texts CONSTANT)
+  // The page's open dialog, if any: its kind ("accessDenied", "ageConfirm",
+  // "skipLocation") and its translated texts.
+  Q_PROPERTY(QString dialogKind READ dialogKind NOTIFY dialogChanged)
+  Q_PROPERTY(QVariantMap dialog READ dialog NOTIFY dialogChanged)
+
+ public:
+  explicit AccountPageState(QObject* parent = nullptr);
+  ~AccountPageState() override;
+
+  QQuickItem* page() const { return page_; }
+  void setPage(QQuickItem* page);
+  SnackBarController* snackBars() { return snackBars_; }
+  DialogController* dialogs() { return dialogs_; }
+  bool narrow() const;
+  QQmlPropertyMap* texts() const;
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+  // Tests and pages built outside a route view set these directly.
+  void attach(AppRouter* router, core::RouteNode* node);
+
+  // Whether the page is still shown: its item and its route are both alive.
+  bool mounted() const;
+  AppRouter* router() const { return router_; }
+  core::ProviderContainer* container() const;
+  const core::RouteValue* route() const { return node_ ? &node_->value() : nullptr; }
+  template <class A>
+  const A* args() const {
+    const core::RouteValue* value = route();
+    return value && value->args.hasValue() ? value->args.template as<A>() : nullptr;
+  }
+
+  // The translation of a key in the current locale.
+  static QString tr(const QString& key, const QVariantMap& arguments = {});
+  void toast(const QString& key);
+  // Hands a failure the page does not handle to the application's error guard.
+  static void passToErrorGuard(std::exception_ptr error);
+
+  // Removes the keyboard focus from whatever field holds it.
+  Q_INVOKABLE void clearFocus();
+  // Back to the previous page.
+  Q_INVOKABLE void goBack();
+  QString dialogKind() const { return dialogKind_; }
+  QVariantMap dialog() const { return dialog_; }
+  // The dialog's first button runs its own action when it has one, else
+  // closes the dialog; the confirming button runs its action, which closes
+  // the dialog when it wants to; Escape closes it.
+  Q_INVOKABLE void dismissDialog();
+  Q_INVOKABLE void confirmDialog();
+  Q_INVOKABLE void escapeDialog() { closeDialog(); }
+  void showDialog(const QString& kind, const QVariantMap& texts, std::function<void()> onConfirm,
+                  std::function<void()> onCancel = {});
+  void closeDialog();
+
+  // Pushes a route without arguments ("SignIn1PhoneRoute").
+  Q_INVOKABLE void open(const QString& routeName);
+  // A link of the terms text ("TermsLink", "PrivacyLink").
+  Q_INVOKABLE void openLegal(const QString& target);
+
+ Q_SIGNALS:
+  void pageChanged();
+  void dialogChanged();
+  void narrowChanged();
+  void attached();
+
+ protected:
+  // Called once the router and the route are known.
+  virtual void onAttached() {}
+  // Entries kept with the route rather than the page: the route view may
+  // build a page again while its route stays on the stack (when another
+  // route is pushed or popped), and what was typed must survive that.
+  void remember(const char* name, const QVariant& value);
+  QVariant recall(const char* name) const;
+
+ private:
+  void resolve();
+  void watchWindow();
+
+  QPointer<QQuickItem> page_;
+  QPointer<AppRouter> router_;
+  QPointer<core::RouteNode> node_;
+  QPointer<QQuickWindow> window_;
+  QMetaObject::Connection windowWidth_;
+  SnackBarController* snackBars_;
+  DialogController* dialogs_;
+  bool attached_ = false;
+  QString dialogKind_;
+  QVariantMap dialog_;
+  std::function<void()> onConfirm_;
+  std::function<void()> onCancel_;
+};
+
+}  // namespace quorvel

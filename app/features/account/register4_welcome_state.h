@@ -1,0 +1,29 @@
+#pragma once
+
+#include "features/account/account_page_state.h"
+
+#include <QCoroTask>
+
+namespace quorvel {
+
+// The welcome page after sign-up: loads the user, sends a member who already
+// has a name to the home feed, and logs the registration events once.
+class Register4WelcomeState : public AccountPageState {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  explicit Register4WelcomeState(QObject* parent = nullptr);
+
+  Q_INVOKABLE void start();
+
+ protected:
+  void onAttached() override;
+
+ private:
+  QCoro::Task<void> welcomeOnMount();
+
+  bool eventsStarted_ = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,220 @@
+#include "features/account/register_step4_state.h"
+
+#include "core/async/unawaited.h"
+#include "data/api/api_client.h"
+#include "data/api/user_notifier.h"
+#include "data/services/location_service.h"
+#include "data/services/new_user_service.h"
+#include "features/account/account_auth.h"
+#include "shell/routes/app_router.h"
+#include "shell/routes/app_routes.h"
+
+#include <QCoroSignal>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kUserRowWaitMs = 3000;
+
+QJsonObject profileBody(const QString& firstName, const QString& lastName, std::optional<qint64> locationId) {
+  QJsonObject body;
+  body.insert(QStringLiteral("first_name"), firstName);
+  body.insert(QStringLiteral("last_name"), lastName);
+  body.insert(QStringLiteral("bio"), QString());
+  body.insert(QStringLiteral("location_id"), locationId ? QJsonValue(double(*locationId)) : QJsonValue(QJsonValue::Null));
+  body.insert(QStringLiteral("location_notify"), false);
+  return body;
+}
+
+// Waits until the cached user row carries a first name, for at most 3 s.
+QCoro::Task<void> waitForNamedUserRow(core::ProviderContainer& container) {
+  auto done = std::make_shared<QTimer>();
+  done->setSingleShot(true);
+  done->start(kUserRowWaitMs);
+  core::ProviderSubscription subscription = container.listen(
+      userStreamProvider,
+      [done](const auto*, const auto& value) {
+        const auto& user = value.valueOrNull();
+        if (user && *user && !(*user)->firstName().isEmpty()) done->start(0);
+      },
+      true);
+  co_await qCoro(done.get(), &QTimer::timeout);
+}
+
+}  // namespace
+
+QCoro::Task<void> saveRegistrationProfile(core::ProviderContainer& container, QString firstName, QString lastName,
+                                          std::optional<qint64> locationId) {
+  const QJsonObject body = profileBody(firstName, lastName, locationId);
+  const auto client = container.read(apiClientProvider);
+  auto request = client->post(QStringLiteral("/api/profiles"), QJsonValue(body));
+  co_await std::move(request);
+}
+
+RegisterStep4State::RegisterStep4State(QObject* parent) : AccountPageState(parent) {}
+
+void RegisterStep4State::onAttached() {
+  core::ProviderContainer* container = this->container();
+  if (!container) return;
+  auto* raw = container;
+  search_ = std::make_unique<DebouncedLocationSearch>([raw](QString query) -> QCoro::Task<QList<LocationModel>> {
+    const auto service = raw->read(locationServiceProvider);
+    auto found = service->searchLocations(query);
+    co_return co_await std::move(found);
+  });
+  core::unawaited(loadDraft(), QStringLiteral("Registration: "));
+}
+
+QCoro::Task<void> RegisterStep4State::loadDraft() {
+  QPointer<RegisterStep4State> self(this);
+  core::ProviderContainer* container = this->container();
+  const auto service = container->read(newUserServiceProvider);
+  auto load = service->loadDraft();
+  const std::optional<NewUserModel> draft = co_await std::move(load);
+  if (self && draft) draftDateOfBirth_ = draft->dateOfBirth().value_or(QString());
+}
+
+void RegisterStep4State::setSearchText(const QString& text) {
+  if (searchText_ == text) return;
+  searchText_ = text;
+  Q_EMIT searchTextChanged();
+  suggestionsOpen_ = true;
+  Q_EMIT suggestionsChanged();
+  if (search_) core::unawaited(suggest(text), QStringLiteral("Location search: "));
+}
+
+QCoro::Task<void> RegisterStep4State::suggest(QString text) {
+  QPointer<RegisterStep4State> self(this);
+  auto run = (*search_)(text);
+  const std::optional<QList<LocationModel>> found = co_await std::move(run);
+  if (!self || !found) co_return;  // a newer query replaced this one
+  if (!found->isEmpty() || text.isEmpty()) {
+    shown_ = *found;
+    suggestions_.clear();
+    for (const LocationModel& location : shown_) {
+      suggestions_.append(QVariantMap{{QStringLiteral("address"), location.address()}});
+    }
+  } else {
+    suggestions_ = {QVariantMap{{QStringLiteral("nothingFound"), true},
+                                {QStringLiteral("address"),
+                                 AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_nothing_found_label"))}}};
+  }
+  Q_EMIT suggestionsChanged();
+}
+
+void RegisterStep4State::chooseSuggestion(int index) {
+  if (index < 0 || index >= suggestions_.size()) return;
+  if (suggestions_.at(index).toMap().value(QStringLiteral("nothingFound")).toBool()) return;
+  if (index >= shown_.size()) return;
+  selected_ = shown_.at(index);
+  searchText_ = selected_->address();
+  suggestionsOpen_ = false;
+  Q_EMIT searchTextChanged();
+  Q_EMIT suggestionsChanged();
+  Q_EMIT locationChanged();
+  QPointer<RegisterStep4State> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->clearFocus();
+  });
+}
+
+void RegisterStep4State::clearLocation() {
+  selected_.reset();
+  searchText_.clear();
+  Q_EMIT searchTextChanged();
+  Q_EMIT locationChanged();
+}
+
+void RegisterStep4State::finish() {
+  const auto* args = this->args<RegisterStep4RouteArgs>();
+  if (!args) return;
+  if (selected_) {
+    core::unawaited(finishWithLocation(), QStringLiteral("Registration: "));
+    return;
+  }
+  const QString first = args->firstName();
+  const QString second = args->secondName();
+  QPointer<RegisterStep4State> self(this);
+  showDialog(QStringLiteral("skipLocation"),
+             {{QStringLiteral("title"), AccountPageState::tr(QStringLiteral("12_7_skip_location_register_skipLocation_pageTitle"))},
+              {QStringLiteral("text"), AccountPageState::tr(QStringLiteral("12_7_skip_location_register_skipLocation_helpText"))},
+              {QStringLiteral("cancel"), AccountPageState::tr(QStringLiteral("12_7_skip_location_register_skipLocation_label"))},
+              {QStringLiteral("cancelIsError"), true},
+              {QStringLiteral("confirm"), AccountPageState::tr(QStringLiteral("12_7_skip_location_register_enterLocation_label"))}},
+             [self] {
+               // Enter location: back to the search.
+               if (self) self->closeDialog();
+             },
+             [self, first, second] {
+               // Skip: finishes without a location and without saving the draft.
+               if (!self) return;
+               self->searchText_ = AccountPageState::tr(QStringLiteral("2_2_country_list_not_specified"));
+               Q_EMIT self->searchTextChanged();
+               self->closeDialog();
+               if (self->mounted()) self->startFinishing(first, second, std::nullopt);
+             });
+}
+
+QCoro::Task<void> RegisterStep4State::finishWithLocation() {
+  QPointer<RegisterStep4State> self(this);
+  core::ProviderContainer* container = this->container();
+  const auto* args = this->args<RegisterStep4RouteArgs>();
+  if (!container || !args || !selected_) co_return;
+  const QString first = args->firstName();
+  const QString second = args->secondName();
+  const LocationModel location = *selected_;
+  try {
+    const auto service = container->read(newUserServiceProvider);
+    auto save = service->saveDraft(first, second, draftDateOfBirth_, location);
+    co_await std::move(save);
+  } catch (...) {
+    passToErrorGuard(std::current_exception());
+    co_return;
+  }
+  if (self && self->mounted()) startFinishing(first, second, location.id());
+}
+
+void RegisterStep4State::startFinishing(const QString& firstName, const QString& secondName,
+                                        std::optional<qint64> locationId) {
+  core::unawaited(finishRegistration(firstName, secondName, locationId), QStringLiteral("Registration: "));
+}
+
+QCoro::Task<void> RegisterStep4State::finishRegistration(QString firstName, QString secondName,
+                                                         std::optional<qint64> locationId) {
+  QPointer<RegisterStep4State> self(this);
+  core::ProviderContainer* container = this->container();
+  QPointer<AppRouter> router = this->router();
+  if (!container) co_return;
+  try {
+    auto save = saveRegistrationProfile(*container, firstName, secondName, locationId);
+    co_await std::move(save);
+    {
+      const auto service = currentAuthService(*container);
+      auto fetch = service->fetchCurrentUser();
+      co_await std::move(fetch);
+    }
+    auto wait = waitForNamedUserRow(*container);
+    co_await std::move(wait);
+    if (!router) co_return;
+    QList<core::RouteValue> home;
+    home.append(AllRoute());
+    auto replace = router->replaceAll(std::move(home));
+    co_await std::move(replace);
+    const auto drafts = container->read(newUserServiceProvider);
+    auto clear = drafts->clearDraft();
+    co_await std::move(clear);
+  } catch (...) {
+    if (!self || !self->mounted()) co_return;
+    snackBars()->showSnackBarWithAction(
+        AccountPageState::tr(QStringLiteral("3_1_error_network_helptext")),
+        AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_retry_buttonText")),
+        [self, firstName, secondName, locationId] {
+          if (self) self->startFinishing(firstName, secondName, locationId);
+        });
+  }
+}
+
+}  // namespace quorvel

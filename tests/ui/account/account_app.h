@@ -1,0 +1,164 @@
+#pragma once
+
+#include "core/router/route_node.h"
+#include "core/storage/memory_secure_storage.h"
+#include "devserver/account_routes.h"
+#include "devserver/dev_server.h"
+#include "main.h"
+#include "shell/app_config.h"
+#include "shell/app_host.h"
+#include "shell/localization.h"
+#include "shell/routes/app_router.h"
+#include "shell/routes/router_provider.h"
+#include "shell/shell_providers.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quorvel::testing {
+
+// The whole application in its window, started against the local backend on
+// loopback, with the translations of the source tree and a secure store in
+// memory. Tests drive its pages through their QML items and states.
+class AccountApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.start());
+    const QString base = server.baseUrl().toString();
+    QFile env(assets.filePath(QStringLiteral(".env")));
+    ASSERT_TRUE(env.open(QIODevice::WriteOnly));
+    env.write(QStringLiteral("BASE_URL=%1\nMESSENGER_BASE_URL=%1\nMESSAGE_HUB=%1/hub\nSUPPORTER_BASE_URL=%1\n")
+                  .arg(base)
+                  .toUtf8());
+    env.close();
+  }
+
+  void TearDown() override {
+    host.reset();
+    appEnv().clear();
+  }
+
+  // Starts the application and waits for its first page.
+  void start(const QString& locale = QStringLiteral("en-US")) {
+    StartupSteps steps = defaultStartupSteps(assets.path());
+    steps.startLocalization = [locale] {
+      localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+      localization().setLocale(locale);
+    };
+    steps.overrides.push_back(secureStorageProvider.overrideWithValue(storage));
+    host = std::make_unique<AppHost>();
+    bool failed = false;
+    appMain(*host, std::move(steps), [&] { failed = true; });
+    ASSERT_FALSE(failed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->rootState()->isShellMounted(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->isExposed(); }, 10000));
+  }
+
+  QQuickWindow* window() const { return host->window(); }
+  AppRouter& router() const { return *host->container()->read(routerProvider); }
+  QString routeNames() const { return router().currentRouteNames().join(QLatin1Char('/')); }
+
+  // The shown page of a route (its QML root carries "page:" and the route name).
+  QQuickItem* page(const char* route) const { return page(QString::fromLatin1(route)); }
+  template <class S>
+  S* state(const char* route) const {
+    return state<S>(QString::fromLatin1(route));
+  }
+  bool waitForPage(const char* route, int timeout = 10000) const {
+    return waitForPage(QString::fromLatin1(route), timeout);
+  }
+  QQuickItem* page(const QString& route) const {
+    return findShown(window()->contentItem(), QStringLiteral("page:") + route);
+  }
+  // The first visible item of that name in the visual tree below root.
+  static QQuickItem* findShown(QQuickItem* root, const QString& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* item : root->childItems()) {
+      if (QQuickItem* found = findShown(item, name)) return found;
+    }
+    return nullptr;
+  }
+  // Waits until the page shows, then lets its layout settle.
+  bool waitForPage(const QString& route, int timeout = 10000) const {
+    if (!QTest::qWaitFor([&] { return page(route) != nullptr; }, timeout)) return false;
+    QTest::qWait(100);
+    return page(route) != nullptr;
+  }
+  static QQuickItem* child(QQuickItem* root, const QString& name) { return findShown(root, name); }
+  // An item anywhere in the window (popups included), once it shows.
+  QQuickItem* waitForItem(const char* name, int timeout = 5000) const {
+    QQuickItem* found = nullptr;
+    QTest::qWaitFor([&] { return (found = findShown(window()->contentItem(), QString::fromLatin1(name))) != nullptr; },
+                    timeout);
+    return found;
+  }
+  // Pastes text into a field through the clipboard.
+  void paste(QQuickItem* field, const QString& text) {
+    ASSERT_NE(field, nullptr);
+    QGuiApplication::clipboard()->setText(text);
+    field->forceActiveFocus();
+    QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+  }
+  template <class S>
+  S* state(const QString& route) const {
+    QQuickItem* shown = page(route);
+    return shown ? shown->findChild<S*>() : nullptr;
+  }
+
+  void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+  void click(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isVisible());
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre);
+    settle();
+  }
+  // Clicks into a field and types the text.
+  void type(QQuickItem* field, const QString& text) {
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    settle();
+    typeText(text);
+    settle();
+  }
+  void key(Qt::Key key) {
+    QTest::keyClick(window(), key);
+    settle();
+  }
+  // Replaces the whole text of a field.
+  void retype(QQuickItem* field, const QString& text) {
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window(), Qt::Key_Backspace);
+    settle();
+    typeText(text);
+    settle();
+  }
+
+  // Key presses for each character (the window form of keyClicks).
+  void typeText(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(window(), c.toLatin1());
+  }
+
+  static QString tr(const char* key) { return localization().tr(QString::fromLatin1(key)); }
+
+  QTemporaryDir assets;
+  devserver::DevServer server;
+  std::shared_ptr<core::MemorySecureStorage> storage = std::make_shared<core::MemorySecureStorage>();
+  std::unique_ptr<AppHost> host;
+};
+
+}  // namespace quorvel::testing

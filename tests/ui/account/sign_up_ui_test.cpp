@@ -1,0 +1,302 @@
+#include "account_app.h"
+
+#include "data/database/drift_database_provider.h"
+#include "data/database/support_dao.h"
+#include "features/account/register1_channel_code_state.h"
+#include "features/account/register2_phone_state.h"
+#include "features/account/register3_code_state.h"
+#include "features/account/register_step2_state.h"
+#include "features/account/register_step3_state.h"
+#include "features/account/register_step4_state.h"
+#include "features/account/sign_up_config.h"
+#include "shell/app_state_providers.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+
+using namespace quorvel;
+using namespace quorvel::testing;
+using devserver::ScriptedAnswer;
+
+namespace {
+
+template <typename T>
+T await(QCoro::Task<T>&& task) {
+  return QCoro::waitFor(std::move(task));
+}
+
+class SignUp : public AccountApp {
+ protected:
+  QQuickItem* item(const char* route, const char* name) {
+    return child(page(QString::fromLatin1(route)), QString::fromLatin1(name));
+  }
+  static QString toastOf(AccountPageState* state) {
+    return state && state->snackBars()->showing() ? state->snackBars()->message() : QString();
+  }
+  std::optional<QString> configValue(const QString& key) { return await(readConfigValue(*host->container(), key)); }
+
+  // Landing, the channel-code menu entry and a whole code pasted in lower case.
+  void signUpByChannelCode() {
+    ASSERT_TRUE(waitForPage("LandingRoute"));
+    click(item("LandingRoute", "newAccountButton"));
+    auto* menuEntry = findShown(window()->contentItem(), QStringLiteral("channelCodeMenuItem"));
+
+    click(menuEntry);
+    ASSERT_TRUE(waitForPage("Register1ChannelCodeRoute"));
+    EXPECT_EQ(host->container()->read(signUpMethodProvider), "channel code");
+    EXPECT_EQ(configValue(kPendingChannelCodeSignUp), "1");
+
+    paste(item("Register1ChannelCodeRoute", "groupOneField"), QStringLiteral("c-abcd-2345"));
+    ASSERT_TRUE(waitForPage("Register2PhoneRoute"));
+    EXPECT_EQ(server.requestLog().matching("POST", "/api/channel-codes/validate").last().jsonObject().value("code"),
+              QString::fromLatin1(devserver::kValidChannelCode));
+
+    type(item("Register2PhoneRoute", "phoneField"), QStringLiteral("05550142"));
+    click(item("Register2PhoneRoute", "nextButton"));
+    ASSERT_TRUE(waitForPage("Register3CodeRoute"));
+  }
+
+  // From the SMS-code page to registration step 2.
+  void registerAndGiveConsent() {
+    type(item("Register3CodeRoute", "codeField"), QString::fromLatin1(devserver::kAccountSmsCode));
+    ASSERT_TRUE(waitForPage("Register4WelcomeRoute"));
+    click(item("Register4WelcomeRoute", "startButton"));
+    ASSERT_TRUE(waitForPage("RegisterStep1Route"));
+    click(item("RegisterStep1Route", "consentButton"));
+    ASSERT_TRUE(waitForPage("RegisterStep2Route"));
+  }
+};
+
+TEST_F(SignUp, ANewPersonSignsUpByChannelCodeThroughEveryStepToTheHomeFeed) {
+  start();
+  signUpByChannelCode();
+  const QJsonObject codeRequest =
+      server.requestLog().matching("POST", "/api/auth/sms/register/code").last().jsonObject();
+  EXPECT_EQ(codeRequest.value("phone"), "5550142");
+
+  // A wrong SMS code: the incorrect-code toast; the page and the code stay.
+  auto* code = state<Register3CodeState>("Register3CodeRoute");
+  ASSERT_NE(code, nullptr);
+  type(item("Register3CodeRoute", "codeField"), QStringLiteral("999999"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !toastOf(code).isEmpty(); }, 10000));
+  EXPECT_EQ(toastOf(code), tr("11_8_incorrect_verification_code_invite_verificationCode_errorMessage"));
+  EXPECT_EQ(code->code(), "999999");
+  EXPECT_TRUE(code->canSubmit());
+  retype(item("Register3CodeRoute", "codeField"), QString());
+  registerAndGiveConsent();
+  const QJsonObject registration = server.requestLog().matching("POST", "/api/auth/sms/register").last().jsonObject();
+  EXPECT_EQ(registration.value("channel_code"), QString::fromLatin1(devserver::kValidChannelCode));
+  EXPECT_FALSE(registration.contains("invite_code"));
+  EXPECT_EQ(configValue(kPendingChannelCodeSignUp), std::nullopt) << "deleted after the registration";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return configValue(kWelcomeAnalyticsFired) == QStringLiteral("true"); }, 5000));
+
+  // Step 2: names of spaces keep Next disabled.
+  type(item("RegisterStep2Route", "firstNameField"), QStringLiteral("  "));
+  type(item("RegisterStep2Route", "lastNameField"), QStringLiteral(" "));
+  EXPECT_FALSE(item("RegisterStep2Route", "forwardButton")->isEnabled());
+  retype(item("RegisterStep2Route", "firstNameField"), QStringLiteral("Ada"));
+  retype(item("RegisterStep2Route", "lastNameField"), QStringLiteral("Lovelace"));
+  click(item("RegisterStep2Route", "forwardButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep3Route"));
+
+  // Step 3: under 13 gets the access-denied dialog; Go back keeps the page.
+  auto* step3 = state<RegisterStep3State>("RegisterStep3Route");
+  ASSERT_NE(step3, nullptr);
+  const QDate today = QDate::currentDate();
+  const QDate tooYoung = today.addYears(-13).addDays(1);
+  step3->pickDate(tooYoung.year(), tooYoung.month(), tooYoung.day());
+  click(item("RegisterStep3Route", "forwardButton"));
+  EXPECT_EQ(step3->dialogKind(), "accessDenied");
+  EXPECT_EQ(step3->dialog().value("text").toString(), tr("12_5_too_young_register_dateOfBirthDenied_helpText"));
+  click(item("RegisterStep3Route", "dialogCancel"));
+  EXPECT_EQ(step3->dialogKind(), "");
+  EXPECT_TRUE(page("RegisterStep3Route"));
+
+  const QDate thirteen = today.addYears(-13);
+  step3->pickDate(thirteen.year(), thirteen.month(), thirteen.day());
+  click(item("RegisterStep3Route", "forwardButton"));
+  ASSERT_EQ(step3->dialogKind(), "ageConfirm");
+  EXPECT_EQ(step3->dialog().value("title").toString(),
+            localization().tr("12_4_date_of_birth_register_checkAge_pageTitle", {{"x", "13"}}));
+  click(item("RegisterStep3Route", "dialogConfirm"));
+  ASSERT_TRUE(waitForPage("RegisterStep4Route"));
+
+  // Step 4: a search, one suggestion chosen, Finished.
+  auto* step4 = state<RegisterStep4State>("RegisterStep4Route");
+  ASSERT_NE(step4, nullptr);
+  type(item("RegisterStep4Route", "locationField"), QStringLiteral("Lon"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step4->suggestions().size() == 2; }, 5000));
+  EXPECT_EQ(server.requestLog().count("GET", "/api/locations"), 1) << "one search for the last text";
+  EXPECT_EQ(server.requestLog().matching("GET", "/api/locations").last().queryItem("query"), "Lon");
+  step4->chooseSuggestion(0);
+  EXPECT_TRUE(step4->hasLocation());
+  EXPECT_EQ(step4->searchText(), "London, England, United Kingdom");
+  click(item("RegisterStep4Route", "forwardButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return router().currentRouteNames().contains("AllRoute"); }, 10000))
+      << routeNames().toStdString();
+
+  const QJsonObject profile = server.requestLog().matching("POST", "/api/profiles").last().jsonObject();
+  EXPECT_EQ(profile.value("first_name"), "Ada");
+  EXPECT_EQ(profile.value("last_name"), "Lovelace");
+  EXPECT_EQ(profile.value("bio"), "");
+  EXPECT_EQ(profile.value("location_id").toInt(), 101);
+  EXPECT_EQ(profile.value("location_notify"), false);
+  const auto dao = host->container()->read(supportDaoProvider);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return await(dao->get<NewUsersTableData>()).isEmpty(); }, 5000))
+      << "the draft is deleted once the home feed shows";
+}
+
+TEST_F(SignUp, ARefusedChannelCodeKeepsTheFieldsAndAFailedPhoneRequestKeepsTheNumber) {
+  start();
+  ASSERT_TRUE(waitForPage("LandingRoute"));
+  click(item("LandingRoute", "newAccountButton"));
+  click(waitForItem("channelCodeMenuItem"));
+  ASSERT_TRUE(waitForPage("Register1ChannelCodeRoute"));
+  auto* channel = state<Register1ChannelCodeState>("Register1ChannelCodeRoute");
+  ASSERT_NE(channel, nullptr);
+
+  // Four letters move on to the second group; I, O, 0 and 1 never get in.
+  type(item("Register1ChannelCodeRoute", "groupOneField"), QStringLiteral("wxIO01yz"));
+  EXPECT_EQ(channel->groupOne(), "WXYZ");
+  type(item("Register1ChannelCodeRoute", "groupTwoField"), QStringLiteral("22"));
+  EXPECT_EQ(channel->groupTwo(), "22");
+  EXPECT_FALSE(channel->canSubmit());
+  type(item("Register1ChannelCodeRoute", "groupTwoField"), QStringLiteral("33"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !toastOf(channel).isEmpty(); }, 10000));
+  EXPECT_EQ(toastOf(channel), tr("19_1_signUp_ChannelCode_errorMessage"));
+  EXPECT_EQ(channel->groupOne(), "WXYZ");
+  EXPECT_EQ(channel->groupTwo(), "2233");
+  EXPECT_TRUE(page("Register1ChannelCodeRoute"));
+  channel->snackBars()->hideCurrent();
+
+  // A lost connection shows the same text.
+  server.script("POST", "/api/channel-codes/validate", ScriptedAnswer::drop(), 2);
+    click(item("Register1ChannelCodeRoute", "nextButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !toastOf(channel).isEmpty(); }, 10000));
+  EXPECT_EQ(toastOf(channel), tr("19_1_signUp_ChannelCode_errorMessage"));
+  EXPECT_FALSE(channel->busy());
+
+  // The right code leads on; a lost connection on the phone page keeps the number.
+  retype(item("Register1ChannelCodeRoute", "groupOneField"), QString());
+  paste(item("Register1ChannelCodeRoute", "groupOneField"), QStringLiteral("C-ABCD-2345"));
+  ASSERT_TRUE(waitForPage("Register2PhoneRoute"));
+  auto* phone = state<Register2PhoneState>("Register2PhoneRoute");
+  server.script("POST", "/api/auth/sms/register/code", ScriptedAnswer::drop(), 2);
+  type(item("Register2PhoneRoute", "phoneField"), QStringLiteral("5550143"));
+  click(item("Register2PhoneRoute", "nextButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !toastOf(phone).isEmpty(); }, 10000));
+  EXPECT_EQ(toastOf(phone), tr("3_1_error_network_helptext"));
+  EXPECT_EQ(phone->phone(), "5550143");
+  EXPECT_FALSE(phone->busy());
+}
+
+// What a restart half way brings back: the route stack built anew from the
+// start (the guard sends a member without a name to the welcome page) and
+// pages with no state of their own, filled from the stored draft. (One test
+// process hosts one application; the draft's survival of closing and
+// reopening the database is tested with the draft store.)
+TEST_F(SignUp, LeavingRegistrationHalfWayStartsAgainAtTheWelcomePageAndTheDraftRefills) {
+  start();
+  signUpByChannelCode();
+  registerAndGiveConsent();
+  type(item("RegisterStep2Route", "firstNameField"), QStringLiteral("Grace"));
+  type(item("RegisterStep2Route", "lastNameField"), QStringLiteral("Hopper"));
+  click(item("RegisterStep2Route", "forwardButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep3Route"));
+  state<RegisterStep3State>("RegisterStep3Route")->pickDate(1990, 2, 28);
+  click(item("RegisterStep3Route", "forwardButton"));
+  click(item("RegisterStep3Route", "dialogConfirm"));
+  ASSERT_TRUE(waitForPage("RegisterStep4Route"));
+
+  // Every page goes; the stack starts again from its first route.
+  QList<core::RouteValue> first;
+  first.append(core::RouteValue{.name = QStringLiteral("LandingRoute")});
+  QCoro::waitFor(router().replaceAll(std::move(first)));
+  ASSERT_TRUE(waitForPage("Register4WelcomeRoute")) << routeNames().toStdString();
+  click(item("Register4WelcomeRoute", "startButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep1Route"));
+  click(item("RegisterStep1Route", "consentButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep2Route"));
+  auto* step2 = state<RegisterStep2State>("RegisterStep2Route");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step2->firstName() == "Grace"; }, 5000));
+  EXPECT_EQ(step2->lastName(), "Hopper");
+  click(item("RegisterStep2Route", "forwardButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep3Route"));
+  auto* step3 = state<RegisterStep3State>("RegisterStep3Route");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step3->dateOfBirth() == "1990-02-28"; }, 5000));
+  EXPECT_FALSE(step3->dateText().isEmpty());
+  EXPECT_TRUE(step3->canContinue());
+}
+
+TEST_F(SignUp, RefusingConsentAndQuittingSignsOutToTheLandingPage) {
+  start();
+  signUpByChannelCode();
+  registerAndGiveConsent();
+  click(item("RegisterStep2Route", "backButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep1Route"));
+  click(item("RegisterStep1Route", "noConsentButton"));
+  ASSERT_NE(item("RegisterStep1Route", "dialog:accessDenied"), nullptr);
+  click(item("RegisterStep1Route", "dialogConfirm"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return router().currentRouteName() == "LandingRoute"; }, 10000))
+      << routeNames().toStdString();
+  EXPECT_FALSE(storage->values().contains("token"));
+}
+
+TEST_F(SignUp, SkippingTheLocationAfterALostConnectionRetriesTheWholeFinish) {
+  start();
+  signUpByChannelCode();
+  registerAndGiveConsent();
+  type(item("RegisterStep2Route", "firstNameField"), QStringLiteral("Ada"));
+  type(item("RegisterStep2Route", "lastNameField"), QStringLiteral("Lovelace"));
+  click(item("RegisterStep2Route", "forwardButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep3Route"));
+  state<RegisterStep3State>("RegisterStep3Route")->pickDate(1990, 1, 1);
+  click(item("RegisterStep3Route", "forwardButton"));
+  click(item("RegisterStep3Route", "dialogConfirm"));
+  ASSERT_TRUE(waitForPage("RegisterStep4Route"));
+  auto* step4 = state<RegisterStep4State>("RegisterStep4Route");
+  ASSERT_NE(step4, nullptr);
+
+  // No place matches: one row that says so and chooses nothing.
+  type(item("RegisterStep4Route", "locationField"), QStringLiteral("Zzz"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step4->suggestions().size() == 1; }, 5000));
+  EXPECT_TRUE(step4->suggestions().first().toMap().value("nothingFound").toBool());
+  step4->chooseSuggestion(0);
+  EXPECT_FALSE(step4->hasLocation());
+
+  // A chosen place, cleared again: Finished asks whether to skip.
+  retype(item("RegisterStep4Route", "locationField"), QStringLiteral("Paris"));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return step4->suggestions().size() == 1 && !step4->suggestions().first().toMap().value("nothingFound").toBool();
+  }, 5000));
+  step4->chooseSuggestion(0);
+  ASSERT_TRUE(step4->hasLocation());
+  click(item("RegisterStep4Route", "clearLocationButton"));
+  EXPECT_FALSE(step4->hasLocation());
+  EXPECT_EQ(step4->searchText(), "");
+  click(item("RegisterStep4Route", "forwardButton"));
+  ASSERT_EQ(step4->dialogKind(), "skipLocation");
+
+  // Skip while the connection is lost: the retry snack bar; the page stays.
+  server.script("POST", "/api/profiles", ScriptedAnswer::drop(), 2);
+  click(item("RegisterStep4Route", "dialogCancel"));
+  EXPECT_EQ(step4->dialogKind(), "");
+  EXPECT_EQ(step4->searchText(), tr("2_2_country_list_not_specified"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step4->snackBars()->showing(); }, 10000));
+  EXPECT_EQ(step4->snackBars()->message(), tr("3_1_error_network_helptext"));
+  EXPECT_EQ(step4->snackBars()->actionLabel(), tr("4_1_common_labels_and_buttons_common_retry_buttonText"));
+  EXPECT_TRUE(page("RegisterStep4Route"));
+  const auto dao = host->container()->read(supportDaoProvider);
+  EXPECT_FALSE(await(dao->get<NewUsersTableData>()).isEmpty()) << "the draft stays until the home feed shows";
+
+  // Retry repeats the whole finish and reaches the home feed.
+  step4->snackBars()->triggerAction();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return router().currentRouteNames().contains("AllRoute"); }, 10000))
+      << routeNames().toStdString();
+  const QJsonObject profile = server.requestLog().matching("POST", "/api/profiles").last().jsonObject();
+  EXPECT_TRUE(profile.value("location_id").isNull());
+  EXPECT_EQ(profile.value("location_notify"), false);
+  EXPECT_EQ(profile.value("first_name"), "Ada");
+}
+
+}  // namespace

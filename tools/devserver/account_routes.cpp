@@ -1,0 +1,277 @@
+#include "devserver/account_routes.h"
+
+#include "devserver/dev_server.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace quorvel::devserver {
+
+namespace {
+
+struct Account {
+  QString id;
+  QString firstName;
+  QString lastName;
+  QString bio;
+  QJsonValue locationId = QJsonValue::Null;
+  bool disabled = false;
+  bool homeReached = false;
+};
+
+struct AccountState {
+  QHash<QString, std::shared_ptr<Account>> byPhone;   // "+1 5550100"
+  QHash<QString, std::shared_ptr<Account>> byToken;
+  int tokens = 0;
+  int accounts = 0;
+
+  std::shared_ptr<Account> add(const QString& phoneKey) {
+    auto account = std::make_shared<Account>();
+    account->id = QStringLiteral("0190a0b0-0000-7000-8000-%1").arg(++accounts, 12, 10, QLatin1Char('0'));
+    byPhone.insert(phoneKey, account);
+    return account;
+  }
+  QString issue(const std::shared_ptr<Account>& account) {
+    const QString token = QStringLiteral("account-token-") + QString::number(++tokens);
+    byToken.insert(token, account);
+    return token;
+  }
+  std::shared_ptr<Account> signedIn(const HttpRequest& request) const {
+    const QByteArray header = request.header("Authorization");
+    if (!header.startsWith("Bearer ")) return nullptr;
+    return byToken.value(QString::fromUtf8(header.mid(7)));
+  }
+};
+
+struct Place {
+  int id;
+  const char* address;
+  const char* country;
+};
+
+constexpr Place kPlaces[] = {
+    {101, "London, England, United Kingdom", "United Kingdom"},
+    {102, "Londonderry, Northern Ireland, United Kingdom", "United Kingdom"},
+    {103, "Lagos, Nigeria", "Nigeria"},
+    {104, "Lima, Peru", "Peru"},
+    {105, "Paris, Ile-de-France, France", "France"},
+    {106, "Berlin, Germany", "Germany"},
+    {107, "Bangkok, Thailand", "Thailand"},
+    {108, "Kolkata, West Bengal, India", "India"},
+    {109, "Istanbul, Turkey", "Turkey"},
+    {110, "Austin, Texas, United States", "United States"},
+};
+
+HttpResponse message(const QString& text, int status) {
+  return HttpResponse::json(QJsonObject{{QStringLiteral("message"), text}}, status);
+}
+
+HttpResponse fieldError(const QString& field, const QString& text) {
+  return HttpResponse::json(QJsonObject{{QStringLiteral("message"), text},
+                                        {QStringLiteral("errors"), QJsonObject{{field, QJsonArray{text}}}}},
+                            422);
+}
+
+HttpResponse unauthorised() { return message(QStringLiteral("Unauthenticated."), 401); }
+
+HttpResponse tokenAnswer(const QString& token) {
+  return HttpResponse::json(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("access_token"), token}}}});
+}
+
+QJsonObject userJson(const Account& account) {
+  const QString full = (account.firstName + QLatin1Char(' ') + account.lastName).trimmed();
+  return QJsonObject{{QStringLiteral("id"), account.id},
+                     {QStringLiteral("first_name"), account.firstName},
+                     {QStringLiteral("last_name"), account.lastName},
+                     {QStringLiteral("full_name"), full},
+                     {QStringLiteral("permissions"), QJsonArray{QStringLiteral("view_invites")}},
+                     {QStringLiteral("roles"), QJsonArray{}}};
+}
+
+QJsonObject placeJson(const Place& place) {
+  return QJsonObject{{QStringLiteral("id"), place.id},
+                     {QStringLiteral("address"), QString::fromUtf8(place.address)},
+                     {QStringLiteral("country"), QString::fromUtf8(place.country)}};
+}
+
+const Place* placeById(int id) {
+  for (const Place& place : kPlaces) {
+    if (place.id == id) return &place;
+  }
+  return nullptr;
+}
+
+QJsonObject profileJson(const Account& account) {
+  QJsonObject profile = userJson(account);
+  profile.remove(QStringLiteral("permissions"));
+  profile.remove(QStringLiteral("roles"));
+  profile.insert(QStringLiteral("bio"), account.bio);
+  profile.insert(QStringLiteral("location_id"), account.locationId);
+  const Place* place = account.locationId.isDouble() ? placeById(account.locationId.toInt()) : nullptr;
+  profile.insert(QStringLiteral("location_address"),
+                 place ? QJsonValue(QString::fromUtf8(place->address)) : QJsonValue(QJsonValue::Null));
+  profile.insert(QStringLiteral("location_country"),
+                 place ? QJsonValue(QString::fromUtf8(place->country)) : QJsonValue(QJsonValue::Null));
+  return profile;
+}
+
+// Digits and spaces only, 4 to 15 digits.
+bool validPhone(const QString& phone) {
+  static const QRegularExpression allowed(QStringLiteral("^[0-9 ]+$"));
+  QString digits = phone;
+  digits.remove(QLatin1Char(' '));
+  return allowed.match(phone).hasMatch() && digits.size() >= 3 && digits.size() <= 15;
+}
+
+QString phoneKey(const QJsonObject& body) {
+  QString phone = body.value(QStringLiteral("phone")).toString();
+  phone.remove(QLatin1Char(' '));
+  return body.value(QStringLiteral("country_code")).toString() + QLatin1Char(' ') + phone;
+}
+
+}  // namespace
+
+void installAccountRoutes(DevServer& server) {
+  auto state = std::make_shared<AccountState>();
+  {
+    auto member = state->add(QString::fromLatin1(kReturningMemberDialCode) + QLatin1Char(' ') +
+                             QString::fromLatin1(kReturningMemberPhone));
+    member->firstName = QStringLiteral("Grace");
+    member->lastName = QStringLiteral("Hopper");
+    auto disabled = state->add(QString::fromLatin1(kReturningMemberDialCode) + QLatin1Char(' ') +
+                               QString::fromLatin1(kDisabledMemberPhone));
+    disabled->firstName = QStringLiteral("Dana");
+    disabled->lastName = QStringLiteral("Scully");
+    disabled->disabled = true;
+  }
+
+  server.route("POST", QStringLiteral("/api/auth/sms/sign-in/code"), [state](const HttpRequest& request) {
+    const QJsonObject body = request.jsonObject();
+    if (!validPhone(body.value(QStringLiteral("phone")).toString())) {
+      return fieldError(QStringLiteral("phone"), QStringLiteral("Invalid phone number format."));
+    }
+    const auto account = state->byPhone.value(phoneKey(body));
+    if (account && account->disabled) {
+      return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("This account is disabled.")},
+                                            {QStringLiteral("error_code"), QStringLiteral("account_disabled")}},
+                                403);
+    }
+    return message(QStringLiteral("sent"), 200);
+  });
+
+  server.route("POST", QStringLiteral("/api/auth/sms/sign-in"), [state](const HttpRequest& request) {
+    const QJsonObject body = request.jsonObject();
+    const auto account = state->byPhone.value(phoneKey(body));
+    if (!account || body.value(QStringLiteral("sign_in_code")).toString() != QLatin1String(kAccountSmsCode)) {
+      return fieldError(QStringLiteral("sign_in_code"), QStringLiteral("The code is not valid."));
+    }
+    if (account->disabled) return message(QStringLiteral("This account is disabled."), 403);
+    return tokenAnswer(state->issue(account));
+  });
+
+  server.route("POST", QStringLiteral("/api/auth/sms/register/code"), [](const HttpRequest& request) {
+    if (!validPhone(request.jsonObject().value(QStringLiteral("phone")).toString())) {
+      return fieldError(QStringLiteral("phone"), QStringLiteral("Invalid phone number format."));
+    }
+    return message(QStringLiteral("sent"), 200);
+  });
+
+  server.route("POST", QStringLiteral("/api/auth/sms/register"), [state](const HttpRequest& request) {
+    const QJsonObject body = request.jsonObject();
+    if (body.value(QStringLiteral("sms_code")).toString() != QLatin1String(kAccountSmsCode)) {
+      return fieldError(QStringLiteral("sms_code"), QStringLiteral("The code is not valid."));
+    }
+    const bool byChannel = body.value(QStringLiteral("channel_code")).toString() == QLatin1String(kValidChannelCode);
+    const bool byInvitation =
+        body.value(QStringLiteral("invite_code")).toString() == QLatin1String(kValidInvitationCode);
+    if (!byChannel && !byInvitation) {
+      return fieldError(QStringLiteral("channel_code"), QStringLiteral("A channel code or an invitation is needed."));
+    }
+    const QString key = phoneKey(body);
+    auto account = state->byPhone.value(key);
+    if (!account) account = state->add(key);
+    return tokenAnswer(state->issue(account));
+  });
+
+  server.route("GET", QStringLiteral("/api/auth/user"), [state](const HttpRequest& request) {
+    const auto account = state->signedIn(request);
+    if (!account) return unauthorised();
+    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), userJson(*account)}});
+  });
+
+  server.route("POST", QStringLiteral("/api/auth/refresh"), [state](const HttpRequest& request) {
+    const auto account = state->signedIn(request);
+    if (!account) return unauthorised();
+    return tokenAnswer(state->issue(account));
+  });
+
+  server.route("POST", QStringLiteral("/api/channel-codes/validate"), [](const HttpRequest& request) {
+    const bool valid = request.jsonObject().value(QStringLiteral("code")).toString() == QLatin1String(kValidChannelCode);
+    return HttpResponse::json(QJsonObject{{QStringLiteral("valid"), valid}});
+  });
+
+  server.route("GET", QStringLiteral("/api/invitations"), [](const HttpRequest& request) {
+    if (request.queryItem(QStringLiteral("code")) != QLatin1String(kValidInvitationCode)) {
+      return message(QStringLiteral("Invitation not found."), 404);
+    }
+    return HttpResponse::bytes("valid", "text/plain; charset=utf-8");
+  });
+
+  server.route("POST", QStringLiteral("/api/invitations"), [state](const HttpRequest& request) {
+    if (!state->signedIn(request)) return unauthorised();
+    const QByteArray link = "https://quorvel.example/qr-download?code=" + QByteArray(kValidInvitationCode);
+    return HttpResponse::json(QJsonValue(QString::fromLatin1(link)));
+  });
+
+  server.route("GET", QStringLiteral("/api/locations"), [state](const HttpRequest& request) {
+    if (!state->signedIn(request)) return unauthorised();
+    const QString query = request.queryItem(QStringLiteral("query")).trimmed();
+    QJsonArray found;
+    if (!query.isEmpty()) {
+      for (const Place& place : kPlaces) {
+        if (QString::fromUtf8(place.address).contains(query, Qt::CaseInsensitive)) found.append(placeJson(place));
+      }
+    }
+    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), found}});
+  });
+
+  server.route("POST", QStringLiteral("/api/profiles"), [state](const HttpRequest& request) {
+    const auto account = state->signedIn(request);
+    if (!account) return unauthorised();
+    const QJsonObject body = request.jsonObject();
+    const QString first = body.value(QStringLiteral("first_name")).toString().trimmed();
+    const QString last = body.value(QStringLiteral("last_name")).toString().trimmed();
+    if (first.isEmpty()) return fieldError(QStringLiteral("first_name"), QStringLiteral("The first name is required."));
+    const QJsonValue location = body.value(QStringLiteral("location_id"));
+    if (!location.isNull() && !location.isUndefined() &&
+        !(location.isDouble() && placeById(location.toInt())) &&
+        !(location.isString() && placeById(location.toString().toInt()))) {
+      return fieldError(QStringLiteral("location_id"), QStringLiteral("The location is unknown."));
+    }
+    account->firstName = first;
+    account->lastName = last;
+    account->bio = body.value(QStringLiteral("bio")).toString();
+    account->locationId = location.isString() ? QJsonValue(location.toString().toInt())
+                          : location.isDouble() ? location
+                                                : QJsonValue(QJsonValue::Null);
+    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), profileJson(*account)}});
+  });
+
+  server.route("POST", QStringLiteral("/api/onboarding/home-reached"), [state](const HttpRequest& request) {
+    const auto account = state->signedIn(request);
+    if (!account) return unauthorised();
+    const bool first = !account->homeReached;
+    account->homeReached = true;
+    return HttpResponse::json(QJsonObject{{QStringLiteral("first_drain"), first}});
+  });
+
+  server.route("POST", QStringLiteral("/api/analytics"), [state](const HttpRequest& request) {
+    if (!state->signedIn(request)) return unauthorised();
+    return message(QStringLiteral("ok"), 200);
+  });
+}
+
+}  // namespace quorvel::devserver
