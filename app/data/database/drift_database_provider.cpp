@@ -1,6 +1,5 @@
 #include "data/database/drift_database_provider.h"
 
-#include "core/async/unawaited.h"
 #include "core/log/log.h"
 #include "data/database/channel_dao.h"
 #include "data/database/messenger_dao.h"
@@ -22,15 +21,6 @@ QString applicationSupportDirectory() {
   return path;
 }
 
-namespace {
-// Closes a database in the background; the task owns the database until the
-// close has finished, so dropping the last other reference meanwhile is safe.
-QCoro::Task<void> closeInBackground(std::shared_ptr<AppDatabase> database) {
-  auto task = database->close();
-  co_await std::move(task);
-}
-}  // namespace
-
 QCoro::Task<std::shared_ptr<AppDatabase>> MainDatabaseNotifier::build() {
   if (!opener_) {
     storage_ = ref().read(secureStorageProvider);
@@ -39,14 +29,11 @@ QCoro::Task<std::shared_ptr<AppDatabase>> MainDatabaseNotifier::build() {
   const core::Ref buildRef = ref();
   auto task = opener_->build();
   std::shared_ptr<AppDatabase> database = co_await std::move(task);
-  if (!buildRef.mounted()) {
-    // A newer build replaced this one while it opened: this database is not used.
-    core::unawaited(closeInBackground(database), QStringLiteral("Closing an unused main database failed: "));
-    co_return database;
-  }
-  buildRef.onDispose([database] {
-    core::unawaited(closeInBackground(database), QStringLiteral("Closing the main database failed: "));
-  });
+  // A database no longer referenced closes itself: its destructor lets the
+  // statements already issued finish, closes the connection and joins the
+  // worker thread. That also holds when the application ends, when nothing
+  // would resume a close left running in the background. (A newer build that
+  // replaced this one while it opened simply drops it.)
   co_return database;
 }
 

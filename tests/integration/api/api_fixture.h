@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/task_result.h"
+
 #include "core/storage/memory_secure_storage.h"
 #include "data/api/database_reset.h"
 #include "data/api/route_navigator.h"
@@ -129,28 +131,7 @@ class ApiFixture : public ::testing::Test {
   // (QCoro::waitFor alone never returns when the task fails).
   template <typename T>
   static T wait(QCoro::Task<T>&& task) {
-    using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
-    struct Outcome {
-      std::optional<Stored> value;
-      std::exception_ptr error;
-    };
-    auto guarded = [](QCoro::Task<T> inner) -> QCoro::Task<Outcome> {
-      Outcome outcome;
-      try {
-        if constexpr (std::is_void_v<T>) {
-          co_await std::move(inner);
-          outcome.value.emplace();
-        } else {
-          outcome.value.emplace(co_await std::move(inner));
-        }
-      } catch (...) {
-        outcome.error = std::current_exception();
-      }
-      co_return outcome;
-    };
-    Outcome outcome = QCoro::waitFor(guarded(std::move(task)));
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<T>) return std::move(*outcome.value);
+    return resultOf(std::move(task));
   }
 
   QTemporaryDir dataHome;

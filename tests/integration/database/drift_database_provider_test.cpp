@@ -58,20 +58,27 @@ TEST(DriftDatabaseProvider, AFailedOpenIsRethrownByTheDaoProviders) {
   }
 }
 
-TEST(DriftDatabaseProvider, ADisposedDatabaseLivesUntilItsCloseHasFinished) {
+TEST(DriftDatabaseProvider, ADisposedDatabaseIsClosedAtOnceAndOpensAgain) {
   auto storage = std::make_shared<core::MemorySecureStorage>();
-  auto container = std::make_unique<core::ProviderContainer>(
-      std::vector<std::shared_ptr<core::ProviderObserver>>{},
-      std::vector<core::Override>{secureStorageProvider.overrideWithValue(storage)});
+  auto makeContainer = [&] {
+    return std::make_unique<core::ProviderContainer>(
+        std::vector<std::shared_ptr<core::ProviderObserver>>{},
+        std::vector<core::Override>{secureStorageProvider.overrideWithValue(storage)});
+  };
+  auto container = makeContainer();
   std::weak_ptr<AppDatabase> weak;
   {
     auto sub = container->listen(driftDatabaseProvider, [](const auto*, const auto&) {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return isOpen(*container); }, 20000));
     weak = *container->read(driftDatabaseProvider).valueOrNull();
   }
-  // Disposing drops the provider's reference; the background close still
-  // needs the object, so it must keep it until the close is done.
+  // Disposing releases the database there and then: nothing is left running
+  // that the end of the event loop could strand.
   container.reset();
-  ASSERT_FALSE(weak.expired());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return weak.expired(); }, 20000));
+  EXPECT_TRUE(weak.expired());
+
+  container = makeContainer();
+  auto sub = container->listen(postDaoProvider, [](const auto*, const auto&) {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isOpen(*container); }, 20000));
+  EXPECT_FALSE(container->read(driftDatabaseProvider).hasError());
 }

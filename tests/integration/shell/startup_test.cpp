@@ -190,9 +190,14 @@ TEST(Startup, CrashReportsReachTheServiceExceptClosedConnections) {
   ASSERT_TRUE(received.wait(10000));
   // Every send has ended: nothing else is on its way.
   EXPECT_TRUE(QTest::qWaitFor([&] { return host.crashReporter()->pendingSends() == 0; }, 10000));
-  ASSERT_EQ(server.envelopes().size(), 1);
-  const QByteArray body = server.envelopes().first().raw;
-  EXPECT_TRUE(body.contains("real failure"));
-  EXPECT_TRUE(body.contains("\"environment\":\"ci\""));
-  EXPECT_FALSE(body.contains("isolate channel"));
+  // The closed-connection reports are dropped; the real failure is sent once.
+  // (Other start-up work may report on its own; only these reports count.)
+  int realFailures = 0;
+  for (const auto& envelope : server.envelopes()) {
+    EXPECT_FALSE(envelope.raw.contains("isolate channel"));
+    if (!envelope.raw.contains("real failure")) continue;
+    ++realFailures;
+    EXPECT_TRUE(envelope.raw.contains("\"environment\":\"ci\""));
+  }
+  EXPECT_EQ(realFailures, 1);
 }

@@ -2,7 +2,7 @@
 #include "kit_scene.h"
 #include "shell/routes/app_route_table.h"
 #include "shell/routes/app_routes.h"
-#include "unit/router/task_result.h"
+#include "support/task_result.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "shell/shell_providers.h"
 #include "shell/theme/app_theme.h"
 #include "ui/kit/kit_scene.h"
-#include "unit/router/task_result.h"
+#include "support/task_result.h"
 
 using namespace quorvel;
 

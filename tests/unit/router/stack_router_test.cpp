@@ -2,7 +2,7 @@
 #include "core/router/route_errors.h"
 #include "core/router/stack_router.h"
 #include "core/value/value.h"
-#include "unit/router/task_result.h"
+#include "support/task_result.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "core/router/stack_router.h"
 #include "shell/routes/app_route_table.h"
 #include "shell/routes/app_routes.h"
-#include "unit/router/task_result.h"
+#include "support/task_result.h"
 
 #include <QCoroTask>
 #include <QSet>

@@ -5,7 +5,7 @@
 #include "shell/routes/orientation_platform.h"
 #include "shell/routes/orientation_policy.h"
 #include "shell/routes/router_provider.h"
-#include "unit/router/task_result.h"
+#include "support/task_result.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>

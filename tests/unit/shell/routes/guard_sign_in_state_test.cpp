@@ -16,7 +16,7 @@
 #include "shell/app_state_providers.h"
 #include "shell/routes/router_provider.h"
 #include "shell/shell_providers.h"
-#include "unit/router/task_result.h"
+#include "support/task_result.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
