@@ -149,6 +149,39 @@ void installAuthRoutes(DevServer& server) {
     return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")},
                                           {QStringLiteral("count"), views.size()}});
   });
+  // Video watch events in batches: {data: [{video_id, duration_watched, video_duration, stopped_reason,
+  // started_at, stopped_at "yyyy-MM-dd HH:mm:ss", device_type, app_version}]}.
+  server.route("POST", QStringLiteral("/api/video-watch-events"), [state](const HttpRequest& request) {
+    if (!authorised(*state, request)) return unauthorised();
+    const QJsonValue data = request.jsonObject().value(QStringLiteral("data"));
+    if (!data.isArray()) {
+      return validationFailed(QJsonObject{{QStringLiteral("data"), QJsonArray{QStringLiteral("must be an array")}}});
+    }
+    const QJsonArray events = data.toArray();
+    QJsonObject errors;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+      const QJsonObject event = events.at(i).toObject();
+      const QString at = QStringLiteral("data.") + QString::number(i) + QLatin1Char('.');
+      for (const char* key : {"video_id", "stopped_reason", "device_type", "app_version"}) {
+        if (event.value(QLatin1String(key)).toString().isEmpty()) {
+          errors.insert(at + QLatin1String(key), QJsonArray{QStringLiteral("required")});
+        }
+      }
+      for (const char* key : {"duration_watched", "video_duration"}) {
+        if (!event.value(QLatin1String(key)).isDouble() || event.value(QLatin1String(key)).toDouble() < 0) {
+          errors.insert(at + QLatin1String(key), QJsonArray{QStringLiteral("must be a whole number of milliseconds")});
+        }
+      }
+      for (const char* key : {"started_at", "stopped_at"}) {
+        const QDateTime time =
+            QDateTime::fromString(event.value(QLatin1String(key)).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!time.isValid()) errors.insert(at + QLatin1String(key), QJsonArray{QStringLiteral("must match Y-m-d H:i:s")});
+      }
+    }
+    if (!errors.isEmpty()) return validationFailed(errors);
+    return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")},
+                                          {QStringLiteral("count"), events.size()}});
+  });
   // A protected resource for the client tests.
   server.route("GET", QStringLiteral("/api/ping"), [state](const HttpRequest& request) {
     if (!authorised(*state, request)) return unauthorised();

@@ -5,6 +5,8 @@
 #include "data/database/drift_database_provider.h"
 #include "data/database/support_dao.h"
 
+#include <chrono>
+
 namespace quorvel {
 
 namespace {
@@ -64,6 +66,8 @@ QCoro::Task<void> ViewService::flushViews() {
   co_await std::move(remove);
 }
 
-core::Stream<int> ViewService::watchPendingViewCount() const { return local_->watchViewRowCount(); }
+core::Stream<int> ViewService::watchPendingViewCount() const {
+  return local_->watchViewRowCount().debounce(std::chrono::seconds(5));
+}
 
 }  // namespace quorvel

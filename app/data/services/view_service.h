@@ -26,7 +26,7 @@ class ViewService {
   // Sends all queued views, if any; fails with the request's error, leaving
   // every row in place.
   QCoro::Task<void> flushViews();
-  // The number of queued views, now and after every change.
+  // The number of queued views, passed on once it has stayed the same for 5 s.
   core::Stream<int> watchPendingViewCount() const;
 
  private:

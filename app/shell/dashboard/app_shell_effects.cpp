@@ -3,6 +3,8 @@
 #include "core/async/unawaited.h"
 #include "data/api/token_notifier.h"
 #include "data/api/user_notifier.h"
+#include "data/services/video_watch_event_service.h"
+#include "data/services/view_service.h"
 #include "shell/app_config.h"
 #include "shell/app_state_providers.h"
 #include "shell/dashboard/dashboard_features.h"
@@ -29,12 +31,40 @@ AppShellEffects::AppShellEffects(ShellScope& scope, QObject* parent) : QObject(p
   subscriptions_.push_back(container.listen(versionInfoProvider, [this](const auto*, const auto&) {
     core::unawaited(checkOptionalUpdate(scope_), QStringLiteral("Optional update check failed: "));
   }));
+  // Post views: the count stream of each new service instance replaces the
+  // previous one; every settled count above 0 sends the queue through the
+  // service of that moment.
+  subscriptions_.push_back(container.listen(
+      viewServiceProvider,
+      [this](const auto*, const std::shared_ptr<ViewService>& service) {
+        viewCount_ = service->watchPendingViewCount().listen([this](const int& count) {
+          if (count <= 0) return;
+          auto service = scope_.container().read(viewServiceProvider);
+          core::unawaited(service->flushViews(), QStringLiteral("Sending post views failed: "));
+        });
+      },
+      true));
+  // Video watch events, the same way.
+  subscriptions_.push_back(container.listen(
+      videoWatchEventServiceProvider,
+      [this](const auto*, const std::shared_ptr<VideoWatchEventService>& service) {
+        watchEventCount_ = service->watchPendingVideoEventsCount().listen([this](const int& count) {
+          if (count <= 0) return;
+          auto service = scope_.container().read(videoWatchEventServiceProvider);
+          core::unawaited(service->flushVideoWatchEvents(), QStringLiteral("Sending video watch events failed: "));
+        });
+      },
+      true));
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, &AppShellEffects::onAppResumed);
   }
 }
 
-AppShellEffects::~AppShellEffects() { *alive_ = false; }
+AppShellEffects::~AppShellEffects() {
+  *alive_ = false;
+  viewCount_.cancel();
+  watchEventCount_.cancel();
+}
 
 void AppShellEffects::windowSizeChanged(double width, double height) {
   const QSizeF size(width, height);

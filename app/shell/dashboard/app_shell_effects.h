@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_subscription.h"
+#include "core/reactive/subscription.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -18,7 +19,8 @@ class ShellScope;
 // application view: it keeps the package information loaded, reports the
 // window size and locale to their providers, follows the token and the
 // signed-in user, refreshes data when the application returns to the
-// foreground and offers the optional update after core API responses.
+// foreground, offers the optional update after core API responses and sends
+// the queued post views and video watch events once their counts have settled.
 class AppShellEffects : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -40,6 +42,10 @@ class AppShellEffects : public QObject {
  private:
   ShellScope& scope_;
   std::vector<core::ProviderSubscription> subscriptions_;
+  // The count streams of the current view and watch-event services, replaced
+  // when a service is rebuilt.
+  core::Subscription viewCount_;
+  core::Subscription watchEventCount_;
   std::optional<QString> token_;
   std::optional<QSizeF> size_;
   std::optional<QString> locale_;

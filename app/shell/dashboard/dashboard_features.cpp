@@ -13,8 +13,6 @@ QCoro::Task<bool> DashboardFeatures::areNotificationsPermitted() { co_return tru
 QCoro::Task<bool> DashboardFeatures::shouldShowNotificationNotice() { co_return false; }
 QCoro::Task<void> DashboardFeatures::markNotificationNoticeShown() { co_return; }
 void DashboardFeatures::pauseActiveVideos() {}
-QCoro::Task<void> DashboardFeatures::flushViews() { co_return; }
-QCoro::Task<void> DashboardFeatures::flushVideoWatchEvents() { co_return; }
 
 const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvider(
     QStringLiteral("dashboardFeaturesProvider"),

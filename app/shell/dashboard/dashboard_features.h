@@ -37,9 +37,6 @@ class DashboardFeatures {
   virtual QCoro::Task<void> markNotificationNoticeShown();
   // Pauses the videos that are playing on screen.
   virtual void pauseActiveVideos();
-  // Sends the queued post views and video watch events.
-  virtual QCoro::Task<void> flushViews();
-  virtual QCoro::Task<void> flushVideoWatchEvents();
 };
 
 extern const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvider;

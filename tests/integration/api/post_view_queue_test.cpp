@@ -4,6 +4,7 @@
 
 #include "api_fixture.h"
 
+#include "core/async/fake_clock.h"
 #include "core/async/unawaited.h"
 #include "data/database/drift_database_provider.h"
 #include "data/database/news_dao.h"
@@ -139,17 +140,32 @@ TEST_F(PostViewQueue, FlushesRunOneAtATime) {
   EXPECT_TRUE(queued().isEmpty());
 }
 
-TEST_F(PostViewQueue, ThePendingCountFollowsTheTable) {
-  QList<int> counts;
-  auto subscription = container->read(viewServiceProvider)->watchPendingViewCount().listen(
-      [&counts](const int& count) { counts.append(count); });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !counts.isEmpty(); }, 5000));
+TEST_F(PostViewQueue, ThePendingCountIsPassedOnOnceItHasSettledForFiveSeconds) {
+  core::FakeClock clock;
+  core::ScopedClockOverride clockOverride{clock};
+  auto service = container->read(viewServiceProvider);
+  QList<int> settled;
+  auto subscription = service->watchPendingViewCount().listen([&settled](const int& count) { settled.append(count); });
+  // The table's own count, listened to after the settled one: the database
+  // answers both in the order they were subscribed, so once this one has seen
+  // a change the settled stream has too.
+  QList<int> raw;
+  auto rawSubscription =
+      container->read(supportDaoProvider)->watchViewRowCount().listen([&raw](const int& count) { raw.append(count); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !raw.isEmpty(); }, 5000));
+  EXPECT_TRUE(settled.isEmpty()) << "nothing before the count has stayed the same for 5 s";
+  clock.advance(std::chrono::seconds(5));
+  EXPECT_EQ(settled, QList<int>{0});
+
   queue(QStringLiteral("p1"), at(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return raw.last() == 1; }, 5000));
+  clock.advance(std::chrono::seconds(3));
   queue(QStringLiteral("p2"), at(2));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return counts.last() == 2; }, 5000));
-  wait(container->read(viewServiceProvider)->flushViews());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return counts.last() == 0; }, 5000));
-  EXPECT_EQ(counts.first(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return raw.last() == 2; }, 5000));
+  clock.advance(std::chrono::milliseconds(4999));
+  EXPECT_EQ(settled, QList<int>{0}) << "the second view restarted the quiet period";
+  clock.advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(settled, (QList<int>{0, 2})) << "one count for the burst, the latest";
 }
 
 }  // namespace

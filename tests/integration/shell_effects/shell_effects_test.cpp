@@ -3,6 +3,12 @@
 #include "core/log/log.h"
 #include "data/api/token_notifier.h"
 #include "shell/app_state_providers.h"
+#include "data/services/auth_service.h"
+#include "data/database/news_dao.h"
+#include "data/database/support_dao.h"
+#include "data/models/view_model.h"
+#include "data/services/video_watch_event_service.h"
+#include "devserver/auth_routes.h"
 #include "shell/dashboard/app_shell_effects.h"
 
 using namespace quorvel;
@@ -22,6 +28,96 @@ class ShellEffectsTest : public ShellFixture {
   }
   std::unique_ptr<AppShellEffects> effects;
 };
+
+// Signed in against the local backend, so that the queues can be sent.
+class QueueShellEffectsTest : public ShellEffectsTest {
+ protected:
+  void SetUp() override {
+    devserver::installAuthRoutes(server);
+    ShellEffectsTest::SetUp();
+    wait(container->read(authServiceProvider)
+             ->signIn(QStringLiteral("+1"), QStringLiteral("5550100"), QStringLiteral("123456")));
+    settle();
+    // The queue counts as the database reports them, listened to after the
+    // shell's (the signed-in token rebuilt its services), so a change seen
+    // here has reached the shell's debounce too.
+    viewCount = container->read(supportDaoProvider)->watchViewRowCount().listen([this](const int& n) { views = n; });
+    eventCount =
+        container->read(supportDaoProvider)->countVideoWatchEvents().listen([this](const int& n) { events = n; });
+    ASSERT_TRUE(waitUntil([&] { return views == 0 && events == 0; }));
+  }
+  void TearDown() override {
+    viewCount.cancel();
+    eventCount.cancel();
+    ShellEffectsTest::TearDown();
+  }
+  void queueView(const QString& postId) {
+    wait(container->read(newsDaoProvider)
+             ->upsertViewRow(queuedPostViewRow(postId, QStringLiteral("1.1.9"), QDateTime::currentDateTimeUtc())));
+  }
+  qsizetype sent(const QString& path) { return server.requestLog().matching("POST", path).size(); }
+
+  int views = -1;
+  int events = -1;
+  core::Subscription viewCount;
+  core::Subscription eventCount;
+};
+
+TEST_F(QueueShellEffectsTest, ABurstOfViewsIsSentOnceAfterTheCountHasSettledForFiveSeconds) {
+  const QString path = QStringLiteral("/api/views");
+  queueView(QStringLiteral("p1"));
+  ASSERT_TRUE(waitUntil([&] { return views == 1; }));
+  advance(std::chrono::seconds(3));
+  queueView(QStringLiteral("p2"));
+  ASSERT_TRUE(waitUntil([&] { return views == 2; }));
+  advance(std::chrono::seconds(4));
+  queueView(QStringLiteral("p3"));
+  ASSERT_TRUE(waitUntil([&] { return views == 3; }));
+  advance(std::chrono::milliseconds(4900));
+  EXPECT_EQ(sent(path), 0) << "the count changed less than 5 s ago";
+
+  advance(std::chrono::milliseconds(100));
+  ASSERT_TRUE(waitUntil([&] { return views == 0; })) << "sent and deleted";
+  const auto requests = server.requestLog().matching("POST", path);
+  ASSERT_EQ(requests.size(), 1);
+  EXPECT_EQ(requests.first().jsonObject().value(QStringLiteral("data")).toArray().size(), 3);
+
+  advance(std::chrono::seconds(6));
+  EXPECT_EQ(sent(path), 1) << "a settled count of 0 sends nothing";
+}
+
+TEST_F(QueueShellEffectsTest, QueuedWatchEventsAreSentOnceTheirCountHasSettled) {
+  const QString path = QStringLiteral("/api/video-watch-events");
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  auto service = container->read(videoWatchEventServiceProvider);
+  wait(service->recordVideoWatchEvent(QStringLiteral("v1"), 1200, 60000, VideoWatchStoppedReason::skipped, now, now));
+  wait(service->recordVideoWatchEvent(QStringLiteral("v2"), 60000, 60000, VideoWatchStoppedReason::completed, now, now));
+  ASSERT_TRUE(waitUntil([&] { return events == 2; }));
+  advance(std::chrono::milliseconds(4900));
+  EXPECT_EQ(sent(path), 0);
+  advance(std::chrono::milliseconds(100));
+  ASSERT_TRUE(waitUntil([&] { return events == 0; }));
+  EXPECT_EQ(sent(path), 1);
+}
+
+TEST_F(QueueShellEffectsTest, AFailedSendKeepsTheViewsForTheNextChange) {
+  const QString path = QStringLiteral("/api/views");
+  server.script("POST", path, devserver::ScriptedAnswer::status(500));
+  queueView(QStringLiteral("p1"));
+  ASSERT_TRUE(waitUntil([&] { return views == 1; }));
+  advance(std::chrono::seconds(5));
+  ASSERT_TRUE(waitUntil([&] { return sent(path) == 1; }));
+  settle();
+  EXPECT_EQ(views, 1) << "nothing deleted";
+  server.clearScripts();
+
+  queueView(QStringLiteral("p2"));
+  ASSERT_TRUE(waitUntil([&] { return views == 2; }));
+  advance(std::chrono::seconds(5));
+  ASSERT_TRUE(waitUntil([&] { return views == 0; }));
+  EXPECT_EQ(server.requestLog().matching("POST", path).last().jsonObject().value(QStringLiteral("data")).toArray().size(),
+            2);
+}
 
 class RealtimeShellEffectsTest : public ShellEffectsTest {
  protected:
