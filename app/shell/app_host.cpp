@@ -95,7 +95,8 @@ void AppHost::watchDatabase() {
       theme_ = new AppTheme(*container_, appConfig().darkModeEnabled(), this);
       router_ = container_->read(routerProvider);
       shellServices_ = std::make_unique<ShellServices>(*container_, *router_, localization(), engine_.get(),
-                                                      rootState_->dialogs(), rootState_->snackBars());
+                                                      rootState_->dialogs(), rootState_->snackBars(),
+                                                      rootState_->sheets());
       core::unawaited(router_->start(), QStringLiteral("Router: "));
       rootState_->setShellObjects(theme_, router_.get(), &localization());
     }

@@ -24,7 +24,7 @@ ShellLinks ShellLinks::fromConfig() {
 
 ShellScope::ShellScope(core::ProviderContainer& container, core::StackRouter& router, Localization& localization,
                        UrlLauncher& launcher, ShellLinks links, DialogController* dialogs,
-                       SnackBarController* snackBars, QObject* parent)
+                       SnackBarController* snackBars, BottomSheetController* sheets, QObject* parent)
     : QObject(parent),
       container_(container),
       router_(&router),
@@ -32,7 +32,8 @@ ShellScope::ShellScope(core::ProviderContainer& container, core::StackRouter& ro
       launcher_(launcher),
       links_(std::move(links)),
       dialogs_(dialogs ? dialogs : new DialogController(this)),
-      snackBars_(snackBars ? snackBars : new SnackBarController(this)) {
+      snackBars_(snackBars ? snackBars : new SnackBarController(this)),
+      sheets_(sheets ? sheets : new BottomSheetController(this)) {
   // The analytics service stays while the shell's pages may send events.
   try {
     analyticsAlive_ = container_.listen(analyticsServiceProvider, [](const auto*, const auto&) {});
@@ -92,6 +93,10 @@ StatusPageState* ShellScope::createStatusPage(QObject* owner) {
 
 ActionFabWatcher* ShellScope::watchActionFabReset(QObject* owner) {
   return new ActionFabWatcher(container_, owner ? owner : this);
+}
+
+LanguageSheetState* ShellScope::createLanguageSheet(QObject* owner) {
+  return new LanguageSheetState(localization_, LanguageSheetState::analyticsLogger(container_), owner);
 }
 
 }  // namespace quorvel

@@ -4,7 +4,9 @@
 #include "core/providers/provider_subscription.h"
 #include "core/router/route_node.h"
 #include "core/router/stack_router.h"
+#include "shell/kit/bottom_sheet_controller.h"
 #include "shell/kit/dialog_controller.h"
+#include "shell/kit/language_sheet_state.h"
 #include "shell/kit/snack_bar_controller.h"
 #include "shell/dashboard/action_fab_watcher.h"
 #include "shell/dashboard/dashboard_state.h"
@@ -44,15 +46,17 @@ class ShellScope : public QObject {
   QML_UNCREATABLE("provided by the application")
   Q_PROPERTY(quorvel::DialogController* dialogs READ dialogs CONSTANT)
   Q_PROPERTY(quorvel::SnackBarController* snackBars READ snackBars CONSTANT)
+  Q_PROPERTY(quorvel::BottomSheetController* sheets READ sheets CONSTANT)
   Q_PROPERTY(QObject* localization READ localizationObject CONSTANT)
   Q_PROPERTY(QObject* router READ routerObject CONSTANT)
 
  public:
-  // The dialogs and snack bars are those the window shows; without them the
-  // scope keeps its own.
+  // The dialogs, snack bars and sheets are those the window shows; without
+  // them the scope keeps its own.
   ShellScope(core::ProviderContainer& container, core::StackRouter& router, Localization& localization,
              UrlLauncher& launcher, ShellLinks links = ShellLinks::fromConfig(), DialogController* dialogs = nullptr,
-             SnackBarController* snackBars = nullptr, QObject* parent = nullptr);
+             SnackBarController* snackBars = nullptr, BottomSheetController* sheets = nullptr,
+             QObject* parent = nullptr);
   ~ShellScope() override;
 
   core::ProviderContainer& container() const { return container_; }
@@ -62,6 +66,7 @@ class ShellScope : public QObject {
   const ShellLinks& links() const { return links_; }
   DialogController* dialogs() { return dialogs_; }
   SnackBarController* snackBars() { return snackBars_; }
+  BottomSheetController* sheets() { return sheets_; }
   QObject* localizationObject() const;
   QObject* routerObject() const { return router_; }
 
@@ -81,6 +86,8 @@ class ShellScope : public QObject {
   Q_INVOKABLE quorvel::UpdatePageState* createUpdatePage(QObject* owner);
   Q_INVOKABLE quorvel::StatusPageState* createStatusPage(QObject* owner);
   Q_INVOKABLE quorvel::ActionFabWatcher* watchActionFabReset(QObject* owner);
+  // The language sheet's list and choice; the choice is logged as analytics.
+  Q_INVOKABLE quorvel::LanguageSheetState* createLanguageSheet(QObject* owner);
 
  private:
   core::ProviderContainer& container_;
@@ -90,6 +97,7 @@ class ShellScope : public QObject {
   ShellLinks links_;
   DialogController* dialogs_;
   SnackBarController* snackBars_;
+  BottomSheetController* sheets_;
   core::ProviderSubscription analyticsAlive_;
 };
 

@@ -10,9 +10,10 @@
 namespace quorvel {
 
 ShellServices::ShellServices(core::ProviderContainer& container, core::StackRouter& router, Localization& localization,
-                             QQmlEngine* engine, DialogController* dialogs, SnackBarController* snackBars)
+                             QQmlEngine* engine, DialogController* dialogs, SnackBarController* snackBars,
+                             BottomSheetController* sheets)
     : scope_(std::make_unique<ShellScope>(container, router, localization, launcher_, ShellLinks::fromConfig(), dialogs,
-                                          snackBars)),
+                                          snackBars, sheets)),
       effects_(std::make_unique<AppShellEffects>(*scope_)) {
   router.addObserver(std::make_shared<TabRouteObserver>(container));
   if (engine) {

@@ -11,6 +11,7 @@ class QQmlEngine;
 namespace quorvel {
 
 class AppShellEffects;
+class BottomSheetController;
 class DialogController;
 class SnackBarController;
 class Localization;
@@ -22,7 +23,8 @@ class ShellScope;
 class ShellServices {
  public:
   ShellServices(core::ProviderContainer& container, core::StackRouter& router, Localization& localization,
-                QQmlEngine* engine, DialogController* dialogs, SnackBarController* snackBars);
+                QQmlEngine* engine, DialogController* dialogs, SnackBarController* snackBars,
+                BottomSheetController* sheets = nullptr);
   ~ShellServices();
 
   ShellScope& scope() const { return *scope_; }

@@ -234,9 +234,14 @@ TEST_F(MenusUiTest, SettingsRowsOpenProfileInvitesAndLanguage) {
   settle();
   openMenu("settingsMenuButton", "settingsMenu");
   click(find(QStringLiteral("languageRow")));
-  ASSERT_TRUE(waitUntil([&] { return find<QObject>(QStringLiteral("languageSheet"))->property("opened").toBool(); }));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("languageSheet"))); }));
+  EXPECT_EQ(scope->sheets()->openCount(), 1);
+  QTest::qWait(400);  // the sheet slides in
+  settle();
   click(find(QStringLiteral("language:fr")));
   EXPECT_EQ(localization->current(), QStringLiteral("fr"));
+  EXPECT_TRUE(waitUntil([&] { return scope->sheets()->openCount() == 0; })) << "the choice closes the sheet";
+  EXPECT_TRUE(waitForEvent(QStringLiteral(" SELECT_LANGUAGE")));
   EXPECT_EQ(text("topBarTitle"), QStringLiteral("Accueil")) << "the texts follow the new language";
 }
 

@@ -149,6 +149,7 @@ class ShellFixture : public ::testing::Test {
         "import QtQuick\nimport Quorvel\n"
         "Item {\n"
         "  RouterView { anchors.fill: parent; router: testRouter }\n"
+        "  BottomSheetHost { anchors.fill: parent; controller: shellScope.sheets }\n"
         "}\n",
         QUrl(QStringLiteral("qrc:/shell_fixture.qml")));
     root_.reset(qobject_cast<QQuickItem*>(component.create()));

@@ -38,7 +38,7 @@ Rectangle {
         target: page.dash
         function onKeyboardDismissRequested() { page.forceActiveFocus() }
         function onWelcomeRequested() { welcome.open() }
-        function onLanguageSheetRequested() { languageSheet.open() }
+        function onLanguageSheetRequested() { page.openLanguageSheet() }
     }
 
     Shortcut {
@@ -185,7 +185,7 @@ Rectangle {
         dash: page.dash
         theme: page.theme
         labelOf: page.tr
-        onLanguageRequested: languageSheet.open()
+        onLanguageRequested: page.openLanguageSheet()
     }
 
     WelcomeDialog {
@@ -196,11 +196,20 @@ Rectangle {
         labelOf: page.tr
     }
 
-    DashboardLanguageSheet {
-        id: languageSheet
-        objectName: "languageSheet"
-        localization: page.scope ? page.scope.localization : null
-        theme: page.theme
-        labelOf: page.tr
+    // The language sheet in the window's bottom sheets; its list and choice
+    // are made once for the page.
+    property LanguageSheetState languageSelection: null
+    function openLanguageSheet() {
+        if (!page.scope)
+            return
+        if (!page.languageSelection)
+            page.languageSelection = page.scope.createLanguageSheet(page)
+        page.scope.sheets.openAppBottomSheet(languageSheetContent, { selection: page.languageSelection })
+    }
+    Component {
+        id: languageSheetContent
+        LanguageSheet {
+            texts: page.texts
+        }
     }
 }
