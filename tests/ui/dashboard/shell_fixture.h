@@ -148,6 +148,7 @@ class ShellFixture : public ::testing::Test {
     component.setData(
         "import QtQuick\nimport Quorvel\n"
         "Item {\n"
+        "  Component.onCompleted: Kit.assetsPath = \"" QUORVEL_SOURCE_DIR "/assets\"\n"
         "  RouterView { anchors.fill: parent; router: testRouter }\n"
         "  BottomSheetHost { anchors.fill: parent; controller: shellScope.sheets }\n"
         "}\n",

@@ -51,6 +51,35 @@ TEST_F(StatusPagesUiTest, TheSpacingUnitIsSixtyAboveSixHundredWideElseAFifth) {
   EXPECT_DOUBLE_EQ(unit->height(), 60);
 }
 
+TEST_F(StatusPagesUiTest, EachPageShowsTheLogoAndItsPictureAtTheirSizes) {
+  struct Case {
+    const char* route;
+    const char* picture;
+    QSizeF size;
+  };
+  showRouter(QSize(800, 900));
+  for (const Case& c : {Case{"MaintenanceRoute", "maintenancePage.png", {168, 157}},
+                        Case{"UpdateRoute", "refresh.png", {68, 100}}, Case{"NotFoundRoute", "sadCat.png", {331, 110}},
+                        Case{"AccountUnavailableRoute", "sadCat.png", {331, 110}}}) {
+    SCOPED_TRACE(c.route);
+    wait(router->replaceAll({core::RouteValue{.name = QString::fromLatin1(c.route)}}));
+    settle();
+    for (const char* name : {"statusLogo", "statusPicture"}) {
+      SCOPED_TRACE(name);
+      QQuickItem* image = find(QString::fromLatin1(name));
+      ASSERT_NE(image, nullptr);
+      ASSERT_TRUE(waitUntil([&] { return image->property("status").toInt() != 2; }));  // not loading
+      EXPECT_EQ(image->property("status").toInt(), 1) << "loaded: " << image->property("source").toString().toStdString();
+      EXPECT_TRUE(shown(image));
+    }
+    QQuickItem* picture = find(QStringLiteral("statusPicture"));
+    EXPECT_TRUE(picture->property("source").toString().endsWith(QLatin1String(c.picture)));
+    EXPECT_EQ(QSizeF(picture->width(), picture->height()), c.size);
+    QQuickItem* logo = find(QStringLiteral("statusLogo"));
+    EXPECT_EQ(QSizeF(logo->width(), logo->height()), QSizeF(112, 36));
+  }
+}
+
 TEST_F(StatusPagesUiTest, TwoServiceOutagesOpenOneMaintenancePageThatPollsUntilTheServiceAnswers) {
   showRouter(QSize(800, 700));
   push(QStringLiteral("LandingRoute"));

@@ -62,6 +62,7 @@ Rectangle {
                     }
                     Image {
                         id: logo
+                        objectName: "statusLogo"
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 112
                         height: 36
