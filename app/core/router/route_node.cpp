@@ -5,6 +5,8 @@ namespace quorvel::core {
 RouteNode::RouteNode(const RouteDefinition& definition, RouteValue value, QUrl page, QObject* parent)
     : QObject(parent), definition_(&definition), value_(std::move(value)), page_(std::move(page)) {}
 
+RouteNode::~RouteNode() { Q_EMIT exit_->left(); }
+
 QVariantMap RouteNode::pageProperties() const {
   QVariantMap properties = definition_->pageProperties;
   properties.insert(QStringLiteral("routeName"), value_.name);

@@ -7,10 +7,26 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <memory>
+#include <optional>
+
 #include "core/router/route_definition.h"
 #include "core/router/route_value.h"
 
 namespace quorvel::core {
+
+// Tells whoever waits for a route that it has left its stack, and with what
+// result. It outlives the route's node.
+class RouteExit : public QObject {
+  Q_OBJECT
+
+ public:
+  // Set when the route is popped with a result; none when it went any other way.
+  std::optional<QVariant> result;
+
+ Q_SIGNALS:
+  void left();
+};
 
 // One route placed on a stack: its value, the page shown for it and, for a
 // nested stack or a tab router, the routes inside it.
@@ -58,7 +74,14 @@ class RouteNode : public QObject {
   void childrenChanged();
   void activeIndexChanged();
 
+ public:
+  ~RouteNode() override;
+  // What the page hands back to whoever pushed it; `left` is emitted when
+  // the node goes.
+  std::shared_ptr<RouteExit> exit() const { return exit_; }
+
  private:
+  std::shared_ptr<RouteExit> exit_ = std::make_shared<RouteExit>();
   const RouteDefinition* definition_;
   RouteValue value_;
   QUrl page_;

@@ -1,5 +1,7 @@
 #include "core/router/stack_router.h"
 
+#include <QCoroSignal>
+
 #include <algorithm>
 
 #include "core/router/route_errors.h"
@@ -264,6 +266,34 @@ bool StackRouter::pop() {
   removed->deleteLater();
   notifyChanged();
   return true;
+}
+
+bool StackRouter::popWithResult(const QVariant& result) {
+  RouteNode* popped = nullptr;
+  for (RouteNode* node = top(); node; node = node->activeChild()) {
+    if (node->isStack() && node->children().size() > 1) popped = node->children().last();
+  }
+  if (!popped && stack_.size() > 1) popped = top();
+  if (!popped) return false;
+  popped->exit()->result = result;
+  return pop();
+}
+
+QCoro::Task<std::optional<QVariant>> StackRouter::pushForResult(RouteValue route) {
+  const QString name = route.name;
+  auto pushing = push(std::move(route));
+  if (!co_await std::move(pushing)) co_return std::nullopt;
+  // The pushed route is the deepest shown route of that name.
+  RouteNode* pushed = nullptr;
+  for (RouteNode* node = top(); node; node = node->activeChild()) {
+    if (node->name() == name) pushed = node;
+  }
+  if (!pushed) co_return std::nullopt;
+  // The exit outlives the node, so its signal reaches this coroutine after
+  // the node is deleted.
+  const std::shared_ptr<RouteExit> exit = pushed->exit();
+  co_await qCoro(exit.get(), &RouteExit::left);
+  co_return exit->result;
 }
 
 int StackRouter::removeRoutesNamed(const QString& name) {

@@ -57,6 +57,13 @@ class StackRouter : public QObject {
   // the top of the root stack when it holds more than one. False when nothing
   // could be popped.
   Q_INVOKABLE bool pop();
+  // Pops like pop(), handing `result` to whoever waits for the popped route
+  // with pushForResult().
+  Q_INVOKABLE bool popWithResult(const QVariant& result);
+  // Pushes a route and completes when that route has left the stack, with
+  // the result it was popped with; none when it left without one (a plain
+  // back, a replaced stack) or could not be pushed.
+  QCoro::Task<std::optional<QVariant>> pushForResult(RouteValue route);
   // Removes every route of the root stack with this name, keeping at least one
   // route on the stack; the routes below come back as they were. Returns how
   // many were removed.

@@ -17,6 +17,7 @@
 #include "shell/shell_providers.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QTimer>
 
 namespace quorvel {
@@ -396,7 +397,23 @@ void DashboardState::menuHidden() {
 void DashboardState::openJoinRequests() { scope_.pushRoute(QStringLiteral("ChannelJoinRequestRoute")); }
 void DashboardState::openReports() { scope_.pushRoute(QStringLiteral("ModerationReportsRoute")); }
 void DashboardState::openCreateChannel() { scope_.pushRoute(QStringLiteral("ChannelCreateRoute")); }
-void DashboardState::addChannel() { scope_.pushRoute(QStringLiteral("ChannelCodeJoinRoute")); }
+void DashboardState::addChannel() {
+  core::unawaited(addChannelFlow(), QStringLiteral("Adding a channel failed: "));
+}
+
+QCoro::Task<void> DashboardState::addChannelFlow() {
+  // Everything used after the page closes is taken now: the dashboard may be
+  // gone by then.
+  QPointer<SnackBarController> snackBars = scope_.snackBars();
+  const QString added = scope_.tr(QStringLiteral("19_1_signUp_ChannelCode_channelAdded"));
+  std::shared_ptr<DashboardFeatures> features = container_.read(dashboardFeaturesProvider);
+  auto page = scope_.router().pushForResult(core::RouteValue{.name = QStringLiteral("ChannelCodeJoinRoute")});
+  const std::optional<QVariant> result = co_await std::move(page);
+  if (!result || result->typeId() != QMetaType::Bool || !result->toBool()) co_return;
+  auto refresh = features->refreshMyChannels();
+  co_await std::move(refresh);
+  if (snackBars) snackBars->showSnackMessage(added);
+}
 
 void DashboardState::openHelpCenter() {
   scope_.logEvent(QStringLiteral("OPEN_FAQ"), QStringLiteral("viewed the \"FAQ\" page"));

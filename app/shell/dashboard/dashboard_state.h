@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/async/timer_handle.h"
+
+#include <QCoroTask>
 #include "core/providers/provider_subscription.h"
 #include "core/router/route_node.h"
 #include "shell/dashboard/dashboard_refresh.h"
@@ -107,6 +109,8 @@ class DashboardState : public QObject {
   Q_INVOKABLE void openJoinRequests();
   Q_INVOKABLE void openReports();
   Q_INVOKABLE void openCreateChannel();
+  // Add-channel flow: the channel-code page, and when it reports a joined
+  // channel (true), the member's channels reloaded, then a notice.
   Q_INVOKABLE void addChannel();
   Q_INVOKABLE void openHelpCenter();
   Q_INVOKABLE void openContactSupport();
@@ -141,6 +145,7 @@ class DashboardState : public QObject {
   void notificationNoticeRequested();
 
  private:
+  QCoro::Task<void> addChannelFlow();
   void startVisit();
   void readWelcomeFlag();
   void considerWelcome();

@@ -147,6 +147,41 @@ TEST_F(MenusUiTest, AMemberWithoutRightsSeesOnlyTheirChannelsAndHelp) {
   EXPECT_GE(features->count("refreshJoinRequestCount"), 2);
 }
 
+TEST_F(MenusUiTest, AddingAChannelReloadsTheChannelsOnlyWhenThePageReportsAJoin) {
+  signIn();
+  openDashboard();
+  const QString added = localization->tr(QStringLiteral("19_1_signUp_ChannelCode_channelAdded"));
+  ASSERT_EQ(added, QStringLiteral("Channel added"));
+  struct Case {
+    const char* how;
+    std::optional<QVariant> result;
+    bool reloads;
+  };
+  for (const Case& c : {Case{"back", std::nullopt, false}, Case{"false", QVariant(false), false},
+                        Case{"a text", QVariant(QStringLiteral("true")), false}, Case{"true", QVariant(true), true}}) {
+    SCOPED_TRACE(c.how);
+    openMenu("topBarAppMenuButton", "appMenu");  // reloads the channels itself
+    const int before = features->count("refreshMyChannels");
+    click(find(QStringLiteral("addChannelRow")));
+    ASSERT_TRUE(waitUntil([&] { return stackNames().last() == QStringLiteral("ChannelCodeJoinRoute"); }));
+    EXPECT_EQ(features->count("refreshMyChannels"), before);
+    if (c.result) {
+      ASSERT_TRUE(router->popWithResult(*c.result));
+    } else {
+      ASSERT_TRUE(router->pop());
+    }
+    settle();
+    EXPECT_EQ(stackNames().last(), QStringLiteral("DashboardRoute"));
+    if (c.reloads) {
+      EXPECT_TRUE(waitUntil([&] { return scope->snackBars()->message() == added; }));
+      EXPECT_EQ(features->count("refreshMyChannels"), before + 1);
+    } else {
+      EXPECT_EQ(features->count("refreshMyChannels"), before);
+      EXPECT_NE(scope->snackBars()->message(), added);
+    }
+  }
+}
+
 TEST_F(MenusUiTest, ModerationRowsFollowPermissionsAndCounts) {
   signIn(QStringLiteral("Mo"), {QStringLiteral("view_moderation_reports")});
   openDashboard();

@@ -5,6 +5,7 @@
 #include "support/task_result.h"
 
 #include <QCoroTask>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -272,6 +273,55 @@ TEST(StackRouter, AGuardThatRefusesLeavesAReplacedStackAsItWas) {
   run(router.start());
   guard->refuse = "DetailRoute";
   EXPECT_FALSE(run(router.replaceAll({route("DetailRoute", ScreenArgs{.id = "q"})})));
+  EXPECT_EQ(router.describe(), QStringList{"StartRoute"});
+}
+
+// Pushes a route and stores what it hands back once it has left.
+QCoro::Task<void> pushAndKeepResult(StackRouter* router, RouteValue value,
+                                    std::optional<std::optional<QVariant>>* out) {
+  auto pushing = router->pushForResult(std::move(value));
+  *out = co_await std::move(pushing);
+}
+
+TEST(StackRouter, APushedRouteHandsBackTheResultItWasPoppedWith) {
+  struct Case {
+    const char* how;
+    const char* pushed;
+    std::function<void(StackRouter&)> leave;
+    std::optional<QVariant> expected;
+  };
+  const QList<Case> cases{
+      {"popped with a result", "DetailRoute", [](StackRouter& r) { r.popWithResult(42); }, QVariant(42)},
+      {"a plain back", "DetailRoute", [](StackRouter& r) { r.pop(); }, std::nullopt},
+      {"a replaced stack", "DetailRoute", [](StackRouter& r) { run(r.replaceAll({route("StartRoute")})); },
+       std::nullopt},
+      {"removed by name", "DetailRoute", [](StackRouter& r) { r.removeRoutesNamed(QStringLiteral("DetailRoute")); },
+       std::nullopt},
+      {"the top of a nested stack", "StepTwoRoute", [](StackRouter& r) { r.popWithResult(QStringLiteral("done")); },
+       QVariant(QStringLiteral("done"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    StackRouter router(fixtureTable());
+    run(router.start());
+    run(router.push(route("StepOneRoute")));
+    std::optional<std::optional<QVariant>> result;
+    const QString name = QString::fromLatin1(c.pushed);
+    auto waiting = pushAndKeepResult(&router, route(c.pushed, name == "DetailRoute" ? AnyRouteArgs(ScreenArgs{.id = "d"})
+                                                                                 : AnyRouteArgs()),
+                                     &result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router.currentRouteNames().last() == name; }, 5000));
+    EXPECT_FALSE(result.has_value()) << "waits while the route is shown";
+    c.leave(router);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    EXPECT_EQ(*result, c.expected);
+  }
+}
+
+TEST(StackRouter, APopWithAResultOnTheLastPageDoesNothing) {
+  StackRouter router(fixtureTable());
+  run(router.start());
+  EXPECT_FALSE(router.popWithResult(true));
   EXPECT_EQ(router.describe(), QStringList{"StartRoute"});
 }
 
