@@ -22,7 +22,8 @@ Item {
         visible: nodeView.shownChild === null || nodeView.pageHostsTabs
         source: nodeView.node ? nodeView.node.page : ""
         onLoaded: {
-            page.item.routeName = Qt.binding(() => nodeView.node.name)
+            // The node goes before its view when the route leaves.
+            page.item.routeName = Qt.binding(() => nodeView.node ? nodeView.node.name : "")
             page.item.theme = Qt.binding(() => nodeView.theme)
             if (page.item.hostsTabs === true)
                 page.item.tabsNode = Qt.binding(() => nodeView.node)
