@@ -31,33 +31,34 @@ AppShellEffects::AppShellEffects(ShellScope& scope, QObject* parent) : QObject(p
   subscriptions_.push_back(container.listen(versionInfoProvider, [this](const auto*, const auto&) {
     core::unawaited(checkOptionalUpdate(scope_), QStringLiteral("Optional update check failed: "));
   }));
-  // Post views: the count stream of each new service instance replaces the
-  // previous one; every settled count above 0 sends the queue through the
-  // service of that moment.
-  subscriptions_.push_back(container.listen(
-      viewServiceProvider,
-      [this](const auto*, const std::shared_ptr<ViewService>& service) {
-        viewCount_ = service->watchPendingViewCount().listen([this](const int& count) {
-          if (count <= 0) return;
-          auto service = scope_.container().read(viewServiceProvider);
-          core::unawaited(service->flushViews(), QStringLiteral("Sending post views failed: "));
-        });
-      },
-      true));
-  // Video watch events, the same way.
-  subscriptions_.push_back(container.listen(
-      videoWatchEventServiceProvider,
-      [this](const auto*, const std::shared_ptr<VideoWatchEventService>& service) {
-        watchEventCount_ = service->watchPendingVideoEventsCount().listen([this](const int& count) {
-          if (count <= 0) return;
-          auto service = scope_.container().read(videoWatchEventServiceProvider);
-          core::unawaited(service->flushVideoWatchEvents(), QStringLiteral("Sending video watch events failed: "));
-        });
-      },
-      true));
+  sendQueueWhenSettled(viewServiceProvider, &ViewService::watchPendingViewCount, &ViewService::flushViews, viewCount_,
+                       QStringLiteral("Sending post views failed: "));
+  sendQueueWhenSettled(videoWatchEventServiceProvider, &VideoWatchEventService::watchPendingVideoEventsCount,
+                       &VideoWatchEventService::flushVideoWatchEvents, watchEventCount_,
+                       QStringLiteral("Sending video watch events failed: "));
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, &AppShellEffects::onAppResumed);
   }
+}
+
+template <class Service>
+void AppShellEffects::sendQueueWhenSettled(const core::Provider<std::shared_ptr<Service>>& provider,
+                                           core::Stream<int> (Service::*settledCount)() const,
+                                           QCoro::Task<void> (Service::*send)(), core::Subscription& count,
+                                           const QString& failure) {
+  // The count stream of each new service instance replaces the previous one;
+  // every settled count above 0 sends the queue through the service of that
+  // moment.
+  subscriptions_.push_back(scope_.container().listen(
+      provider,
+      [this, &provider, settledCount, send, &count, failure](const auto*, const std::shared_ptr<Service>& service) {
+        count = ((*service).*settledCount)().listen([this, &provider, send, failure](const int& pending) {
+          if (pending <= 0) return;
+          std::shared_ptr<Service> current = scope_.container().read(provider);
+          core::unawaited(((*current).*send)(), failure);
+        });
+      },
+      true));
 }
 
 AppShellEffects::~AppShellEffects() {

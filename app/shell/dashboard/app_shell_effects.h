@@ -1,7 +1,11 @@
 #pragma once
 
 #include "core/providers/provider_subscription.h"
+#include "core/providers/providers.h"
+#include "core/reactive/stream.h"
 #include "core/reactive/subscription.h"
+
+#include <QCoroTask>
 
 #include <QObject>
 #include <QSizeF>
@@ -40,6 +44,12 @@ class AppShellEffects : public QObject {
   void onAppResumed(Qt::ApplicationState state);
 
  private:
+  // Sends a queue whenever its count, settled by its service, is above 0.
+  template <class Service>
+  void sendQueueWhenSettled(const core::Provider<std::shared_ptr<Service>>& provider,
+                            core::Stream<int> (Service::*settledCount)() const, QCoro::Task<void> (Service::*send)(),
+                            core::Subscription& count, const QString& failure);
+
   ShellScope& scope_;
   std::vector<core::ProviderSubscription> subscriptions_;
   // The count streams of the current view and watch-event services, replaced

@@ -145,4 +145,34 @@ class ApiFixture : public ::testing::Test {
   bool realDatabases = false;
 };
 
+// Signed in against the local backend with the main database on disk, the
+// service of one queue kept alive for the whole test.
+template <class Service>
+class SignedInQueueFixture : public ApiFixture {
+ protected:
+  explicit SignedInQueueFixture(const core::Provider<std::shared_ptr<Service>>& service) : service_(service) {}
+
+  void SetUp() override {
+    ApiFixture::SetUp();
+    auto& c = make({}, Databases::real);
+    keepDatabase = c.listen(driftDatabaseProvider, [](auto, auto&) {});
+    keepService = c.listen(service_, [](auto, auto&) {}, false);
+    signIn(c);
+    wait(c.future(driftDatabaseProvider));
+  }
+  void TearDown() override {
+    keepService = {};
+    keepDatabase = {};
+    ApiFixture::TearDown();
+  }
+
+  std::shared_ptr<Service> service() { return container->read(service_); }
+
+  core::ProviderSubscription keepDatabase;
+  core::ProviderSubscription keepService;
+
+ private:
+  const core::Provider<std::shared_ptr<Service>>& service_;
+};
+
 }  // namespace quorvel::testing

@@ -19,21 +19,9 @@ namespace {
 
 using devserver::ScriptedAnswer;
 
-class PostViewQueue : public ApiFixture {
+class PostViewQueue : public SignedInQueueFixture<ViewService> {
  protected:
-  void SetUp() override {
-    ApiFixture::SetUp();
-    auto& c = make({}, Databases::real);
-    keepDatabase = c.listen(driftDatabaseProvider, [](auto, auto&) {});
-    keepService = c.listen(viewServiceProvider, [](auto, auto&) {}, false);
-    signIn(c);
-    wait(c.future(driftDatabaseProvider));
-  }
-  void TearDown() override {
-    keepService = {};
-    keepDatabase = {};
-    ApiFixture::TearDown();
-  }
+  PostViewQueue() : SignedInQueueFixture(viewServiceProvider) {}
 
   void queue(const QString& postId, const QDateTime& at) {
     wait(container->read(newsDaoProvider)->upsertViewRow(queuedPostViewRow(postId, QStringLiteral("1.1.9"), at)));
@@ -48,8 +36,6 @@ class PostViewQueue : public ApiFixture {
   }
   static QDateTime at(int minute) { return QDateTime(QDate(2025, 3, 1), QTime(10, minute), Qt::UTC); }
 
-  core::ProviderSubscription keepDatabase;
-  core::ProviderSubscription keepService;
 };
 
 TEST_F(PostViewQueue, AnEmptyQueueSendsNothing) {

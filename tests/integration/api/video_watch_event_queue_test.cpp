@@ -18,23 +18,10 @@ namespace {
 
 using devserver::ScriptedAnswer;
 
-class VideoWatchEventQueue : public ApiFixture {
+class VideoWatchEventQueue : public SignedInQueueFixture<VideoWatchEventService> {
  protected:
-  void SetUp() override {
-    ApiFixture::SetUp();
-    auto& c = make({}, Databases::real);
-    keepDatabase = c.listen(driftDatabaseProvider, [](auto, auto&) {});
-    keepService = c.listen(videoWatchEventServiceProvider, [](auto, auto&) {}, false);
-    signIn(c);
-    wait(c.future(driftDatabaseProvider));
-  }
-  void TearDown() override {
-    keepService = {};
-    keepDatabase = {};
-    ApiFixture::TearDown();
-  }
+  VideoWatchEventQueue() : SignedInQueueFixture(videoWatchEventServiceProvider) {}
 
-  std::shared_ptr<VideoWatchEventService> service() { return container->read(videoWatchEventServiceProvider); }
   VideoWatchEventModel record(const QString& videoId, qint64 watched, VideoWatchStoppedReason reason) {
     return wait(service()->recordVideoWatchEvent(videoId, watched, 60000, reason, at(1, 0), at(1, 30)));
   }
@@ -51,8 +38,6 @@ class VideoWatchEventQueue : public ApiFixture {
     return QDateTime(QDate(2025, 3, 1), QTime(12, minute, second), Qt::OffsetFromUTC, 2 * 3600);
   }
 
-  core::ProviderSubscription keepDatabase;
-  core::ProviderSubscription keepService;
 };
 
 TEST_F(VideoWatchEventQueue, RecordingStoresTheEventWithThisDevicesDetails) {
