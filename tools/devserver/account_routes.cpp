@@ -272,6 +272,8 @@ void installAccountRoutes(DevServer& server) {
     if (!state->signedIn(request)) return unauthorised();
     return message(QStringLiteral("ok"), 200);
   });
+
+  server.setSignedInCheck([state](const HttpRequest& request) { return state->signedIn(request) != nullptr; });
 }
 
 }  // namespace quorvel::devserver

@@ -38,6 +38,9 @@ bool authorised(const AuthState& state, const HttpRequest& request) {
   return !state.current.isEmpty() && request.header("Authorization") == "Bearer " + state.current.toUtf8();
 }
 
+// Whether a request carries a token some installed sign-in flow handed out.
+using Authorised = std::function<bool(const HttpRequest&)>;
+
 }  // namespace
 
 void installAuthRoutes(DevServer& server) {
@@ -89,22 +92,29 @@ void installAuthRoutes(DevServer& server) {
     return tokenAnswer(state->issue());
   });
 
-  server.route("GET", QStringLiteral("/api/recovery-codes/<id>"), [state](const HttpRequest& request) {
-    if (!authorised(*state, request)) return unauthorised();
+  // Tokens of this flow, and those of the server's own member accounts.
+  installMemberRoutes(server, [state, &server](const HttpRequest& request) {
+    return authorised(*state, request) || server.isSignedIn(request);
+  });
+}
+
+void installMemberRoutes(DevServer& server, std::function<bool(const HttpRequest&)> signedIn) {
+  server.route("GET", QStringLiteral("/api/recovery-codes/<id>"), [signedIn](const HttpRequest& request) {
+    if (!signedIn(request)) return unauthorised();
     return HttpResponse::json(QJsonObject{{QStringLiteral("data"),
                                            QJsonObject{{QStringLiteral("code"), QStringLiteral("RC-") + request.param(QStringLiteral("id"))},
                                                        {QStringLiteral("expires_at"), QStringLiteral("2030-01-01T00:00:00Z")}}}});
   });
 
-  server.route("POST", QStringLiteral("/api/recovery-codes/<id>"), [state](const HttpRequest& request) {
-    if (!authorised(*state, request)) return unauthorised();
+  server.route("POST", QStringLiteral("/api/recovery-codes/<id>"), [signedIn](const HttpRequest& request) {
+    if (!signedIn(request)) return unauthorised();
     return HttpResponse::json(QJsonObject{{QStringLiteral("data"),
                                            QJsonObject{{QStringLiteral("code"), QStringLiteral("NEW-") + request.param(QStringLiteral("id"))},
                                                        {QStringLiteral("expires_at"), QStringLiteral("2030-01-02T00:00:00Z")}}}});
   });
 
-  server.route("POST", QStringLiteral("/api/analytics"), [state](const HttpRequest& request) {
-    if (!authorised(*state, request)) return unauthorised();
+  server.route("POST", QStringLiteral("/api/analytics"), [signedIn](const HttpRequest& request) {
+    if (!signedIn(request)) return unauthorised();
     const QJsonObject body = request.jsonObject();
     QJsonObject errors;
     for (const char* key : {"event", "description"}) {
@@ -119,8 +129,8 @@ void installAuthRoutes(DevServer& server) {
     return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")}});
   });
   // Post views in batches: {data: [{id, type, viewed_at "yyyy-MM-dd HH:mm:ss", meta {}}]}.
-  server.route("POST", QStringLiteral("/api/views"), [state](const HttpRequest& request) {
-    if (!authorised(*state, request)) return unauthorised();
+  server.route("POST", QStringLiteral("/api/views"), [signedIn](const HttpRequest& request) {
+    if (!signedIn(request)) return unauthorised();
     const QJsonValue data = request.jsonObject().value(QStringLiteral("data"));
     if (!data.isArray()) {
       return validationFailed(QJsonObject{{QStringLiteral("data"), QJsonArray{QStringLiteral("must be an array")}}});
@@ -151,8 +161,8 @@ void installAuthRoutes(DevServer& server) {
   });
   // Video watch events in batches: {data: [{video_id, duration_watched, video_duration, stopped_reason,
   // started_at, stopped_at "yyyy-MM-dd HH:mm:ss", device_type, app_version}]}.
-  server.route("POST", QStringLiteral("/api/video-watch-events"), [state](const HttpRequest& request) {
-    if (!authorised(*state, request)) return unauthorised();
+  server.route("POST", QStringLiteral("/api/video-watch-events"), [signedIn](const HttpRequest& request) {
+    if (!signedIn(request)) return unauthorised();
     const QJsonValue data = request.jsonObject().value(QStringLiteral("data"));
     if (!data.isArray()) {
       return validationFailed(QJsonObject{{QStringLiteral("data"), QJsonArray{QStringLiteral("must be an array")}}});
@@ -183,8 +193,8 @@ void installAuthRoutes(DevServer& server) {
                                           {QStringLiteral("count"), events.size()}});
   });
   // A protected resource for the client tests.
-  server.route("GET", QStringLiteral("/api/ping"), [state](const HttpRequest& request) {
-    if (!authorised(*state, request)) return unauthorised();
+  server.route("GET", QStringLiteral("/api/ping"), [signedIn](const HttpRequest& request) {
+    if (!signedIn(request)) return unauthorised();
     return HttpResponse::json(QJsonObject{{QStringLiteral("pong"), true}});
   });
 }

@@ -94,6 +94,11 @@ class DevServer : public QObject {
 
   // The build number GET /api/version reports.
   void setBuildNumber(int buildNumber) { buildNumber_ = buildNumber; }
+
+  // Whether a request carries the token of one of the server's own member
+  // accounts (the account routes set the check when they are installed).
+  bool isSignedIn(const HttpRequest& request) const { return signedInCheck_ && signedInCheck_(request); }
+  void setSignedInCheck(std::function<bool(const HttpRequest&)> check) { signedInCheck_ = std::move(check); }
   int buildNumber() const { return buildNumber_; }
 
   // Crash-report envelopes posted to /api/<project_id>/envelope/ with a
@@ -133,6 +138,7 @@ class DevServer : public QObject {
   QList<ReceivedEnvelope> envelopes_;
   UpgradeHandler upgradeHandler_;
   int buildNumber_;
+  std::function<bool(const HttpRequest&)> signedInCheck_;
 };
 
 }  // namespace quorvel::devserver

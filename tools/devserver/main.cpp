@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   quorvel::devserver::DevServer server;
-  quorvel::devserver::installAuthRoutes(server);
-  quorvel::devserver::installShellRoutes(server);
+  quorvel::devserver::installRunRoutes(server);
   if (parser.isSet(buildOption)) {
     bool ok = false;
     const int build = parser.value(buildOption).toInt(&ok);

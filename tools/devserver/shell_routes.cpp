@@ -1,5 +1,6 @@
 #include "devserver/shell_routes.h"
 
+#include "devserver/auth_routes.h"
 #include "devserver/dev_server.h"
 
 #include <QJsonObject>
@@ -15,6 +16,11 @@ void installShellRoutes(DevServer& server) {
     }
     return HttpResponse::json(QJsonObject{{QStringLiteral("data"), QJsonObject{}}});
   });
+}
+
+void installRunRoutes(DevServer& server) {
+  installMemberRoutes(server, [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installShellRoutes(server);
 }
 
 }  // namespace quorvel::devserver
