@@ -67,7 +67,8 @@ RegisterStepFrame {
             width: suggestionList.width
             text: modelData.address
             enabled: !modelData.nothingFound
-            onClicked: state.chooseSuggestion(index)
+            // Inside the delegate, `state` would name its own state property.
+            onClicked: root.pageState.chooseSuggestion(index)
         }
     }
     Text {
