@@ -10,7 +10,7 @@
 
 namespace quorvel {
 
-AccountPageState::AccountPageState(QObject* parent) : QObject(parent) {}
+AccountPageState::AccountPageState(QObject* parent) : QObject(parent), links_(new LinkOpener(this)) {}
 
 AccountPageState::~AccountPageState() {
   QObject::disconnect(windowWidth_);
@@ -130,7 +130,13 @@ void AccountPageState::open(const QString& routeName) {
   core::unawaited(router_->push(core::RouteValue{.name = routeName}), QStringLiteral("Navigation: "));
 }
 
-void AccountPageState::openLegal(const QString& target) { openLegalLink(target); }
+void AccountPageState::openLegal(const QString& target) {
+  if (const std::optional<QString> address = legalLinkAddress(target)) links_->openLink(*address, *address);
+}
+
+void AccountPageState::openWebsitePage(const QString& path) {
+  if (const std::optional<QString> address = websitePageAddress(path)) links_->openLink(*address, *address);
+}
 
 DialogState* AccountPageState::track(const QString& kind, DialogState* dialog) {
   dialogKind_ = kind;

@@ -4,6 +4,7 @@
 #include "core/router/route_node.h"
 #include "core/router/route_value.h"
 #include "shell/kit/dialog_controller.h"
+#include "shell/kit/link_opener.h"
 #include "shell/kit/snack_bar_controller.h"
 
 #include <QObject>
@@ -44,6 +45,9 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QQuickItem* page READ page WRITE setPage NOTIFY pageChanged)
   Q_PROPERTY(quorvel::SnackBarController* snackBars READ snackBars NOTIFY attached)
   Q_PROPERTY(quorvel::DialogController* dialogs READ dialogs NOTIFY attached)
+  // Opens the page's links outside the application (only https, http and
+  // mailto addresses, when the platform says it can open them).
+  Q_PROPERTY(quorvel::LinkOpener* links READ links CONSTANT)
   // The window is narrower than 600 logical pixels.
   Q_PROPERTY(bool narrow READ narrow NOTIFY narrowChanged)
   // The translations of the current locale by key: texts["3_1_error_network_helptext"].
@@ -63,6 +67,7 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   // The window's hosts (or the page's own when it has none).
   SnackBarController* snackBars();
   DialogController* dialogs();
+  LinkOpener* links() const { return links_; }
   bool narrow() const;
   QQmlPropertyMap* texts() const;
 
@@ -107,8 +112,11 @@ class AccountPageState : public QObject, public QQmlParserStatus {
 
   // Pushes a route without arguments ("SignIn1PhoneRoute").
   Q_INVOKABLE void open(const QString& routeName);
-  // A link of the terms text ("TermsLink", "PrivacyLink").
+  // A link of the terms text: "TermsLink" opens the web site's terms,
+  // "PrivacyLink" its privacy page; any other target does nothing.
   Q_INVOKABLE void openLegal(const QString& target);
+  // A page of the web site ("/faq/..."); nothing without a web site address.
+  void openWebsitePage(const QString& path);
 
  Q_SIGNALS:
   void pageChanged();
@@ -138,6 +146,7 @@ class AccountPageState : public QObject, public QQmlParserStatus {
 
   QPointer<SnackBarController> snackBars_;
   QPointer<DialogController> dialogs_;
+  LinkOpener* links_;
   SnackBarController* ownSnackBars_ = nullptr;
   DialogController* ownDialogs_ = nullptr;
   bool attached_ = false;
