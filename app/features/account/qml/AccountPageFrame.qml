@@ -17,8 +17,19 @@ Rectangle {
     default property alias content: body.data
     property alias bottomBar: bottom.data
     readonly property real contentHeight: flick.height
+    // A picture behind everything, covering the whole page.
+    property url backgroundSource: ""
 
     color: frame.theme ? frame.theme.pageBackground : "#D5E4EB"
+
+    Image {
+        objectName: "pageBackground"
+        anchors.fill: parent
+        visible: frame.backgroundSource.toString() !== ""
+        source: frame.backgroundSource
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+    }
 
     MouseArea {
         anchors.fill: parent
