@@ -61,6 +61,14 @@ bool PlatformDispatcher::dispatch(std::exception_ptr error, const core::StackTra
 }
 
 void installPlatformErrorHook() {
+  // A second start in the same process (tests start the application again and
+  // again) finds the hook in place: taking it as the earlier handler would
+  // make it call itself for ever.
+  using Plain = bool (*)(std::exception_ptr, const core::StackTrace&);
+  if (const Plain* installed = platformDispatcher().onError.target<Plain>();
+      installed && *installed == &platformErrorHandler) {
+    return;
+  }
   previousPlatformHandler() = platformDispatcher().onError;
   platformDispatcher().onError = platformErrorHandler;
 }

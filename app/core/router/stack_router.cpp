@@ -68,6 +68,22 @@ QCoro::Task<bool> StackRouter::replaceAll(QList<RouteValue> routes) {
   co_return true;
 }
 
+QCoro::Task<bool> StackRouter::replace(RouteValue route) {
+  const std::weak_ptr<bool> alive = alive_;
+  auto resolving = resolve(std::move(route), false, 0);
+  auto resolved = co_await std::move(resolving);
+  if (!resolved || alive.expired()) co_return false;
+  if (!stack_.isEmpty()) {
+    RouteNode* old = stack_.takeLast();
+    for (const auto& observer : observers_) observer->didRemove(*old);
+    old->deleteLater();
+  }
+  // The views see the replaced stack once.
+  apply(*resolved, false);
+  notifyChanged();
+  co_return true;
+}
+
 QCoro::Task<std::optional<StackRouter::Plan>> StackRouter::resolve(RouteValue route, bool reuseShown, int redirects) {
   QList<RouteValue> guarded;
   std::optional<Plan> planned = plan(route, reuseShown, guarded);

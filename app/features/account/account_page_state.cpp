@@ -10,10 +10,25 @@
 
 namespace quorvel {
 
-AccountPageState::AccountPageState(QObject* parent)
-    : QObject(parent), snackBars_(new SnackBarController(this)), dialogs_(new DialogController(this)) {}
+AccountPageState::AccountPageState(QObject* parent) : QObject(parent), links_(new LinkOpener(this)) {}
 
-AccountPageState::~AccountPageState() { QObject::disconnect(windowWidth_); }
+AccountPageState::~AccountPageState() {
+  QObject::disconnect(windowWidth_);
+  // The window's dialog host outlives the page; the page's dialog does not.
+  if (const QPointer<DialogState> dialog = std::exchange(dialog_, nullptr)) dialog->close();
+}
+
+SnackBarController* AccountPageState::snackBars() {
+  if (snackBars_) return snackBars_;
+  if (!ownSnackBars_) ownSnackBars_ = new SnackBarController(this);
+  return ownSnackBars_;
+}
+
+DialogController* AccountPageState::dialogs() {
+  if (dialogs_) return dialogs_;
+  if (!ownDialogs_) ownDialogs_ = new DialogController(this);
+  return ownDialogs_;
+}
 
 void AccountPageState::setPage(QQuickItem* page) {
   if (page_ == page) return;
@@ -33,21 +48,28 @@ void AccountPageState::resolve() {
   if (attached_ || !page_) return;
   AppRouter* router = nullptr;
   core::RouteNode* node = nullptr;
+  SnackBarController* snackBars = nullptr;
+  DialogController* dialogs = nullptr;
   for (QQuickItem* item = page_->parentItem(); item; item = item->parentItem()) {
     const QVariant nodeValue = item->property("node");
     const QVariant routerValue = item->property("router");
     if (!nodeValue.isValid() || !routerValue.isValid()) continue;
     node = qobject_cast<core::RouteNode*>(nodeValue.value<QObject*>());
     router = qobject_cast<AppRouter*>(routerValue.value<QObject*>());
+    snackBars = qobject_cast<SnackBarController*>(item->property("snackBars").value<QObject*>());
+    dialogs = qobject_cast<DialogController*>(item->property("dialogs").value<QObject*>());
     if (node && router) break;
   }
-  if (node && router) attach(router, node);
+  if (node && router) attach(router, node, snackBars, dialogs);
 }
 
-void AccountPageState::attach(AppRouter* router, core::RouteNode* node) {
+void AccountPageState::attach(AppRouter* router, core::RouteNode* node, SnackBarController* snackBars,
+                              DialogController* dialogs) {
   if (attached_) return;
   router_ = router;
   node_ = node;
+  snackBars_ = snackBars;
+  dialogs_ = dialogs;
   attached_ = true;
   onAttached();
   Q_EMIT attached();
@@ -94,7 +116,7 @@ QString AccountPageState::tr(const QString& key, const QVariantMap& arguments) {
   return localization().tr(key, arguments);
 }
 
-void AccountPageState::toast(const QString& key) { snackBars_->showToastMessage(tr(key)); }
+void AccountPageState::toast(const QString& key) { snackBars()->showToastMessage(tr(key)); }
 
 void AccountPageState::passToErrorGuard(std::exception_ptr error) { onZoneError(error, core::StackTrace::current()); }
 
@@ -108,39 +130,55 @@ void AccountPageState::open(const QString& routeName) {
   core::unawaited(router_->push(core::RouteValue{.name = routeName}), QStringLiteral("Navigation: "));
 }
 
-void AccountPageState::openLegal(const QString& target) { openLegalLink(target); }
+void AccountPageState::openLegal(const QString& target) {
+  if (const std::optional<QString> address = legalLinkAddress(target)) links_->openLink(*address, *address);
+}
 
-void AccountPageState::showDialog(const QString& kind, const QVariantMap& texts, std::function<void()> onConfirm,
-                                  std::function<void()> onCancel) {
+void AccountPageState::openWebsitePage(const QString& path) {
+  if (const std::optional<QString> address = websitePageAddress(path)) links_->openLink(*address, *address);
+}
+
+DialogState* AccountPageState::track(const QString& kind, DialogState* dialog) {
   dialogKind_ = kind;
-  dialog_ = texts;
-  onConfirm_ = std::move(onConfirm);
-  onCancel_ = std::move(onCancel);
+  dialog_ = dialog;
+  connect(dialog, &DialogState::closed, this, [this, dialog] {
+    if (dialog_ != dialog) return;
+    dialogKind_.clear();
+    dialog_ = nullptr;
+    Q_EMIT dialogChanged();
+  });
   Q_EMIT dialogChanged();
+  return dialog;
+}
+
+DialogState* AccountPageState::showInfoDialog(const QString& kind, DialogState::Info info) {
+  closeDialog();
+  DialogController* host = dialogs();
+  // The controller's task completes when the dialog closes; nobody waits for it.
+  auto opening = host->showInfoDialog(std::move(info));
+  DialogState* dialog = host->top();
+  core::unawaited(std::move(opening), QStringLiteral("Account dialog: "));
+  return track(kind, dialog);
+}
+
+DialogState* AccountPageState::showConfirmDialog(const QString& kind, DialogState::Confirm confirm) {
+  closeDialog();
+  return track(kind, dialogs()->showConfirmDialog(std::move(confirm)));
 }
 
 void AccountPageState::closeDialog() {
-  if (dialogKind_.isEmpty()) return;
-  dialogKind_.clear();
-  dialog_.clear();
-  onConfirm_ = nullptr;
-  onCancel_ = nullptr;
-  Q_EMIT dialogChanged();
+  if (dialog_) dialog_->close();
 }
 
-void AccountPageState::dismissDialog() {
-  const std::function<void()> action = onCancel_;
-  if (action) {
-    action();
-  } else {
-    closeDialog();
-  }
-}
+QString AccountPageState::dialogKind() const { return dialog_ ? dialogKind_ : QString(); }
 
-void AccountPageState::confirmDialog() {
-  if (dialogKind_.isEmpty()) return;
-  const std::function<void()> action = onConfirm_;
-  if (action) action();
+QVariantMap AccountPageState::dialog() const {
+  if (!dialog_) return {};
+  const bool confirm = dialog_->kind() == QLatin1String("confirm");
+  return {{QStringLiteral("title"), dialog_->title()},
+          {QStringLiteral("text"), dialog_->text()},
+          {QStringLiteral("cancel"), confirm ? dialog_->cancelLabel() : dialog_->secondaryLabel()},
+          {QStringLiteral("confirm"), confirm ? dialog_->confirmLabel() : dialog_->primaryLabel()}};
 }
 
 void AccountPageState::goBack() {

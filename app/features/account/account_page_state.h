@@ -4,6 +4,7 @@
 #include "core/router/route_node.h"
 #include "core/router/route_value.h"
 #include "shell/kit/dialog_controller.h"
+#include "shell/kit/link_opener.h"
 #include "shell/kit/snack_bar_controller.h"
 
 #include <QObject>
@@ -23,28 +24,37 @@ class AppRouter;
 
 // What every page of the account flows shares: the route it shows and the
 // app-wide container reached through the router that placed it, whether the
-// page is still shown, the page's snack bars and dialogs, and translated texts.
+// page is still shown, the window's snack-bar and dialog hosts, and translated
+// texts.
 //
 // A page declares its state with itself as `page`:
 //
 //   SignIn1PhoneState { id: state; page: root }
 //
 // The state finds the route view holding the page (the nearest ancestor with a
-// `node` and a `router`) when the component is complete.
+// `node` and a `router`) when the component is complete; the route view also
+// hands over the window's snack-bar and dialog controllers (`snackBars`,
+// `dialogs`), which the application shell shows over every page. A page built
+// without them (a test's bare page) gets controllers of its own that nothing
+// shows.
 class AccountPageState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   QML_UNCREATABLE("the base of the account pages' states")
   Q_PROPERTY(QQuickItem* page READ page WRITE setPage NOTIFY pageChanged)
-  Q_PROPERTY(quorvel::SnackBarController* snackBars READ snackBars CONSTANT)
-  Q_PROPERTY(quorvel::DialogController* dialogs READ dialogs CONSTANT)
+  Q_PROPERTY(quorvel::SnackBarController* snackBars READ snackBars NOTIFY attached)
+  Q_PROPERTY(quorvel::DialogController* dialogs READ dialogs NOTIFY attached)
+  // Opens the page's links outside the application (only https, http and
+  // mailto addresses, when the platform says it can open them).
+  Q_PROPERTY(quorvel::LinkOpener* links READ links CONSTANT)
   // The window is narrower than 600 logical pixels.
   Q_PROPERTY(bool narrow READ narrow NOTIFY narrowChanged)
   // The translations of the current locale by key: texts["3_1_error_network_helptext"].
   Q_PROPERTY(QQmlPropertyMap* texts READ texts CONSTANT)
-  // The page's open dialog, if any: its kind ("accessDenied", "ageConfirm",
-  // "skipLocation") and its translated texts.
+  // The dialog this page has open in the window's dialog host, if any: its
+  // kind ("accessDenied", "ageConfirm", "skipLocation") and its texts
+  // (title, text, cancel, confirm).
   Q_PROPERTY(QString dialogKind READ dialogKind NOTIFY dialogChanged)
   Q_PROPERTY(QVariantMap dialog READ dialog NOTIFY dialogChanged)
 
@@ -54,8 +64,10 @@ class AccountPageState : public QObject, public QQmlParserStatus {
 
   QQuickItem* page() const { return page_; }
   void setPage(QQuickItem* page);
-  SnackBarController* snackBars() { return snackBars_; }
-  DialogController* dialogs() { return dialogs_; }
+  // The window's hosts (or the page's own when it has none).
+  SnackBarController* snackBars();
+  DialogController* dialogs();
+  LinkOpener* links() const { return links_; }
   bool narrow() const;
   QQmlPropertyMap* texts() const;
 
@@ -63,7 +75,8 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   void componentComplete() override;
 
   // Tests and pages built outside a route view set these directly.
-  void attach(AppRouter* router, core::RouteNode* node);
+  void attach(AppRouter* router, core::RouteNode* node, SnackBarController* snackBars = nullptr,
+              DialogController* dialogs = nullptr);
 
   // Whether the page is still shown: its item and its route are both alive.
   bool mounted() const;
@@ -86,22 +99,24 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void clearFocus();
   // Back to the previous page.
   Q_INVOKABLE void goBack();
-  QString dialogKind() const { return dialogKind_; }
-  QVariantMap dialog() const { return dialog_; }
-  // The dialog's first button runs its own action when it has one, else
-  // closes the dialog; the confirming button runs its action, which closes
-  // the dialog when it wants to; Escape closes it.
-  Q_INVOKABLE void dismissDialog();
-  Q_INVOKABLE void confirmDialog();
-  Q_INVOKABLE void escapeDialog() { closeDialog(); }
-  void showDialog(const QString& kind, const QVariantMap& texts, std::function<void()> onConfirm,
-                  std::function<void()> onCancel = {});
+  QString dialogKind() const;
+  QVariantMap dialog() const;
+  // Opens a dialog of this page in the window's dialog host, replacing the
+  // page's open one. The dialog closes by itself (its buttons, Escape, a tap
+  // outside) and at the latest when the page goes away.
+  DialogState* showInfoDialog(const QString& kind, DialogState::Info info);
+  DialogState* showConfirmDialog(const QString& kind, DialogState::Confirm confirm);
+  // Closes the page's open dialog, if any.
   void closeDialog();
+  DialogState* openDialog() const { return dialog_; }
 
   // Pushes a route without arguments ("SignIn1PhoneRoute").
   Q_INVOKABLE void open(const QString& routeName);
-  // A link of the terms text ("TermsLink", "PrivacyLink").
+  // A link of the terms text: "TermsLink" opens the web site's terms,
+  // "PrivacyLink" its privacy page; any other target does nothing.
   Q_INVOKABLE void openLegal(const QString& target);
+  // A page of the web site ("/faq/..."); nothing without a web site address.
+  void openWebsitePage(const QString& path);
 
  Q_SIGNALS:
   void pageChanged();
@@ -127,13 +142,16 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   QPointer<core::RouteNode> node_;
   QPointer<QQuickWindow> window_;
   QMetaObject::Connection windowWidth_;
-  SnackBarController* snackBars_;
-  DialogController* dialogs_;
+  DialogState* track(const QString& kind, DialogState* dialog);
+
+  QPointer<SnackBarController> snackBars_;
+  QPointer<DialogController> dialogs_;
+  LinkOpener* links_;
+  SnackBarController* ownSnackBars_ = nullptr;
+  DialogController* ownDialogs_ = nullptr;
   bool attached_ = false;
   QString dialogKind_;
-  QVariantMap dialog_;
-  std::function<void()> onConfirm_;
-  std::function<void()> onCancel_;
+  QPointer<DialogState> dialog_;
 };
 
 }  // namespace quorvel

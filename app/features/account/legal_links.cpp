@@ -1,7 +1,6 @@
 #include "features/account/legal_links.h"
 
 #include "shell/app_config.h"
-#include "shell/kit/external_links.h"
 
 namespace quorvel {
 
@@ -13,22 +12,16 @@ QString websiteBaseUrl() {
   return base;
 }
 
-void openWebsitePage(const QString& path, UrlLauncher* launcher) {
+std::optional<QString> websitePageAddress(const QString& path) {
   const QString base = websiteBaseUrl();
-  if (base.isEmpty()) return;
-  const QUrl url(base + path);
-  if (!ExternalLinks::isSafeExternalUrl(url) || url.scheme() == QLatin1String("mailto")) return;
-  SystemUrlLauncher system;
-  UrlLauncher& chosen = launcher ? *launcher : system;
-  if (chosen.canLaunch(url)) chosen.launch(url);
+  if (base.isEmpty()) return std::nullopt;
+  return base + path;
 }
 
-void openLegalLink(const QString& target, UrlLauncher* launcher) {
-  if (target == QLatin1String("TermsLink")) {
-    openWebsitePage(QStringLiteral("/terms/"), launcher);
-  } else if (target == QLatin1String("PrivacyLink")) {
-    openWebsitePage(QStringLiteral("/privacy/"), launcher);
-  }
+std::optional<QString> legalLinkAddress(const QString& target) {
+  if (target == QLatin1String("TermsLink")) return websitePageAddress(QStringLiteral("/terms/"));
+  if (target == QLatin1String("PrivacyLink")) return websitePageAddress(QStringLiteral("/privacy/"));
+  return std::nullopt;
 }
 
 }  // namespace quorvel

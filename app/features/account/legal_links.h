@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/kit/url_launcher.h"
-
 #include <QString>
+
+#include <optional>
 
 namespace quorvel {
 
@@ -10,13 +10,12 @@ namespace quorvel {
 // the configuration has none.
 QString websiteBaseUrl();
 
-// Opens a page of the web site ("/terms/") in the external browser when the
-// platform says it can open it; otherwise, or without a web site address,
-// nothing happens. Only http and https addresses are opened.
-void openWebsitePage(const QString& path, UrlLauncher* launcher = nullptr);
+// The address of a page of the web site ("/terms/"): the base address
+// followed by the path; none without a web site address.
+std::optional<QString> websitePageAddress(const QString& path);
 
-// A link of the terms text: "TermsLink" opens the terms, "PrivacyLink" the
-// privacy page; any other target does nothing.
-void openLegalLink(const QString& target, UrlLauncher* launcher = nullptr);
+// The address a link of the terms text opens: "TermsLink" the terms,
+// "PrivacyLink" the privacy page; none for any other target.
+std::optional<QString> legalLinkAddress(const QString& target);
 
 }  // namespace quorvel

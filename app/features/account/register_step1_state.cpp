@@ -22,17 +22,21 @@ QCoro::Task<void> quit(QPointer<AccountPageState> page, core::ProviderContainer*
 
 void showAccessDeniedDialog(AccountPageState& page, const QString& textKey) {
   QPointer<AccountPageState> guarded(&page);
-  page.showDialog(
+  page.showInfoDialog(
       QStringLiteral("accessDenied"),
-      {{QStringLiteral("warning"), true},
-       {QStringLiteral("title"), AccountPageState::tr(QStringLiteral("12_registration_access_denied_title"))},
-       {QStringLiteral("text"), AccountPageState::tr(textKey)},
-       {QStringLiteral("cancel"), AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText"))},
-       {QStringLiteral("confirm"), AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_quit_buttonText"))}},
-      [guarded] {
-        if (!guarded || !guarded->container()) return;
-        core::unawaited(quit(guarded, guarded->container()), QStringLiteral("Registration: "));
-      });
+      {.iconName = QStringLiteral("warning"),
+       .title = AccountPageState::tr(QStringLiteral("12_registration_access_denied_title")),
+       .text = AccountPageState::tr(textKey),
+       .primaryLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_quit_buttonText")),
+       // Quit leaves closing to the sign-out, which takes the page (and with
+       // it this dialog) away.
+       .onPrimary =
+           [guarded](DialogState&) {
+             if (!guarded || !guarded->container()) return;
+             core::unawaited(quit(guarded, guarded->container()), QStringLiteral("Registration: "));
+           },
+       .showSecondary = true,
+       .secondaryLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText"))});
 }
 
 RegisterStep1State::RegisterStep1State(QObject* parent) : AccountPageState(parent) {}

@@ -62,16 +62,17 @@ void RegisterStep3State::next() {
     return;
   }
   QPointer<RegisterStep3State> self(this);
-  showDialog(
+  showConfirmDialog(
       QStringLiteral("ageConfirm"),
-      {{QStringLiteral("title"), AccountPageState::tr(QStringLiteral("12_4_date_of_birth_register_checkAge_pageTitle"),
-                                    {{QStringLiteral("x"), QString::number(age_)}})},
-       {QStringLiteral("text"), AccountPageState::tr(QStringLiteral("12_4_date_of_birth_register_checkAge_helpText"))},
-       {QStringLiteral("cancel"), AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText"))},
-       {QStringLiteral("confirm"), AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_yes_label"))}},
-      [self] {
-        if (self) core::unawaited(self->confirmAndContinue(), QStringLiteral("Registration: "));
-      });
+      {.title = AccountPageState::tr(QStringLiteral("12_4_date_of_birth_register_checkAge_pageTitle"),
+                                     {{QStringLiteral("x"), QString::number(age_)}}),
+       .text = AccountPageState::tr(QStringLiteral("12_4_date_of_birth_register_checkAge_helpText")),
+       .cancelLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText")),
+       .confirmLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_yes_label")),
+       .onConfirm =
+           [self](DialogState&) {
+             if (self) core::unawaited(self->confirmAndContinue(), QStringLiteral("Registration: "));
+           }});
 }
 
 QCoro::Task<void> RegisterStep3State::confirmAndContinue() {

@@ -138,24 +138,25 @@ void RegisterStep4State::finish() {
   const QString first = args->firstName();
   const QString second = args->secondName();
   QPointer<RegisterStep4State> self(this);
-  showDialog(QStringLiteral("skipLocation"),
-             {{QStringLiteral("title"), AccountPageState::tr(QStringLiteral("12_7_skip_location_register_skipLocation_pageTitle"))},
-              {QStringLiteral("text"), AccountPageState::tr(QStringLiteral("12_7_skip_location_register_skipLocation_helpText"))},
-              {QStringLiteral("cancel"), AccountPageState::tr(QStringLiteral("12_7_skip_location_register_skipLocation_label"))},
-              {QStringLiteral("cancelIsError"), true},
-              {QStringLiteral("confirm"), AccountPageState::tr(QStringLiteral("12_7_skip_location_register_enterLocation_label"))}},
-             [self] {
-               // Enter location: back to the search.
-               if (self) self->closeDialog();
-             },
-             [self, first, second] {
-               // Skip: finishes without a location and without saving the draft.
-               if (!self) return;
-               self->searchText_ = AccountPageState::tr(QStringLiteral("2_2_country_list_not_specified"));
-               Q_EMIT self->searchTextChanged();
-               self->closeDialog();
-               if (self->mounted()) self->startFinishing(first, second, std::nullopt);
-             });
+  // The kit's question dialog: Cancel ("enter a location"), Escape and a tap
+  // outside close it and keep the search; the confirming button, in the error
+  // colour, skips the location.
+  showConfirmDialog(
+      QStringLiteral("skipLocation"),
+      {.title = AccountPageState::tr(QStringLiteral("12_7_skip_location_register_skipLocation_pageTitle")),
+       .text = AccountPageState::tr(QStringLiteral("12_7_skip_location_register_skipLocation_helpText")),
+       .cancelLabel = AccountPageState::tr(QStringLiteral("12_7_skip_location_register_enterLocation_label")),
+       .confirmLabel = AccountPageState::tr(QStringLiteral("12_7_skip_location_register_skipLocation_label")),
+       .onConfirm =
+           [self, first, second](DialogState& dialog) {
+             // Skip: finishes without a location and without saving the draft.
+             if (!self) return;
+             self->searchText_ = AccountPageState::tr(QStringLiteral("2_2_country_list_not_specified"));
+             Q_EMIT self->searchTextChanged();
+             dialog.close();
+             if (self->mounted()) self->startFinishing(first, second, std::nullopt);
+           },
+       .destructive = true});
 }
 
 QCoro::Task<void> RegisterStep4State::finishWithLocation() {

@@ -35,6 +35,8 @@ Rectangle {
         anchors.fill: parent
         router: shell.router
         theme: shell.theme
+        snackBars: shell.appState.snackBars
+        dialogs: shell.appState.dialogs
     }
 
     SnackBarHost {

@@ -9,6 +9,10 @@ Item {
     property RouteNode node
     property AppTheme theme
     property StackRouter router
+    // The window's snack-bar and dialog hosts, which the pages show their
+    // toasts and dialogs in.
+    property SnackBarController snackBars
+    property DialogController dialogs
     readonly property var shownChild: nodeView.node && nodeView.node.activeIndex >= 0
                                       ? nodeView.node.children[nodeView.node.activeIndex] : null
     // A tab router's page that shows its tabs itself (it has `hostsTabs`).
@@ -39,6 +43,8 @@ Item {
             inner.item.node = Qt.binding(() => nodeView.shownChild)
             inner.item.theme = Qt.binding(() => nodeView.theme)
             inner.item.router = Qt.binding(() => nodeView.router)
+            inner.item.snackBars = Qt.binding(() => nodeView.snackBars)
+            inner.item.dialogs = Qt.binding(() => nodeView.dialogs)
         }
     }
 }

@@ -10,6 +10,9 @@ Item {
 
     property StackRouter router
     property AppTheme theme
+    // The window's snack-bar and dialog hosts, handed to every page's route.
+    property SnackBarController snackBars
+    property DialogController dialogs
     // The built routes, bottom first: {node, item}.
     property var built: []
 
@@ -36,7 +39,8 @@ Item {
             let entry = kept.find(k => k.node === stack[i])
             if (!entry) {
                 // The router comes with the node, so a page finds both when it is built.
-                const item = nodeComponent.createObject(view, { node: stack[i], router: view.router, theme: view.theme })
+                const item = nodeComponent.createObject(view, { node: stack[i], router: view.router, theme: view.theme,
+                                                               snackBars: view.snackBars, dialogs: view.dialogs })
                 item.theme = Qt.binding(() => view.theme)
                 item.router = Qt.binding(() => view.router)
                 entry = { node: stack[i], item: item }

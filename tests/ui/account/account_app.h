@@ -7,6 +7,7 @@
 #include "main.h"
 #include "shell/app_config.h"
 #include "shell/app_host.h"
+#include "shell/root_app_state.h"
 #include "shell/localization.h"
 #include "shell/routes/app_router.h"
 #include "shell/routes/router_provider.h"
@@ -30,13 +31,17 @@ namespace quorvel::testing {
 // memory. Tests drive its pages through their QML items and states.
 class AccountApp : public ::testing::Test {
  protected:
+  // The web site's address in the test configuration (WEBSITE_URL).
+  static constexpr const char* kWebsite = "https://quorvel.example";
+
   void SetUp() override {
     ASSERT_TRUE(server.start());
     const QString base = server.baseUrl().toString();
     QFile env(assets.filePath(QStringLiteral(".env")));
     ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-    env.write(QStringLiteral("BASE_URL=%1\nMESSENGER_BASE_URL=%1\nMESSAGE_HUB=%1/hub\nSUPPORTER_BASE_URL=%1\n")
-                  .arg(base)
+    env.write(QStringLiteral("BASE_URL=%1\nMESSENGER_BASE_URL=%1\nMESSAGE_HUB=%1/hub\nSUPPORTER_BASE_URL=%1\n"
+                             "WEBSITE_URL=%2\n")
+                  .arg(base, QString::fromLatin1(kWebsite))
                   .toUtf8());
     env.close();
   }
@@ -154,6 +159,19 @@ class AccountApp : public ::testing::Test {
   }
 
   static QString tr(const char* key) { return localization().tr(QString::fromLatin1(key)); }
+
+  // The window's snack-bar host, which the application shell shows over every
+  // page, and the text of its current toast or snack bar ("" when none).
+  SnackBarController* snackBars() const { return host->rootState()->snackBars(); }
+  QString toast() const { return snackBars()->showing() ? snackBars()->message() : QString(); }
+  // The message the shell's snack-bar host draws, when one shows.
+  QString shownSnackBarText() const {
+    QQuickItem* text = findShown(window()->contentItem(), QStringLiteral("snackBarMessage"));
+    return text ? text->property("text").toString() : QString();
+  }
+  // A button of the dialog open in the window's dialog host.
+  QQuickItem* dialogButton(const char* name) const { return waitForItem(name); }
+  DialogController* dialogs() const { return host->rootState()->dialogs(); }
 
   QTemporaryDir assets;
   devserver::DevServer server;

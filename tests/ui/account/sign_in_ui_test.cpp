@@ -27,8 +27,13 @@ class SignIn : public AccountApp {
   QQuickItem* codePageItem(const char* name) {
     return child(page(QStringLiteral("SignIn2CodeRoute")), QString::fromLatin1(name));
   }
+  // The current toast of the window's snack-bar host, which the page's
+  // toasts must go to (the page has no snack-bar view of its own).
   QString toastOf(AccountPageState* pageState) {
-    return pageState && pageState->snackBars()->showing() ? pageState->snackBars()->message() : QString();
+    if (pageState && pageState->snackBars() != snackBars()) {
+      ADD_FAILURE() << "the page's toasts do not go to the window's snack-bar host";
+    }
+    return toast();
   }
 };
 
@@ -60,6 +65,8 @@ TEST_F(SignIn, AReturningMemberSignsInWithPhoneAndCodeAndReachesTheHomeFeed) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !toastOf(code).isEmpty(); }, 10000));
   EXPECT_EQ(toastOf(code), tr("2_1_authentication_authentication_verificationCode_errorMessage"));
   EXPECT_NE(toastOf(code), "2_1_authentication_authentication_verificationCode_errorMessage") << "translated";
+  EXPECT_EQ(shownSnackBarText(), toastOf(code)) << "drawn by the shell's snack-bar host";
+  EXPECT_EQ(snackBars()->kindName(), "toast");
   EXPECT_FALSE(code->loading());
   EXPECT_EQ(codePageItem("codeField")->property("text").toString(), "111111");
   EXPECT_TRUE(page(QStringLiteral("SignIn2CodeRoute")));
@@ -138,8 +145,10 @@ TEST_F(SignIn, ALostConnectionOnTheCodePageShowsTheNetworkTextAndKeepsTheCode) {
   EXPECT_EQ(code->code(), "123456");
   EXPECT_TRUE(codePageItem("nextButton")->isEnabled());
 
-  // The same six characters do not submit again by themselves; Next does.
+  // The same six characters do not submit again by themselves; Next does
+  // (once the toast, which the window shows over the page's bottom, is gone).
   settle();
+  snackBars()->hideCurrent();
   EXPECT_EQ(server.requestLog().count("POST", "/api/auth/sms/sign-in"), 2);
   click(codePageItem("nextButton"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return router().currentRouteNames().contains("AllRoute"); }, 10000));

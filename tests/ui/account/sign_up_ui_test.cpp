@@ -4,6 +4,7 @@
 #include "data/database/support_dao.h"
 #include "features/account/register1_channel_code_state.h"
 #include "features/account/register2_phone_state.h"
+#include "features/account/register_step1_state.h"
 #include "features/account/register3_code_state.h"
 #include "features/account/register_step2_state.h"
 #include "features/account/register_step3_state.h"
@@ -30,8 +31,13 @@ class SignUp : public AccountApp {
   QQuickItem* item(const char* route, const char* name) {
     return child(page(QString::fromLatin1(route)), QString::fromLatin1(name));
   }
-  static QString toastOf(AccountPageState* state) {
-    return state && state->snackBars()->showing() ? state->snackBars()->message() : QString();
+  // The current toast of the window's snack-bar host, which the page's
+  // toasts must go to (the page has no snack-bar view of its own).
+  QString toastOf(AccountPageState* pageState) {
+    if (pageState && pageState->snackBars() != snackBars()) {
+      ADD_FAILURE() << "the page's toasts do not go to the window's snack-bar host";
+    }
+    return toast();
   }
   std::optional<QString> configValue(const QString& key) { return await(readConfigValue(*host->container(), key)); }
 
@@ -82,6 +88,8 @@ TEST_F(SignUp, ANewPersonSignsUpByChannelCodeThroughEveryStepToTheHomeFeed) {
   EXPECT_EQ(toastOf(code), tr("11_8_incorrect_verification_code_invite_verificationCode_errorMessage"));
   EXPECT_EQ(code->code(), "999999");
   EXPECT_TRUE(code->canSubmit());
+  // The window's toast outlives the page; it is closed before going on.
+  snackBars()->hideCurrent();
   retype(item("Register3CodeRoute", "codeField"), QString());
   registerAndGiveConsent();
   const QJsonObject registration = server.requestLog().matching("POST", "/api/auth/sms/register").last().jsonObject();
@@ -108,8 +116,16 @@ TEST_F(SignUp, ANewPersonSignsUpByChannelCodeThroughEveryStepToTheHomeFeed) {
   click(item("RegisterStep3Route", "forwardButton"));
   EXPECT_EQ(step3->dialogKind(), "accessDenied");
   EXPECT_EQ(step3->dialog().value("text").toString(), tr("12_5_too_young_register_dateOfBirthDenied_helpText"));
-  click(item("RegisterStep3Route", "dialogCancel"));
+  // Shown by the window's dialog host, as the application's other dialogs are.
+  ASSERT_EQ(dialogs()->openCount(), 1);
+  EXPECT_EQ(step3->openDialog(), dialogs()->top());
+  ASSERT_NE(dialogButton("infoDialogText"), nullptr);
+  EXPECT_EQ(dialogButton("infoDialogText")->property("text").toString(),
+            tr("12_5_too_young_register_dateOfBirthDenied_helpText"));
+  EXPECT_EQ(dialogButton("infoDialogSecondary")->property("visible"), true);
+  click(dialogButton("infoDialogSecondary"));
   EXPECT_EQ(step3->dialogKind(), "");
+  EXPECT_EQ(dialogs()->openCount(), 0);
   EXPECT_TRUE(page("RegisterStep3Route"));
 
   const QDate thirteen = today.addYears(-13);
@@ -118,7 +134,10 @@ TEST_F(SignUp, ANewPersonSignsUpByChannelCodeThroughEveryStepToTheHomeFeed) {
   ASSERT_EQ(step3->dialogKind(), "ageConfirm");
   EXPECT_EQ(step3->dialog().value("title").toString(),
             localization().tr("12_4_date_of_birth_register_checkAge_pageTitle", {{"x", "13"}}));
-  click(item("RegisterStep3Route", "dialogConfirm"));
+  ASSERT_NE(dialogButton("confirmDialogTitle"), nullptr);
+  EXPECT_EQ(dialogButton("confirmDialogTitle")->property("text").toString(),
+            localization().tr("12_4_date_of_birth_register_checkAge_pageTitle", {{"x", "13"}}));
+  click(dialogButton("confirmDialogConfirm"));
   ASSERT_TRUE(waitForPage("RegisterStep4Route"));
 
   // Step 4: a search, one suggestion chosen, Finished.
@@ -175,6 +194,7 @@ TEST_F(SignUp, ARefusedChannelCodeKeepsTheFieldsAndAFailedPhoneRequestKeepsTheNu
   ASSERT_TRUE(QTest::qWaitFor([&] { return !toastOf(channel).isEmpty(); }, 10000));
   EXPECT_EQ(toastOf(channel), tr("19_1_signUp_ChannelCode_errorMessage"));
   EXPECT_FALSE(channel->busy());
+  channel->snackBars()->hideCurrent();
 
   // The right code leads on; a lost connection on the phone page keeps the number.
   retype(item("Register1ChannelCodeRoute", "groupOneField"), QString());
@@ -205,7 +225,7 @@ TEST_F(SignUp, LeavingRegistrationHalfWayStartsAgainAtTheWelcomePageAndTheDraftR
   ASSERT_TRUE(waitForPage("RegisterStep3Route"));
   state<RegisterStep3State>("RegisterStep3Route")->pickDate(1990, 2, 28);
   click(item("RegisterStep3Route", "forwardButton"));
-  click(item("RegisterStep3Route", "dialogConfirm"));
+  click(dialogButton("confirmDialogConfirm"));
   ASSERT_TRUE(waitForPage("RegisterStep4Route"));
 
   // Every page goes; the stack starts again from its first route.
@@ -235,10 +255,12 @@ TEST_F(SignUp, RefusingConsentAndQuittingSignsOutToTheLandingPage) {
   click(item("RegisterStep2Route", "backButton"));
   ASSERT_TRUE(waitForPage("RegisterStep1Route"));
   click(item("RegisterStep1Route", "noConsentButton"));
-  ASSERT_NE(item("RegisterStep1Route", "dialog:accessDenied"), nullptr);
-  click(item("RegisterStep1Route", "dialogConfirm"));
+  ASSERT_EQ(state<RegisterStep1State>("RegisterStep1Route")->dialogKind(), "accessDenied");
+  click(dialogButton("infoDialogPrimary"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return router().currentRouteName() == "LandingRoute"; }, 10000))
       << routeNames().toStdString();
+  // The dialog leaves with its page: nothing stays open over the landing page.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs()->openCount() == 0; }, 5000));
   EXPECT_FALSE(storage->values().contains("token"));
 }
 
@@ -252,7 +274,7 @@ TEST_F(SignUp, SkippingTheLocationAfterALostConnectionRetriesTheWholeFinish) {
   ASSERT_TRUE(waitForPage("RegisterStep3Route"));
   state<RegisterStep3State>("RegisterStep3Route")->pickDate(1990, 1, 1);
   click(item("RegisterStep3Route", "forwardButton"));
-  click(item("RegisterStep3Route", "dialogConfirm"));
+  click(dialogButton("confirmDialogConfirm"));
   ASSERT_TRUE(waitForPage("RegisterStep4Route"));
   auto* step4 = state<RegisterStep4State>("RegisterStep4Route");
   ASSERT_NE(step4, nullptr);
@@ -279,8 +301,11 @@ TEST_F(SignUp, SkippingTheLocationAfterALostConnectionRetriesTheWholeFinish) {
 
   // Skip while the connection is lost: the retry snack bar; the page stays.
   server.script("POST", "/api/profiles", ScriptedAnswer::drop(), 2);
-  click(item("RegisterStep4Route", "dialogCancel"));
+  EXPECT_EQ(dialogButton("confirmDialogConfirmLabel")->property("text").toString(),
+            tr("12_7_skip_location_register_skipLocation_label"));
+  click(dialogButton("confirmDialogConfirm"));
   EXPECT_EQ(step4->dialogKind(), "");
+  EXPECT_EQ(dialogs()->openCount(), 0);
   EXPECT_EQ(step4->searchText(), tr("2_2_country_list_not_specified"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return step4->snackBars()->showing(); }, 10000));
   EXPECT_EQ(step4->snackBars()->message(), tr("3_1_error_network_helptext"));

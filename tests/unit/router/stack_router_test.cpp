@@ -325,6 +325,36 @@ TEST(StackRouter, APopWithAResultOnTheLastPageDoesNothing) {
   EXPECT_EQ(router.describe(), QStringList{"StartRoute"});
 }
 
+TEST(StackRouter, ReplaceSwapsOnlyTheTopRouteAndKeepsTheOnesBelow) {
+  StackRouter router(fixtureTable());
+  auto observer = std::make_shared<RecordingObserver>();
+  router.addObserver(observer);
+  run(router.start());
+  RouteNode* start = router.top();
+  run(router.push(route("ExtraRoute")));
+  int changes = 0;
+  QObject::connect(&router, &StackRouter::changed, [&] { ++changes; });
+
+  ASSERT_TRUE(run(router.replace(route("DetailRoute", ScreenArgs{.id = "r"}))));
+  EXPECT_EQ(router.describe(), (QStringList{"StartRoute", "DetailRoute"}));
+  EXPECT_EQ(router.stack().first(), start) << "the route below is kept, not rebuilt";
+  EXPECT_TRUE(observer->lines.contains("remove ExtraRoute"));
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(router.pop());
+  EXPECT_EQ(router.describe(), QStringList{"StartRoute"}) << "back does not return to the replaced route";
+}
+
+TEST(StackRouter, AGuardThatRefusesAReplacementLeavesTheTopRoute) {
+  StackRouter router(fixtureTable());
+  auto guard = std::make_shared<RecordingGuard>();
+  router.addGuard(guard);
+  run(router.start());
+  run(router.push(route("ExtraRoute")));
+  guard->refuse = "DetailRoute";
+  EXPECT_FALSE(run(router.replace(route("DetailRoute", ScreenArgs{.id = "q"}))));
+  EXPECT_EQ(router.describe(), (QStringList{"StartRoute", "ExtraRoute"}));
+}
+
 TEST(AnyRouteArgs, ComparesByClassAndFields) {
   const AnyRouteArgs a = ScreenArgs{.id = "1"};
   const AnyRouteArgs b = ScreenArgs{.id = "1"};

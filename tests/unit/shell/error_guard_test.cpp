@@ -87,6 +87,19 @@ TEST(ErrorGuard, PlatformHookDropsClosedConnectionsAndDefersTheRest) {
   EXPECT_EQ(seen, QStringList{"other"}) << "closed connections never reach the earlier handler";
 }
 
+TEST(ErrorGuard, InstallingThePlatformHookTwiceKeepsTheEarlierHandler) {
+  QStringList seen;
+  platformDispatcher().onError = [&](std::exception_ptr e, const core::StackTrace&) {
+    seen << core::errorText(e);
+    return true;
+  };
+  installPlatformErrorHook();
+  installPlatformErrorHook();  // a second start of the application in one process
+  EXPECT_TRUE(platformDispatcher().dispatch(errorWith("other"), {})) << "answered, not a call of itself for ever";
+  EXPECT_EQ(seen, QStringList{"other"});
+  platformDispatcher().onError = nullptr;
+}
+
 TEST(ErrorGuard, BeforeSendDropsOnlyClosedConnections) {
   core::CrashEvent closed;
   closed.exception = core::CrashEvent::Exception{.type = "DatabaseError", .value = kClosed, .frames = {}};

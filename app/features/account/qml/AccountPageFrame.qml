@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel
 
-// The frame of the account pages: an optional app bar with a back arrow, the
-// page's content (scrolling when the window is too low), and the page's
-// snack bars on top. A tap outside a field removes the focus.
+// The frame of the account pages: an optional app bar with a back arrow and
+// the page's content (scrolling when the window is too low). A tap outside a
+// field removes the focus. Toasts, snack bars and dialogs show in the
+// window's hosts of the application shell, like those of every other page.
 Rectangle {
     id: frame
 
@@ -16,8 +17,19 @@ Rectangle {
     default property alias content: body.data
     property alias bottomBar: bottom.data
     readonly property real contentHeight: flick.height
+    // A picture behind everything, covering the whole page.
+    property url backgroundSource: ""
 
     color: frame.theme ? frame.theme.pageBackground : "#D5E4EB"
+
+    Image {
+        objectName: "pageBackground"
+        anchors.fill: parent
+        visible: frame.backgroundSource.toString() !== ""
+        source: frame.backgroundSource
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+    }
 
     MouseArea {
         anchors.fill: parent
@@ -66,16 +78,5 @@ Rectangle {
         id: bottom
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: childrenRect.height
-    }
-
-    AccountDialog {
-        anchors.fill: parent
-        pageState: frame.pageState
-        theme: frame.theme
-    }
-    AccountSnackBar {
-        anchors.fill: parent
-        controller: frame.pageState.snackBars
-        theme: frame.theme
     }
 }

@@ -11,14 +11,18 @@ AccountPageFrame {
     pageState: LandingState { id: state; page: root; onCloseMenu: menu.close() }
 
     objectName: "page:LandingRoute"
+    backgroundSource: "file:" + Kit.assetsPath + "/images/landing.jpg"
 
     Column {
         anchors.fill: parent
         Item { width: 1; height: root.contentHeight * 0.2 }
-        AppLogo {
+        Image {
+            objectName: "landingLogo"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 175
             height: 60
+            source: "file:" + Kit.assetsPath + "/images/QuorvelLogo.png"
+            fillMode: Image.PreserveAspectFit
         }
         Item { width: 1; height: root.contentHeight * 0.5 - 140 }
         PrimaryButton {

@@ -46,6 +46,7 @@ AccountPageFrame {
         spacing: 48
         bottomPadding: 32
         TermsText {
+            objectName: "termsText"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(255, parent.width - 32)
             theme: root.theme

@@ -16,6 +16,7 @@ RegisterStepFrame {
     objectName: "page:RegisterStep2Route"
 
     Image {
+        objectName: "userPicture"
         anchors.horizontalCenter: parent.horizontalCenter
         width: 100; height: 100
         source: "file:" + Kit.assetsPath + "/images/registerStep/user.svg"

@@ -14,6 +14,13 @@ RegisterStepFrame {
 
     objectName: "page:RegisterStep4Route"
 
+    Image {
+        objectName: "locationPicture"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 150; height: 150
+        source: "file:" + Kit.assetsPath + "/images/registerStep/location.svg"
+        sourceSize: Qt.size(150, 150)
+    }
     Text {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
