@@ -61,6 +61,12 @@ core::DotEnv& appEnv() {
   return env;
 }
 
+QString AppConfig::websiteUrl() const {
+  QString url = nonEmptyText(QStringLiteral("WEBSITE_URL")).value_or(QStringLiteral("https://www.quorvel.app"));
+  while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+  return url;
+}
+
 AppConfig appConfig() { return AppConfig(appEnv()); }
 
 }  // namespace quorvel

@@ -38,6 +38,9 @@ class AppConfig {
   std::optional<QString> nonEmptyText(const QString& key) const;
 
   QString baseUrl() const { return requiredText(QStringLiteral("BASE_URL")); }
+  // The product web site's base address (WEBSITE_URL), without a trailing
+  // "/"; the service's own site when the configuration has none.
+  QString websiteUrl() const;
   bool debugCoreApi() const { return flag(QStringLiteral("DEBUG_CORE_API")); }
   QString messagingBaseUrl() const { return text(QStringLiteral("MESSAGING_BASE_URL"), {}); }
   bool messagingEnabled() const { return !messagingBaseUrl().isEmpty(); }

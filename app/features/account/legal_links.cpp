@@ -5,11 +5,8 @@
 namespace quorvel {
 
 QString websiteBaseUrl() {
-  const core::DotEnv& env = appEnv();
-  if (!env.isLoaded()) return {};
-  QString base = env.value(QStringLiteral("WEBSITE_URL")).value_or(QString());
-  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-  return base;
+  if (!appEnv().isLoaded()) return {};
+  return appConfig().websiteUrl();
 }
 
 std::optional<QString> websitePageAddress(const QString& path) {

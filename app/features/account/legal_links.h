@@ -6,8 +6,8 @@
 
 namespace quorvel {
 
-// The web site's base address: the configuration key WEBSITE_URL, empty when
-// the configuration has none.
+// The web site's base address (the setting WEBSITE_URL, or the service's own
+// site); empty before the configuration is loaded.
 QString websiteBaseUrl();
 
 // The address of a page of the web site ("/terms/"): the base address

@@ -16,9 +16,8 @@ namespace quorvel {
 ShellLinks ShellLinks::fromConfig() {
   ShellLinks links;
   const AppConfig config = appConfig();
-  if (auto site = config.nonEmptyText(QStringLiteral("WEBSITE_BASE_URL"))) links.websiteBaseUrl = *site;
+  links.websiteBaseUrl = config.websiteUrl();
   if (auto mail = config.nonEmptyText(QStringLiteral("SUPPORT_EMAIL"))) links.supportEmail = *mail;
-  while (links.websiteBaseUrl.endsWith(QLatin1Char('/'))) links.websiteBaseUrl.chop(1);
   return links;
 }
 

@@ -27,7 +27,7 @@ namespace quorvel {
 class Localization;
 
 // Addresses of the product's web site and support, settings of the
-// configuration (`WEBSITE_BASE_URL`, `SUPPORT_EMAIL`) with defaults.
+// configuration (`WEBSITE_URL`, `SUPPORT_EMAIL`) with defaults.
 struct ShellLinks {
   QString websiteBaseUrl = QStringLiteral("https://www.quorvel.app");
   QString supportEmail = QStringLiteral("support@quorvel.app");

@@ -49,6 +49,19 @@ TEST(AppConfig, DefaultsWhenKeysAreMissing) {
   }
 }
 
+TEST(AppConfig, TheWebSiteAddressHasNoTrailingSlashAndADefault) {
+  for (const auto& [text, expected] : std::vector<std::pair<const char*, QString>>{
+           {"OTHER=1", "https://www.quorvel.app"},
+           {"WEBSITE_URL=", "https://www.quorvel.app"},
+           {"WEBSITE_URL=https://site.example//", "https://site.example"},
+           {"WEBSITE_URL=https://site.example/base", "https://site.example/base"},
+       }) {
+    SCOPED_TRACE(text);
+    const DotEnv env = envOf(text);
+    EXPECT_EQ(AppConfig(env).websiteUrl(), expected);
+  }
+}
+
 TEST(AppConfig, FlagsAcceptFourSpellingsInAnyCase) {
   const struct {
     const char* text;
