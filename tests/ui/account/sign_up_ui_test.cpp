@@ -147,7 +147,8 @@ TEST_F(SignUp, ANewPersonSignsUpByChannelCodeThroughEveryStepToTheHomeFeed) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return step4->suggestions().size() == 2; }, 5000));
   EXPECT_EQ(server.requestLog().count("GET", "/api/locations"), 1) << "one search for the last text";
   EXPECT_EQ(server.requestLog().matching("GET", "/api/locations").last().queryItem("query"), "Lon");
-  step4->chooseSuggestion(0);
+  settle();
+  click(item("RegisterStep4Route", "suggestion:0"));  // chosen with the pointer, where it is drawn
   EXPECT_TRUE(step4->hasLocation());
   EXPECT_EQ(step4->searchText(), "London, England, United Kingdom");
   click(item("RegisterStep4Route", "forwardButton"));
