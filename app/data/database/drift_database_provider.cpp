@@ -24,7 +24,7 @@ QString applicationSupportDirectory() {
 QCoro::Task<std::shared_ptr<AppDatabase>> MainDatabaseNotifier::build() {
   if (!opener_) {
     storage_ = ref().read(secureStorageProvider);
-    opener_ = std::make_unique<MainDatabaseOpener>(*storage_, applicationSupportDirectory());
+    opener_ = std::make_shared<MainDatabaseOpener>(*storage_, applicationSupportDirectory());
   }
   const core::Ref buildRef = ref();
   auto task = opener_->build();
@@ -40,11 +40,18 @@ QCoro::Task<std::shared_ptr<AppDatabase>> MainDatabaseNotifier::build() {
 QCoro::Task<void> MainDatabaseNotifier::reset() {
   std::shared_ptr<AppDatabase> current;
   if (const auto& value = state().valueOrNull()) current = *value;
-  if (opener_) {
-    auto task = opener_->resetAppDatabase(current);
+  // The notifier may be gone before the reset is done (the provider
+  // container ended meanwhile): the reset holds what it uses, and only this
+  // copy of the notifier's Ref, which tells whether it still exists, is read
+  // after the wait.
+  const core::Ref self = ref();
+  const std::shared_ptr<core::SecureStorage> storage = storage_;
+  const std::shared_ptr<MainDatabaseOpener> opener = opener_;
+  if (opener) {
+    auto task = opener->resetAppDatabase(current);
     co_await std::move(task);
   }
-  ref().invalidateSelf();
+  if (self.mounted()) self.invalidateSelf();
 }
 
 const core::AsyncNotifierProvider<MainDatabaseNotifier> driftDatabaseProvider(

@@ -27,7 +27,8 @@ class MainDatabaseNotifier final : public core::AsyncNotifier<std::shared_ptr<Ap
 
  private:
   std::shared_ptr<core::SecureStorage> storage_;
-  std::unique_ptr<MainDatabaseOpener> opener_;
+  // Shared with a reset under way, which may outlive the notifier.
+  std::shared_ptr<MainDatabaseOpener> opener_;
 };
 
 // The open main database, kept alive for the whole run.

@@ -1,6 +1,8 @@
 #include "core/storage/memory_secure_storage.h"
 #include "data/database/drift_database_provider.h"
+#include "data/database/main_database_opener.h"
 #include "data/database/post_dao.h"
+#include "data/database/support_dao.h"
 #include "shell/shell_providers.h"
 
 #include <QFile>
@@ -81,4 +83,30 @@ TEST(DriftDatabaseProvider, ADisposedDatabaseIsClosedAtOnceAndOpensAgain) {
   auto sub = container->listen(postDaoProvider, [](const auto*, const auto&) {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return isOpen(*container); }, 20000));
   EXPECT_FALSE(container->read(driftDatabaseProvider).hasError());
+}
+
+TEST(DriftDatabaseProvider, AResetThatOutlivesItsContainerStillDeletesTheFiles) {
+  auto storage = std::make_shared<core::MemorySecureStorage>();
+  auto container = std::make_unique<core::ProviderContainer>(
+      std::vector<std::shared_ptr<core::ProviderObserver>>{},
+      std::vector<core::Override>{secureStorageProvider.overrideWithValue(storage)});
+  auto sub = container->listen(driftDatabaseProvider, [](const auto*, const auto&) {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isOpen(*container); }, 20000));
+  // The file exists once the database has been used.
+  QCoro::waitFor(container->read(supportDaoProvider)->getConfig(QStringLiteral("k")));
+  const QString path = MainDatabaseOpener(*storage, applicationSupportDirectory()).databasePath();
+  ASSERT_TRUE(QFile::exists(path));
+
+  // Signing out starts the reset; the application ends before it is done.
+  bool finished = false;
+  auto reset = [](core::ProviderContainer* c, bool* done) -> QCoro::Task<void> {
+    auto task = resetAppDatabase(*c);
+    co_await std::move(task);
+    *done = true;
+  }(container.get(), &finished);
+  sub.close();
+  container.reset();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20000));
+  EXPECT_FALSE(QFile::exists(path)) << "what sign-out asked to delete is deleted";
 }
