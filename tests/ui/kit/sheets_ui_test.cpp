@@ -213,6 +213,31 @@ TEST_F(LanguageSheetUiTest, ListsTheTenLanguagesWithTheCurrentOneChecked) {
             QString::fromUtf8("🇧🇩"));
 }
 
+TEST_F(LanguageSheetUiTest, ASheetTallerThanTheWindowScrollsToItsLastRow) {
+  open();  // ten rows and the handle do not fit in 600
+  QQuickItem* scroll = scene.find("sheetScroll");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_TRUE(scroll->property("interactive").toBool());
+  EXPECT_DOUBLE_EQ(panelHeight(), 600);
+  auto bottomOf = [&](const char* locale) { return entry(locale)->mapToScene(QPointF(0, entry(locale)->height())).y(); };
+  ASSERT_GT(bottomOf("th"), 600) << "the last row starts out of sight";
+
+  // A drag up over the rows brings the last one into the window.
+  QPoint at = scene.centreOf(entry("de"));
+  QTest::mousePress(&scene.window(), Qt::LeftButton, Qt::NoModifier, at);
+  for (int i = 0; i < 10; ++i) {
+    at.ry() -= 20;
+    QTest::mouseMove(&scene.window(), at);
+  }
+  QTest::qWait(150);  // released at rest: no fling
+  QTest::mouseRelease(&scene.window(), Qt::LeftButton, Qt::NoModifier, at);
+  scene.settle();
+  EXPECT_LE(bottomOf("th"), 600);
+  EXPECT_EQ(controller.openCount(), 1) << "scrolling up does not dismiss";
+  scene.click(entry("th"));
+  EXPECT_EQ(localization.current(), "th");
+}
+
 TEST_F(LanguageSheetUiTest, ChoosingALanguageSwitchesStoresLogsAndCloses) {
   open();
   scene.click(entry("fr"));

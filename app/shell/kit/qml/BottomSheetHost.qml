@@ -112,13 +112,26 @@ Item {
                                 color: host.colors.textOnSurfaceVariant
                             }
                         }
-                        Loader {
-                            id: appLoader
-                            objectName: "sheetContent"
+                        // Content taller than the window scrolls under the handle.
+                        Flickable {
+                            id: appScroll
+                            objectName: "sheetScroll"
                             width: parent.width
-                            active: !sheetLayer.draggable
-                            sourceComponent: sheetLayer.sheet.content
-                            onLoaded: sheetLayer.sheet.prepareContent(appLoader.item)
+                            height: Math.min(appLoader.height, Math.max(0, sheetLayer.height - 48))
+                            contentWidth: width
+                            contentHeight: appLoader.height
+                            interactive: contentHeight > height
+                            boundsBehavior: Flickable.StopAtBounds
+                            clip: true
+
+                            Loader {
+                                id: appLoader
+                                objectName: "sheetContent"
+                                width: appScroll.width
+                                active: !sheetLayer.draggable
+                                sourceComponent: sheetLayer.sheet.content
+                                onLoaded: sheetLayer.sheet.prepareContent(appLoader.item)
+                            }
                         }
                     }
 
