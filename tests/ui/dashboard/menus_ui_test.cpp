@@ -230,6 +230,16 @@ TEST_F(MenusUiTest, TheSettingsMenuHasFourRowsAndSignOutAsksFirst) {
     EXPECT_TRUE(rowShown(row)) << row;
   }
   EXPECT_EQ(text("settingsMenuName"), QString()) << "no profile known yet";
+  auto* bigAvatar = find(QStringLiteral("settingsMenuBigAvatar"));
+  ASSERT_NE(bigAvatar, nullptr);
+  EXPECT_FALSE(bigAvatar->findChild<QQuickItem*>(QStringLiteral("avatarOuter"))->isVisible())
+      << "without a name or picture the avatar draws nothing";
+  container->notifier(ownProfileNameProvider).set(QStringLiteral("Ada Lovelace"));
+  settle();
+  EXPECT_TRUE(shown(bigAvatar->findChild<QQuickItem*>(QStringLiteral("avatarOuter"))));
+  EXPECT_EQ(bigAvatar->findChild<QQuickItem*>(QStringLiteral("avatarInitials"))->property("text").toString(),
+            QStringLiteral("AL"));
+  EXPECT_EQ(text("settingsMenuName"), QStringLiteral("Ada Lovelace"));
 
   click(find(QStringLiteral("signOutRow")));
   ASSERT_EQ(scope->dialogs()->openCount(), 1);

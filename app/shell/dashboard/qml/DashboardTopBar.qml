@@ -115,13 +115,12 @@ Item {
                 objectName: "settingsMenuButton"
                 width: 44
                 height: 44
-                DashboardAvatar {
+                UserAvatar {
                     objectName: "settingsMenuAvatar"
                     visible: bar.dash !== null && bar.dash.hasProfile
                     anchors.centerIn: parent
                     radius: 21
                     ring: 1
-                    theme: bar.theme
                     name: bar.dash ? bar.dash.profileName : ""
                 }
                 DashboardIcon {

@@ -43,13 +43,12 @@ Drawer {
             }
         }
 
-        DashboardAvatar {
+        UserAvatar {
             objectName: "settingsMenuBigAvatar"
             anchors.horizontalCenter: parent.horizontalCenter
             radius: 110
             ring: 8
             fontSize: 76
-            theme: menu.theme
             name: menu.dash ? menu.dash.profileName : ""
         }
         Text {
