@@ -154,4 +154,3 @@ BENCHMARK(BM_PostsPageBareJsonDocument)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -7,7 +7,6 @@
 #include "data/database/channel_row_conversions.h"
 #include "data/database/main_database_opener.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -89,12 +88,3 @@ void BM_ReadChannelListWithImages(benchmark::State& state) {
 
 BENCHMARK(BM_SaveChannelList)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadChannelListWithImages)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -10,7 +10,6 @@
 #include "data/database/main_database_opener.h"
 #include "data/database/post_dao.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -201,12 +200,3 @@ void BM_PageWriteBarePlainSqlite(benchmark::State& state) {
 
 BENCHMARK(BM_PageWriteEncryptedMainDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PageWriteBarePlainSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -216,12 +216,3 @@ void BM_FeedBareSqlRead(benchmark::State& state) {
 
 BENCHMARK(BM_WatchedFeedWriteToModels)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FeedBareSqlRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
