@@ -263,13 +263,18 @@ void StackRouter::notifyPushed(RouteNode* node, const RouteNode* previous) {
   }
 }
 
-bool StackRouter::pop() {
+bool StackRouter::pop() { return popTop(std::nullopt); }
+
+bool StackRouter::popWithResult(const QVariant& result) { return popTop(result); }
+
+bool StackRouter::popTop(const std::optional<QVariant>& result) {
   RouteNode* nested = nullptr;
   for (RouteNode* node = top(); node; node = node->activeChild()) {
     if (node->isStack() && node->children().size() > 1) nested = node;
   }
   if (nested) {
     RouteNode* removed = nested->takeLastChild();
+    removed->exit()->result = result;
     for (const auto& observer : observers_) observer->didPop(*removed, nested->activeChild());
     removed->deleteLater();
     notifyChanged();
@@ -277,22 +282,12 @@ bool StackRouter::pop() {
   }
   if (stack_.size() <= 1) return false;
   RouteNode* removed = stack_.takeLast();
+  removed->exit()->result = result;
   for (const auto& observer : observers_) observer->didPop(*removed, top());
   didPopRootPage(*removed);
   removed->deleteLater();
   notifyChanged();
   return true;
-}
-
-bool StackRouter::popWithResult(const QVariant& result) {
-  RouteNode* popped = nullptr;
-  for (RouteNode* node = top(); node; node = node->activeChild()) {
-    if (node->isStack() && node->children().size() > 1) popped = node->children().last();
-  }
-  if (!popped && stack_.size() > 1) popped = top();
-  if (!popped) return false;
-  popped->exit()->result = result;
-  return pop();
 }
 
 QCoro::Task<std::optional<QVariant>> StackRouter::pushForResult(RouteValue route) {

@@ -99,6 +99,8 @@ class StackRouter : public QObject {
 
  private:
   struct Plan;
+  // Pops as pop() describes, leaving `result` for whoever waits for the route.
+  bool popTop(const std::optional<QVariant>& result);
   QCoro::Task<std::optional<Plan>> resolve(RouteValue route, bool reuseShown, int redirects);
   std::optional<Plan> plan(const RouteValue& route, bool reuseShown, QList<RouteValue>& guarded);
   RouteNode* buildNode(const QList<const RouteDefinition*>& chain, int index, const RouteValue& target,
