@@ -18,7 +18,8 @@ namespace quorvel::core {
 // there. now() may be called from any thread.
 class Clock {
  public:
-  virtual ~Clock() = default;
+  // Wakes every sleep() still waiting on this clock: it throws Cancelled.
+  virtual ~Clock();
 
   // The current instant (UTC for the system clock).
   virtual QDateTime now() = 0;
@@ -51,7 +52,8 @@ class ScopedClockOverride {
 
 // Waits for the delay on clock(): the real event loop in the application, an
 // advance() of the FakeClock in tests. Resumes on the UI thread. The timer
-// belongs to the waiting coroutine's frame.
+// belongs to the waiting coroutine's frame. When the clock is destroyed
+// first, the sleep ends at once by throwing Cancelled.
 QCoro::Task<void> sleep(std::chrono::milliseconds delay);
 
 }  // namespace quorvel::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/signal_wait.h"
 #include "core/log/log.h"
 
 #include <coroutine>
@@ -20,6 +21,12 @@ struct FireAndForget {
     std::suspend_never final_suspend() const noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept {
+      try {
+        throw;
+      } catch (const Cancelled&) {
+        return;  // its owner went away: nothing failed
+      } catch (...) {
+      }
       debugPrint(QStringLiteral("Unhandled error in background work: ") + errorText(std::current_exception()));
     }
   };

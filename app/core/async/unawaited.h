@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/fire_and_forget.h"
+#include "core/async/signal_wait.h"
 #include "core/log/log.h"
 
 #include <QCoroTask>
@@ -16,6 +17,8 @@ template <class T>
 FireAndForget runUnawaited(QCoro::Task<T> task, QString prefix) {
   try {
     co_await task;
+  } catch (const Cancelled&) {
+    // Its owner went away: nothing failed.
   } catch (...) {
     debugPrint(prefix + errorText(std::current_exception()));
   }
@@ -25,7 +28,8 @@ FireAndForget runUnawaited(QCoro::Task<T> task, QString prefix) {
 // Runs background work that nobody awaits. The task is kept alive until it
 // ends; its result is dropped. If it fails, exactly one line is logged:
 // `prefix` followed by the error's text (so pass the component's prefix with
-// its separator, e.g. "Sync: "). Nothing reaches a screen.
+// its separator, e.g. "Sync: "). Nothing reaches a screen. Work cancelled
+// because what it waited on went away (Cancelled) logs nothing.
 //
 // A task that already finished (QCoro tasks run eagerly up to their first
 // suspension) is reported at once, inside this call.

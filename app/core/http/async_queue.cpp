@@ -1,7 +1,6 @@
 #include "core/http/async_queue.h"
 
-#include <QCoroSignal>
-#include <QTimer>
+#include "core/async/signal_wait.h"
 
 namespace quorvel::core {
 
@@ -19,16 +18,25 @@ void AsyncQueue::Turn::release() {
   queue_.reset();
 }
 
+AsyncQueue::~AsyncQueue() {
+  // Turns released from now on find no queue; the waiters wake with Cancelled.
+  self_.reset();
+  auto waiting = std::move(waiters_);
+  waiting.clear();
+}
+
 QCoro::Task<AsyncQueue::Turn> AsyncQueue::acquire() {
   if (!busy_) {
     busy_ = true;
     co_return Turn(self_);
   }
-  auto waker = std::make_shared<detail::QueueWaker>();
-  waiters_.push_back(waker);
-  co_await qCoro(waker.get(), &detail::QueueWaker::turn);
+  auto granted = std::make_shared<bool>(false);
+  waiters_.push_back(std::make_unique<detail::QueueWaker>(granted));
+  std::weak_ptr<AsyncQueue*> queue = self_;
+  co_await nextSignal(waiters_.back().get(), &detail::QueueWaker::turn);
+  if (!*granted) throw Cancelled("the queue was destroyed");
   // The queue stayed busy: the previous holder handed it over to us.
-  co_return Turn(self_);
+  co_return Turn(queue);
 }
 
 void AsyncQueue::handOver() {
@@ -36,11 +44,13 @@ void AsyncQueue::handOver() {
     busy_ = false;
     return;
   }
-  std::shared_ptr<detail::QueueWaker> next = waiters_.front();
+  std::unique_ptr<detail::QueueWaker> next = std::move(waiters_.front());
   waiters_.pop_front();
+  *next->granted = true;
   // The next holder runs from the event loop, not inside the releasing
-  // handler's stack.
-  QTimer::singleShot(0, next.get(), [next] { Q_EMIT next->turn(); });
+  // handler's stack; its waker goes once it has woken.
+  Q_EMIT next->turn();
+  next.release()->deleteLater();
 }
 
 }  // namespace quorvel::core

@@ -11,13 +11,17 @@ namespace quorvel::core {
 namespace detail {
 class QueueWaker : public QObject {
   Q_OBJECT
+ public:
+  explicit QueueWaker(std::shared_ptr<bool> granted) : granted(std::move(granted)) {}
+  std::shared_ptr<bool> granted;  // set when the queue is handed over to its waiter
  Q_SIGNALS:
   void turn();
 };
 }  // namespace detail
 
 // Lets coroutines take turns, first come first served: one holds the queue
-// while the others wait. Runs on the UI thread.
+// while the others wait. Runs on the UI thread. Destroying the queue wakes
+// its waiters: their acquire() throws Cancelled.
 class AsyncQueue {
  public:
   // Holds the queue until destroyed or released.
@@ -37,6 +41,7 @@ class AsyncQueue {
   };
 
   AsyncQueue() : self_(std::make_shared<AsyncQueue*>(this)) {}
+  ~AsyncQueue();
   AsyncQueue(const AsyncQueue&) = delete;
   AsyncQueue& operator=(const AsyncQueue&) = delete;
 
@@ -51,7 +56,7 @@ class AsyncQueue {
 
   std::shared_ptr<AsyncQueue*> self_;
   bool busy_ = false;
-  std::deque<std::shared_ptr<detail::QueueWaker>> waiters_;
+  std::deque<std::unique_ptr<detail::QueueWaker>> waiters_;
 };
 
 }  // namespace quorvel::core

@@ -12,7 +12,7 @@ namespace {
 
 // The chain of one request. It owns copies of everything it needs, so a
 // client replaced or closed meanwhile does not stop it.
-QCoro::Task<HttpReply> runChain(QPointer<QNetworkAccessManager> manager,
+QCoro::Task<HttpReply> runChain(QPointer<QNetworkAccessManager> manager, QPointer<QObject> owner,
                                 QList<std::shared_ptr<Interceptor>> chain, HttpRequestOptions request) {
   for (const auto& interceptor : chain) {
     RequestStep step = co_await interceptor->handleRequest(std::move(request));
@@ -23,11 +23,13 @@ QCoro::Task<HttpReply> runChain(QPointer<QNetworkAccessManager> manager,
 
   std::optional<RequestError> failure;
   std::optional<HttpReply> reply;
-  if (!manager) {
+  if (!owner) {
+    failure.emplace(RequestError::Kind::cancelled, request, QStringLiteral("the client was destroyed"));
+  } else if (!manager) {
     failure.emplace(RequestError::Kind::other, request, QStringLiteral("no network manager"));
   } else {
     try {
-      reply = co_await HttpTransport::send(manager, request);
+      reply = co_await HttpTransport::send(manager, request, owner);
       if (!reply->isSuccess()) failure.emplace(RequestError::fromReply(std::move(*reply)));
     } catch (const RequestError& error) {
       failure.emplace(error);
@@ -58,7 +60,10 @@ QCoro::Task<HttpReply> runChain(QPointer<QNetworkAccessManager> manager,
 HttpClient::HttpClient(QString baseUrl, QList<Header> headers, QNetworkAccessManager* manager)
     : baseUrl_(std::move(baseUrl)),
       headers_(std::move(headers)),
-      manager_(manager ? manager : sharedNetworkManager()) {}
+      manager_(manager ? manager : sharedNetworkManager()),
+      requests_(std::make_unique<QObject>()) {}
+
+HttpClient::~HttpClient() = default;
 
 std::optional<QByteArray> HttpClient::header(QByteArrayView name) const {
   for (const auto& [key, value] : headers_) {
@@ -91,7 +96,8 @@ HttpRequestOptions HttpClient::prepare(QByteArray method, QString path) const {
 
 QCoro::Task<HttpReply> HttpClient::fetch(HttpRequestOptions request) {
   if (closed_) throw RequestError(RequestError::Kind::other, std::move(request), QStringLiteral("the client is closed"));
-  return runChain(QPointer<QNetworkAccessManager>(manager_), interceptors_, std::move(request));
+  return runChain(QPointer<QNetworkAccessManager>(manager_), QPointer<QObject>(requests_.get()), interceptors_,
+                  std::move(request));
 }
 
 QCoro::Task<HttpReply> HttpClient::get(const QString& path, QList<QueryItem> query) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QObject;
 
 namespace quorvel::core {
 
@@ -22,6 +23,9 @@ namespace quorvel::core {
 //
 // All clients send through one long-lived network access manager. Closing a
 // client refuses new requests; requests already under way finish normally.
+// Destroying a client aborts its requests still under way: their callers get
+// a RequestError of kind `cancelled` (so nothing waits on an answer that no
+// client will ever hand over).
 class HttpClient {
  public:
   using Header = HttpRequestOptions::Header;
@@ -30,6 +34,9 @@ class HttpClient {
 
   explicit HttpClient(QString baseUrl, QList<Header> headers = {},
                       QNetworkAccessManager* manager = nullptr);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
 
   const QString& baseUrl() const { return baseUrl_; }
   const QList<Header>& headers() const { return headers_; }
@@ -68,6 +75,8 @@ class HttpClient {
   QList<Header> headers_;
   QList<std::shared_ptr<Interceptor>> interceptors_;
   QNetworkAccessManager* manager_;
+  // The owner of this client's requests under way: they are aborted when it dies.
+  std::unique_ptr<QObject> requests_;
   bool closed_ = false;
 };
 

@@ -1,13 +1,14 @@
 #include "core/http/http_transport.h"
 
+#include "core/async/signal_wait.h"
 #include "core/http/request_error.h"
 
-#include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <memory>
@@ -87,7 +88,9 @@ QJsonValue HttpTransport::decodeBody(const QByteArray& body) {
   return QJsonValue(QString::fromUtf8(body));
 }
 
-QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpRequestOptions request) {
+QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpRequestOptions request,
+                                           QObject* owner) {
+  const QPointer<QObject> ownerAlive(owner);
   if (request.cancelToken && request.cancelToken->isCancelled()) {
     throw RequestError(RequestError::Kind::cancelled, request, QStringLiteral("the request was cancelled"));
   }
@@ -139,6 +142,17 @@ QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpR
                          r->abort();
                        });
     }
+    if (owner) {
+      if (!ownerAlive) {
+        reply->abort();
+        throw RequestError(RequestError::Kind::cancelled, request, QStringLiteral("the client was destroyed"));
+      }
+      QObject::connect(owner, &QObject::destroyed, reply.get(), [cancelled, r = reply.get()] {
+        if (r->isFinished()) return;
+        *cancelled = true;
+        r->abort();
+      });
+    }
     if (request.onSendProgress) {
       QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), request.onSendProgress);
     }
@@ -155,7 +169,11 @@ QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpR
       }
     }
 
-    co_await qCoro(reply.get()).waitForFinished();
+    if (!reply->isFinished() && !co_await nextSignal(reply.get(), &QNetworkReply::finished)) {
+      // The network manager was destroyed and took the reply with it.
+      (void)reply.release();
+      throw RequestError(RequestError::Kind::cancelled, request, QStringLiteral("the connection was shut down"));
+    }
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid() || *cancelled) {

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 
 class QNetworkAccessManager;
+class QObject;
 
 namespace quorvel::core {
 
@@ -17,7 +18,10 @@ class HttpTransport {
  public:
   static constexpr int kMaxRedirects = 5;
 
-  static QCoro::Task<HttpReply> send(QNetworkAccessManager* manager, HttpRequestOptions request);
+  // The request is aborted (a RequestError of kind `cancelled`) when `owner`
+  // is destroyed first, and also when the network manager goes away with it.
+  static QCoro::Task<HttpReply> send(QNetworkAccessManager* manager, HttpRequestOptions request,
+                                     QObject* owner = nullptr);
 
   // The body decoded as JSON; null when empty; the text itself when it is not JSON.
   static QJsonValue decodeBody(const QByteArray& body);

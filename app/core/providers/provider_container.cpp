@@ -222,6 +222,10 @@ ProviderContainer::ProviderContainer(std::vector<std::shared_ptr<ProviderObserve
 
 ProviderContainer::~ProviderContainer() {
   destroying_ = true;
+  // Fail the pending future() waits before anything they hold goes away.
+  std::vector<QPointer<detail::ChangeSignal>> wakers;
+  for (auto* waker : findChildren<detail::ChangeSignal*>(Qt::FindDirectChildrenOnly)) wakers.emplace_back(waker);
+  for (const auto& waker : wakers) delete waker.data();
   // Dispose dependents before what they depend on: repeatedly take elements
   // that nothing watches any more.
   while (!elements_.empty()) {

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "core/async/signal_wait.h"
 #include "core/providers/provider_base.h"
 #include "core/providers/provider_element.h"
 #include "core/providers/provider_observer.h"
 #include "core/providers/provider_subscription.h"
 #include "core/providers/ref.h"
 
-#include <QCoroSignal>
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <memory>
 #include <type_traits>
@@ -23,6 +24,8 @@ namespace detail {
 // Wakes coroutines that wait for a provider's next change.
 class ChangeSignal : public QObject {
   Q_OBJECT
+ public:
+  using QObject::QObject;
  Q_SIGNALS:
   void changed();
 };
@@ -76,7 +79,7 @@ class ProviderContainer : public QObject {
   }
 
   // Waits for the data of an asynchronous provider, keeping it alive meanwhile;
-  // rethrows its error.
+  // rethrows its error. Throws Cancelled when the container is disposed first.
   template <class P>
   auto future(const P& provider) -> QCoro::Task<typename P::ReadType::ValueType>;
 
@@ -162,13 +165,20 @@ ProviderSubscription ProviderContainer::listenFrom(ElementBase* owner, const P& 
 template <class P>
 auto ProviderContainer::future(const P& provider) -> QCoro::Task<typename P::ReadType::ValueType> {
   using State = typename P::ReadType;
-  detail::ChangeSignal signal;
-  auto subscription = listen(provider, [&signal](const State*, const State&) { Q_EMIT signal.changed(); });
+  // The wake-up belongs to the container, which destroys it first thing when
+  // it is disposed: the wait then ends with Cancelled.
+  const QPointer<detail::ChangeSignal> signal = new detail::ChangeSignal(this);
+  const auto dropSignal = qScopeGuard([signal] { delete signal.data(); });
+  auto subscription = listen(provider, [signal](const State*, const State&) {
+    if (signal) Q_EMIT signal->changed();
+  });
   while (true) {
     const State state = elementOf(provider).readState();
     if (state.hasError()) std::rethrow_exception(state.error());
     if (!state.isLoading() && state.hasValue()) co_return state.value();
-    co_await qCoro(&signal, &detail::ChangeSignal::changed);
+    if (!co_await nextSignal(signal.data(), &detail::ChangeSignal::changed)) {
+      throw Cancelled("the provider container was disposed");
+    }
   }
 }
 

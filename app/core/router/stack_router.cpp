@@ -1,6 +1,7 @@
 #include "core/router/stack_router.h"
 
-#include <QCoroSignal>
+#include "core/async/signal_wait.h"
+
 
 #include <algorithm>
 
@@ -303,7 +304,7 @@ QCoro::Task<std::optional<QVariant>> StackRouter::pushForResult(RouteValue route
   // The exit outlives the node, so its signal reaches this coroutine after
   // the node is deleted.
   const std::shared_ptr<RouteExit> exit = pushed->exit();
-  co_await qCoro(exit.get(), &RouteExit::left);
+  co_await nextSignal(exit.get(), &RouteExit::left);
   co_return exit->result;
 }
 

@@ -1,6 +1,7 @@
 #include "core/storage/keychain_secure_storage.h"
 
-#include <QCoroSignal>
+#include "core/async/signal_wait.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <stdexcept>
@@ -18,7 +19,8 @@ QCoro::Task<void> runJob(Job* job) {
   job->setAutoDelete(false);
   job->setInsecureFallback(false);
   job->start();
-  co_await qCoro(job, &QKeychain::Job::finished);
+  // The job belongs to the caller's frame, so only its end wakes this.
+  co_await nextSignal(job, &QKeychain::Job::finished);
 }
 }  // namespace
 

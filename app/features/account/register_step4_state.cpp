@@ -1,5 +1,7 @@
 #include "features/account/register_step4_state.h"
 
+#include "core/async/clock.h"
+#include "core/async/latch.h"
 #include "core/async/unawaited.h"
 #include "data/api/api_client.h"
 #include "data/api/user_notifier.h"
@@ -9,7 +11,6 @@
 #include "shell/routes/app_router.h"
 #include "shell/routes/app_routes.h"
 
-#include <QCoroSignal>
 #include <QJsonObject>
 #include <QTimer>
 
@@ -17,7 +18,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kUserRowWaitMs = 3000;
+constexpr std::chrono::milliseconds kUserRowWait{3000};
 
 QJsonObject profileBody(const QString& firstName, const QString& lastName, std::optional<qint64> locationId) {
   QJsonObject body;
@@ -29,19 +30,23 @@ QJsonObject profileBody(const QString& firstName, const QString& lastName, std::
   return body;
 }
 
-// Waits until the cached user row carries a first name, for at most 3 s.
+// Waits until the cached user row carries a first name, for at most 3 s of
+// the project clock. The latch belongs to the deadline and to the listener:
+// when both are gone (the clock or the container destroyed), the wait ends
+// with core::Cancelled instead of waiting for ever.
 QCoro::Task<void> waitForNamedUserRow(core::ProviderContainer& container) {
-  auto done = std::make_shared<QTimer>();
-  done->setSingleShot(true);
-  done->start(kUserRowWaitMs);
-  core::ProviderSubscription subscription = container.listen(
+  auto latch = std::make_shared<core::Latch>();
+  const core::TimerHandle deadline = core::clock().singleShot(kUserRowWait, [latch] { latch->open(); });
+  const core::ProviderSubscription subscription = container.listen(
       userStreamProvider,
-      [done](const auto*, const auto& value) {
+      [latch](const auto*, const auto& value) {
         const auto& user = value.valueOrNull();
-        if (user && *user && !(*user)->firstName().isEmpty()) done->start(0);
+        if (user && *user && !(*user)->firstName().isEmpty()) latch->open();
       },
       true);
-  co_await qCoro(done.get(), &QTimer::timeout);
+  core::Latch* gate = latch.get();
+  latch.reset();
+  co_await gate->wait();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "core/async/clock.h"
 
-#include <QCoroSignal>
+#include "core/async/signal_wait.h"
 
 namespace quorvel {
 
@@ -22,7 +22,8 @@ SearchDebouncer::SearchDebouncer() : state_(std::make_shared<detail::SearchDebou
 QCoro::Task<void> SearchDebouncer::future() const {
   std::shared_ptr<detail::SearchDebounceState> state = state_;
   if (state->outcome == detail::SearchDebounceState::Outcome::Pending) {
-    co_await qCoro(state.get(), &detail::SearchDebounceState::settled);
+    // The state is held here, so the wait ends with its settling.
+    co_await core::nextSignal(state.get(), &detail::SearchDebounceState::settled);
   }
   if (state->outcome == detail::SearchDebounceState::Outcome::Cancelled) throw SearchCancelled();
 }

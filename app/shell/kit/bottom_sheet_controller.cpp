@@ -1,6 +1,7 @@
 #include "shell/kit/bottom_sheet_controller.h"
 
-#include <QCoroSignal>
+#include "core/async/signal_wait.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -28,9 +29,10 @@ QCoro::Task<std::optional<QVariant>> BottomSheetController::endOf(SheetState* sh
   // wake-up still queued on it.
   auto outcome = std::make_shared<std::optional<QVariant>>();
   connect(sheet, &SheetState::closed, this, [outcome, sheet] { *outcome = sheet->result(); });
-  const QPointer<BottomSheetController> self = this;
-  while (self && std::find(sheets_.begin(), sheets_.end(), sheet) != sheets_.end()) {
-    co_await qCoro(this, &BottomSheetController::sheetsChanged);
+  while (std::find(sheets_.begin(), sheets_.end(), sheet) != sheets_.end()) {
+    if (!co_await core::nextSignal(this, &BottomSheetController::sheetsChanged)) {
+      throw core::Cancelled("the sheet's window was closed");
+    }
   }
   co_return *outcome;
 }

@@ -28,7 +28,8 @@ class BottomSheetController : public QObject {
   explicit BottomSheetController(QObject* parent = nullptr);
 
   // Each completes when its sheet has gone, with the result it was closed
-  // with, or none when it was dismissed.
+  // with, or none when it was dismissed; core::Cancelled when the controller
+  // is destroyed first.
   QCoro::Task<std::optional<QVariant>> showAppBottomSheet(QQmlComponent* content, QVariantMap properties = {});
   QCoro::Task<std::optional<QVariant>> showDraggableSheet(QQmlComponent* content, QVariantMap properties = {});
 

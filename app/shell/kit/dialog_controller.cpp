@@ -1,6 +1,7 @@
 #include "shell/kit/dialog_controller.h"
 
-#include <QCoroSignal>
+#include "core/async/signal_wait.h"
+
 #include <QJSEngine>
 #include <QPointer>
 
@@ -37,10 +38,13 @@ DialogState* DialogController::add(DialogState* dialog) {
 QCoro::Task<void> DialogController::showInfoDialog(DialogState::Info info) {
   DialogState* dialog = add(new DialogState(std::move(info), this));
   // The wait is on the controller, not on the dialog: the dialog is deleted
-  // once it has closed, which would drop a wake-up still queued on it.
-  const QPointer<DialogController> self = this;
-  while (self && std::find(dialogs_.begin(), dialogs_.end(), dialog) != dialogs_.end()) {
-    co_await qCoro(this, &DialogController::dialogsChanged);
+  // once it has closed, which would drop a wake-up still queued on it. A
+  // controller destroyed with the dialog open (its window went away) ends the
+  // wait with Cancelled.
+  while (std::find(dialogs_.begin(), dialogs_.end(), dialog) != dialogs_.end()) {
+    if (!co_await core::nextSignal(this, &DialogController::dialogsChanged)) {
+      throw core::Cancelled("the dialog's window was closed");
+    }
   }
 }
 

@@ -23,7 +23,8 @@ class DialogController : public QObject {
  public:
   explicit DialogController(QObject* parent = nullptr);
 
-  // Opens an information dialog; completes when it has closed.
+  // Opens an information dialog; completes when it has closed. Throws
+  // core::Cancelled when the controller is destroyed first.
   QCoro::Task<void> showInfoDialog(DialogState::Info info);
   // Opens a confirmation dialog; callers do not wait for it.
   DialogState* showConfirmDialog(DialogState::Confirm confirm);

@@ -199,6 +199,26 @@ TEST_F(ApiClients, NoAnswerErrorsAreToldApartFromServerAnswers) {
   EXPECT_TRUE(cancelled.isNoAnswer());
 }
 
+TEST_F(ApiClients, DestroyingAClientCancelsItsRequestsUnderWayButClosingDoesNot) {
+  server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::passThrough().after(std::chrono::seconds(30)));
+  auto client = std::make_shared<core::HttpClient>(base);
+  auto pending = client->get(QStringLiteral("/api/version"));
+  client->close();
+  // Nothing else holds the client once the request has reached the server.
+  QObject::connect(&server, &devserver::DevServer::requestReceived, &server, [&client] { client.reset(); });
+  const core::RequestError cancelled = failure(std::move(pending));
+  EXPECT_EQ(client, nullptr);
+  EXPECT_EQ(cancelled.kind(), core::RequestError::Kind::cancelled);
+  EXPECT_FALSE(cancelled.hasResponse());
+
+  // A closed client that is still held finishes what it started.
+  server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::passThrough());
+  auto kept = std::make_shared<core::HttpClient>(base);
+  auto request = kept->get(QStringLiteral("/api/version"));
+  kept->close();
+  EXPECT_TRUE(wait(std::move(request)).isSuccess());
+}
+
 TEST_F(ApiClients, ARedirectToAnotherHostDropsTheToken) {
   devserver::DevServer other;
   ASSERT_TRUE(other.start());

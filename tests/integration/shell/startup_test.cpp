@@ -7,10 +7,9 @@
 #include "shell/error_guard.h"
 #include "shell/media_playback.h"
 #include "shell/ui_binding.h"
+#include "core/async/latch.h"
 
-#include <QCoroSignal>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -116,7 +115,7 @@ namespace {
 class GatedSecureStorage final : public core::SecureStorage {
  public:
   QCoro::Task<std::optional<QString>> read(QString key) override {
-    if (!open_) co_await qCoro(&gate_, &QTimer::timeout);
+    co_await gate_.wait();
     const auto it = values_.constFind(key);
     if (it == values_.constEnd()) co_return std::nullopt;
     co_return *it;
@@ -129,15 +128,10 @@ class GatedSecureStorage final : public core::SecureStorage {
     values_.remove(key);
     co_return;
   }
-  void open() {
-    open_ = true;
-    gate_.setSingleShot(true);
-    gate_.start(0);
-  }
+  void open() { gate_.open(); }
 
  private:
-  bool open_ = false;
-  QTimer gate_;
+  core::Latch gate_;
   QHash<QString, QString> values_;
 };
 }  // namespace

@@ -292,17 +292,49 @@ TEST_F(ProviderContainerTest, AStaleAsyncBuildDoesNotOverwriteTheNewOne) {
   EXPECT_EQ(container.read(greetingProvider).value(), "hello 3");
 }
 
+namespace {
+// A coroutine keeps its parameters in its frame; a capturing lambda called in
+// place would leave its captures behind at the first suspension.
+QCoro::Task<void> storeFuture(ProviderContainer& container, std::optional<int>& result) {
+  result = co_await container.future(asyncCounterProvider);
+}
+
+QCoro::Task<void> storeFutureError(ProviderContainer& container, std::exception_ptr& error) {
+  try {
+    co_await container.future(asyncCounterProvider);
+  } catch (...) {
+    error = std::current_exception();
+  }
+}
+}  // namespace
+
 TEST_F(ProviderContainerTest, FutureAwaitsDataWithoutAListener) {
   FakeClock fake;
   ScopedClockOverride clockOverride(fake);
   ProviderContainer container;
   std::optional<int> result;
-  auto task = [&]() -> QCoro::Task<void> { result = co_await container.future(asyncCounterProvider); }();
+  auto task = storeFuture(container, result);
   settle();
   EXPECT_TRUE(container.exists(asyncCounterProvider)) << "the awaiting read keeps the provider alive";
   fake.advance(std::chrono::milliseconds(100));
   settle();
   EXPECT_EQ(result, 10);
+}
+
+TEST_F(ProviderContainerTest, FutureFailsWhenTheContainerIsDisposedFirst) {
+  FakeClock fake;
+  ScopedClockOverride clockOverride(fake);
+  std::exception_ptr error;
+  std::optional<QCoro::Task<void>> task;
+  {
+    ProviderContainer container;
+    task.emplace(storeFutureError(container, error));
+    settle();
+    ASSERT_FALSE(error);
+  }
+  ASSERT_TRUE(error) << "the wait ends with its container";
+  EXPECT_THROW(std::rethrow_exception(error), Cancelled);
+  EXPECT_TRUE(task->isReady());
 }
 
 namespace {
