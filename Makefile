@@ -1,7 +1,7 @@
 # The two commands a fresh machine needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench clean
+.PHONY: setup configure build sanitize run test bench clean
 
 setup:
 	@bash scripts/setup
@@ -15,12 +15,20 @@ build: configure
 run: build
 	@bash scripts/run
 
-test: build
+# The sanitizer tree (build-asan) holds only the unit and integration tests,
+# built with AddressSanitizer and UndefinedBehaviorSanitizer; they run again
+# there with LeakSanitizer on.
+sanitize: configure
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+
+test: build sanitize
 	@ctest --preset default -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
 	@bash scripts/bench --brief
 
 bench: build
 	@bash scripts/bench
 
 clean:
-	@rm -rf build
+	@rm -rf build build-asan
