@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/async/signal_wait.h"
+#include "core/async/cancelled.h"
 #include "core/log/log.h"
 
 #include <coroutine>

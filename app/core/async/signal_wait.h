@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/async/cancelled.h"
+
 #include <QMetaObject>
 #include <QObject>
 
 #include <coroutine>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
 namespace quorvel::core {
@@ -24,14 +25,6 @@ namespace quorvel::core {
 // signal awaiter: those stay suspended for ever when the sender dies, and Qt's
 // private signals (QTimer::timeout and the like) cannot be awaited safely at
 // all. Delays wait on the project clock (sleep()).
-
-// What a woken waiter throws when the object it waited on went away before
-// the awaited event happened. Not a failure: background work that ends this
-// way logs nothing.
-class Cancelled : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Waits for the next emission of a signal of `sender`. The coroutine resumes
 // from the event loop after the emission (as a queued slot would run) and the
@@ -62,7 +55,15 @@ class [[nodiscard]] SignalWait {
         sender_, signal_, link_.get(),
         [this] {
           QObject::disconnect(emitted_);
-          QMetaObject::invokeMethod(link_.get(), [this] { finish(true); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              link_.get(),
+              [this] {
+                // The link is handling this very call: it may not be deleted
+                // inside it, so it goes once the loop is back.
+                link_.release()->deleteLater();
+                finish(true);
+              },
+              Qt::QueuedConnection);
         },
         Qt::DirectConnection);
     gone_ = QObject::connect(sender_, &QObject::destroyed, link_.get(), [this] { finish(false); },

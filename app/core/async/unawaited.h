@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async/fire_and_forget.h"
-#include "core/async/signal_wait.h"
+#include "core/async/cancelled.h"
 #include "core/log/log.h"
 
 #include <QCoroTask>

@@ -1,5 +1,6 @@
 #include "core/providers/provider_container.h"
 
+#include "core/async/signal_wait.h"
 #include "core/log/log.h"
 
 #include <QMetaObject>
@@ -235,6 +236,10 @@ ProviderContainer::~ProviderContainer() {
     if (it == elements_.end()) it = elements_.begin();
     disposeElement(it->first);
   }
+}
+
+QCoro::Task<bool> ProviderContainer::nextChange(detail::ChangeSignal* signal) {
+  co_return co_await nextSignal(signal, &detail::ChangeSignal::changed);
 }
 
 ElementBase* ProviderContainer::find(const ProviderBase& provider) const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/async/signal_wait.h"
+#include "core/async/cancelled.h"
 #include "core/providers/provider_base.h"
 #include "core/providers/provider_element.h"
 #include "core/providers/provider_observer.h"
@@ -125,6 +125,8 @@ class ProviderContainer : public QObject {
   ElementBase& elementFor(const ProviderBase& provider);
   void scheduleFlush();
   void disposeElement(const ProviderBase* key);
+  // The next emission of a future()'s wake-up: false when it was destroyed.
+  static QCoro::Task<bool> nextChange(detail::ChangeSignal* signal);
 
   std::unordered_map<const ProviderBase*, std::unique_ptr<ElementBase>> elements_;
   QHash<const ProviderBase*, std::shared_ptr<const ProviderBase>> overrides_;
@@ -176,9 +178,7 @@ auto ProviderContainer::future(const P& provider) -> QCoro::Task<typename P::Rea
     const State state = elementOf(provider).readState();
     if (state.hasError()) std::rethrow_exception(state.error());
     if (!state.isLoading() && state.hasValue()) co_return state.value();
-    if (!co_await nextSignal(signal.data(), &detail::ChangeSignal::changed)) {
-      throw Cancelled("the provider container was disposed");
-    }
+    if (!co_await nextChange(signal.data())) throw Cancelled("the provider container was disposed");
   }
 }
 

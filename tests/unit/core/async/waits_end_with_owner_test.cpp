@@ -7,8 +7,6 @@
 #include "core/http/async_queue.h"
 
 #include <QCoreApplication>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -64,40 +62,34 @@ TEST(WaitsEndWithOwner, AClockDestroyedAfterItsSleepsEndedWakesNothing) {
   EXPECT_FALSE(outcome.cancelled);
 }
 
-QCoro::Task<void> waitForTimeout(QObject* sender, std::optional<bool>& result) {
-  result = co_await nextSignal(static_cast<QTimer*>(sender), &QTimer::timeout);
+QCoro::Task<void> waitForOpening(Latch* sender, std::optional<bool>& result) {
+  result = co_await nextSignal(sender, &Latch::opened);
 }
 
 TEST(WaitsEndWithOwner, ASignalWaitResumesFromTheLoopAfterTheSignal) {
-  QTimer timer;
+  Latch sender;
   std::optional<bool> result;
-  auto task = waitForTimeout(&timer, result);
-  timer.setSingleShot(true);
-  timer.start(0);
-  EXPECT_FALSE(result);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }));
+  auto task = waitForOpening(&sender, result);
+  sender.open();
+  EXPECT_FALSE(result) << "not inside the emission";
+  settle();
   EXPECT_EQ(result, true);
+  EXPECT_TRUE(task.isReady());
 }
 
 TEST(WaitsEndWithOwner, ASignalWaitResumesAtOnceWithFalseWhenTheSenderIsDestroyed) {
-  struct Case {
-    const char* name;
-    bool emitFirst;
-  };
-  for (const Case& c : {Case{"waiting", false}, Case{"emitted, not yet resumed", true}}) {
-    SCOPED_TRACE(c.name);
-    auto timer = std::make_unique<QTimer>();
+  for (const bool emitFirst : {false, true}) {
+    SCOPED_TRACE(emitFirst ? "emitted, not yet resumed" : "waiting");
+    auto sender = std::make_unique<Latch>();
     std::optional<bool> result;
-    auto task = waitForTimeout(timer.get(), result);
-    if (c.emitFirst) {
-      timer->setSingleShot(true);
-      timer->start(0);
-      while (timer->isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    auto task = waitForOpening(sender.get(), result);
+    if (emitFirst) sender->open();
     // Either way the sender is gone before the waiter ran: it must not touch it.
-    timer.reset();
+    sender.reset();
     EXPECT_EQ(result, std::optional<bool>(false));
     EXPECT_TRUE(task.isReady());
+    settle();  // the wake-up queued by the emission is gone with the wait
+    EXPECT_EQ(result, std::optional<bool>(false));
   }
 }
 
