@@ -27,8 +27,11 @@ class Latch : public QObject {
   // Completes once the latch is open (at once when it already is).
   QCoro::Task<void> wait() {
     if (open_) co_return;
-    // A false wait means this latch is gone: nothing of it is touched.
-    if (!co_await nextSignal(this, &Latch::opened)) throw Cancelled("the awaited latch was destroyed");
+    // A false wait means this latch is gone: nothing of it is touched. (The
+    // result is stored first: g++ 12 mishandles the awaiter of a co_await
+    // written inside a condition.)
+    const bool alive = co_await nextSignal(this, &Latch::opened);
+    if (!alive) throw Cancelled("the awaited latch was destroyed");
   }
 
  Q_SIGNALS:

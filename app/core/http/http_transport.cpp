@@ -169,7 +169,9 @@ QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpR
       }
     }
 
-    if (!reply->isFinished() && !co_await nextSignal(reply.get(), &QNetworkReply::finished)) {
+    bool replyAlive = true;
+    if (!reply->isFinished()) replyAlive = co_await nextSignal(reply.get(), &QNetworkReply::finished);
+    if (!replyAlive) {
       // The network manager was destroyed and took the reply with it.
       (void)reply.release();
       throw RequestError(RequestError::Kind::cancelled, request, QStringLiteral("the connection was shut down"));

@@ -30,9 +30,8 @@ QCoro::Task<std::optional<QVariant>> BottomSheetController::endOf(SheetState* sh
   auto outcome = std::make_shared<std::optional<QVariant>>();
   connect(sheet, &SheetState::closed, this, [outcome, sheet] { *outcome = sheet->result(); });
   while (std::find(sheets_.begin(), sheets_.end(), sheet) != sheets_.end()) {
-    if (!co_await core::nextSignal(this, &BottomSheetController::sheetsChanged)) {
-      throw core::Cancelled("the sheet's window was closed");
-    }
+    const bool alive = co_await core::nextSignal(this, &BottomSheetController::sheetsChanged);
+    if (!alive) throw core::Cancelled("the sheet's window was closed");
   }
   co_return *outcome;
 }

@@ -42,9 +42,8 @@ QCoro::Task<void> DialogController::showInfoDialog(DialogState::Info info) {
   // controller destroyed with the dialog open (its window went away) ends the
   // wait with Cancelled.
   while (std::find(dialogs_.begin(), dialogs_.end(), dialog) != dialogs_.end()) {
-    if (!co_await core::nextSignal(this, &DialogController::dialogsChanged)) {
-      throw core::Cancelled("the dialog's window was closed");
-    }
+    const bool alive = co_await core::nextSignal(this, &DialogController::dialogsChanged);
+    if (!alive) throw core::Cancelled("the dialog's window was closed");
   }
 }
 
