@@ -134,8 +134,11 @@ QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpR
     if (multipart) multipart->setParent(reply.get());
 
     auto cancelled = std::make_shared<bool>(false);
+    // Links from outside to the reply: cut when the reply dies under this wait.
+    QMetaObject::Connection tokenLink;
+    QMetaObject::Connection ownerLink;
     if (request.cancelToken) {
-      QObject::connect(request.cancelToken.data(), &CancelToken::cancelledChanged, reply.get(),
+      tokenLink = QObject::connect(request.cancelToken.data(), &CancelToken::cancelledChanged, reply.get(),
                        [cancelled, r = reply.get()] {
                          if (r->isFinished()) return;
                          *cancelled = true;
@@ -147,7 +150,7 @@ QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpR
         reply->abort();
         throw RequestError(RequestError::Kind::cancelled, request, QStringLiteral("the client was destroyed"));
       }
-      QObject::connect(owner, &QObject::destroyed, reply.get(), [cancelled, r = reply.get()] {
+      ownerLink = QObject::connect(owner, &QObject::destroyed, reply.get(), [cancelled, r = reply.get()] {
         if (r->isFinished()) return;
         *cancelled = true;
         r->abort();
@@ -172,7 +175,10 @@ QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpR
     bool replyAlive = true;
     if (!reply->isFinished()) replyAlive = co_await nextSignal(reply.get(), &QNetworkReply::finished);
     if (!replyAlive) {
-      // The network manager was destroyed and took the reply with it.
+      // The network manager was destroyed and took the reply with it. The
+      // reply is still inside its destruction: nothing may reach it any more.
+      QObject::disconnect(tokenLink);
+      QObject::disconnect(ownerLink);
       (void)reply.release();
       throw RequestError(RequestError::Kind::cancelled, request, QStringLiteral("the connection was shut down"));
     }
