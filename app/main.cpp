@@ -2,10 +2,10 @@
 
 #include "core/log/log.h"
 #include "core/log/stack_trace.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 #include "shell/app_host.h"
-#include "shell/error_guard.h"
-#include "shell/localization.h"
+#include "env/error_guard.h"
+#include "env/localization.h"
 #include "shell/media_playback.h"
 #include "shell/ui_binding.h"
 

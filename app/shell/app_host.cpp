@@ -1,13 +1,13 @@
 #include "shell/app_host.h"
 
 #include "core/log/log.h"
-#include "shell/app_config.h"
-#include "shell/crash_reporting.h"
+#include "env/app_config.h"
+#include "env/crash_reporting.h"
 #include "shell/dashboard/router_route_navigator.h"
 #include "shell/database_gate.h"
-#include "shell/error_guard.h"
-#include "shell/localization.h"
-#include "shell/routes/router_provider.h"
+#include "env/error_guard.h"
+#include "env/localization.h"
+#include "env/navigation/router_provider.h"
 #include "core/async/unawaited.h"
 #include "shell/provider_logging.h"
 #include "shell/ui_binding.h"
@@ -93,7 +93,7 @@ void AppHost::watchDatabase() {
     if (open && !theme_) {
       // The shell comes up in the stored theme and locale, on the router's initial route.
       theme_ = new AppTheme(*container_, appConfig().darkModeEnabled(), this);
-      router_ = container_->read(routerProvider);
+      router_ = appRouter(*container_);
       shellServices_ = std::make_unique<ShellServices>(*container_, *router_, localization(), engine_.get(),
                                                       rootState_->dialogs(), rootState_->snackBars(),
                                                       rootState_->sheets());

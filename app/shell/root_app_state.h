@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/kit/bottom_sheet_controller.h"
-#include "shell/kit/dialog_controller.h"
-#include "shell/kit/snack_bar_controller.h"
+#include "kit/bottom_sheet_controller.h"
+#include "kit/dialog_controller.h"
+#include "kit/snack_bar_controller.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -20,6 +20,8 @@
 
 namespace quorvel::core {
 
+class ProviderContainer;
+
 // A root stack router over a route table: routes are pushed, replaced and
 // popped as typed route values; a route nested in the table is placed inside
 // its ancestors (a nested stack or a tab router), which are created when they
@@ -90,14 +92,20 @@ class StackRouter : public QObject {
   // The whole stack as text, one root entry per line with its shown children.
   QStringList describe() const;
 
+  // The provider container that the pages of this router read, if it has one.
+  ProviderContainer* providerContainer() const { return providerContainer_; }
+
  Q_SIGNALS:
   void changed();
 
  protected:
+  void setProviderContainer(ProviderContainer* container) { providerContainer_ = container; }
+
   // Called after a page has been popped and removed from the root stack.
   virtual void didPopRootPage(const RouteNode& /*removed*/) {}
 
  private:
+  ProviderContainer* providerContainer_ = nullptr;
   struct Plan;
   // Pops as pop() describes, leaving `result` for whoever waits for the route.
   bool popTop(const std::optional<QVariant>& result);

@@ -5,7 +5,7 @@
 #include "data/api/maintenance_interceptor.h"
 #include "data/api/token_interceptor.h"
 #include "data/api/token_notifier.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 
 namespace quorvel {
 

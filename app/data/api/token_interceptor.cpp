@@ -5,7 +5,7 @@
 #include "data/api/database_reset.h"
 #include "data/api/route_navigator.h"
 #include "data/api/token_notifier.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 #include "data/database/post_dao.h"
 #include "data/database/support_dao.h"
 #include "data/database/user_profile_dao.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 
 #include <QDir>
 #include <QStandardPaths>

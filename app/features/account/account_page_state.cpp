@@ -2,9 +2,9 @@
 
 #include "core/async/unawaited.h"
 #include "features/account/legal_links.h"
-#include "shell/error_guard.h"
-#include "shell/localization.h"
-#include "shell/routes/app_router.h"
+#include "env/error_guard.h"
+#include "env/localization.h"
+#include "core/router/stack_router.h"
 
 #include <QQuickWindow>
 
@@ -46,7 +46,7 @@ void AccountPageState::componentComplete() { resolve(); }
 
 void AccountPageState::resolve() {
   if (attached_ || !page_) return;
-  AppRouter* router = nullptr;
+  core::StackRouter* router = nullptr;
   core::RouteNode* node = nullptr;
   SnackBarController* snackBars = nullptr;
   DialogController* dialogs = nullptr;
@@ -55,7 +55,7 @@ void AccountPageState::resolve() {
     const QVariant routerValue = item->property("router");
     if (!nodeValue.isValid() || !routerValue.isValid()) continue;
     node = qobject_cast<core::RouteNode*>(nodeValue.value<QObject*>());
-    router = qobject_cast<AppRouter*>(routerValue.value<QObject*>());
+    router = qobject_cast<core::StackRouter*>(routerValue.value<QObject*>());
     snackBars = qobject_cast<SnackBarController*>(item->property("snackBars").value<QObject*>());
     dialogs = qobject_cast<DialogController*>(item->property("dialogs").value<QObject*>());
     if (node && router) break;
@@ -63,7 +63,7 @@ void AccountPageState::resolve() {
   if (node && router) attach(router, node, snackBars, dialogs);
 }
 
-void AccountPageState::attach(AppRouter* router, core::RouteNode* node, SnackBarController* snackBars,
+void AccountPageState::attach(core::StackRouter* router, core::RouteNode* node, SnackBarController* snackBars,
                               DialogController* dialogs) {
   if (attached_) return;
   router_ = router;
@@ -99,7 +99,7 @@ bool AccountPageState::mounted() const {
   return false;
 }
 
-core::ProviderContainer* AccountPageState::container() const { return router_ ? &router_->container() : nullptr; }
+core::ProviderContainer* AccountPageState::container() const { return router_ ? router_->providerContainer() : nullptr; }
 
 QQmlPropertyMap* AccountPageState::texts() const { return localization().texts(); }
 

@@ -3,9 +3,9 @@
 #include "core/providers/provider_container.h"
 #include "core/router/route_node.h"
 #include "core/router/route_value.h"
-#include "shell/kit/dialog_controller.h"
-#include "shell/kit/link_opener.h"
-#include "shell/kit/snack_bar_controller.h"
+#include "kit/dialog_controller.h"
+#include "kit/link_opener.h"
+#include "kit/snack_bar_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +20,9 @@
 
 namespace quorvel {
 
-class AppRouter;
+namespace core {
+class StackRouter;
+}  // namespace core
 
 // What every page of the account flows shares: the route it shows and the
 // app-wide container reached through the router that placed it, whether the
@@ -75,12 +77,12 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   void componentComplete() override;
 
   // Tests and pages built outside a route view set these directly.
-  void attach(AppRouter* router, core::RouteNode* node, SnackBarController* snackBars = nullptr,
+  void attach(core::StackRouter* router, core::RouteNode* node, SnackBarController* snackBars = nullptr,
               DialogController* dialogs = nullptr);
 
   // Whether the page is still shown: its item and its route are both alive.
   bool mounted() const;
-  AppRouter* router() const { return router_; }
+  core::StackRouter* router() const { return router_; }
   core::ProviderContainer* container() const;
   const core::RouteValue* route() const { return node_ ? &node_->value() : nullptr; }
   template <class A>
@@ -138,7 +140,7 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   void watchWindow();
 
   QPointer<QQuickItem> page_;
-  QPointer<AppRouter> router_;
+  QPointer<core::StackRouter> router_;
   QPointer<core::RouteNode> node_;
   QPointer<QQuickWindow> window_;
   QMetaObject::Connection windowWidth_;

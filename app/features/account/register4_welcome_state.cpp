@@ -5,9 +5,9 @@
 #include "data/services/analytics_service.h"
 #include "features/account/account_auth.h"
 #include "features/account/sign_up_config.h"
-#include "shell/app_state_providers.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "env/app_state_providers.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 #include <QJsonObject>
 
@@ -26,7 +26,7 @@ QCoro::Task<void> Register4WelcomeState::welcomeOnMount() {
   QPointer<Register4WelcomeState> self(this);
   core::ProviderContainer* container = this->container();
   if (!container) co_return;
-  QPointer<AppRouter> router = this->router();
+  QPointer<core::StackRouter> router = this->router();
   try {
     const auto service = currentAuthService(*container);
     auto fetch = service->fetchCurrentUser();

@@ -2,8 +2,8 @@
 
 #include "core/async/unawaited.h"
 #include "data/services/new_user_service.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 namespace quorvel {
 

@@ -5,9 +5,9 @@
 #include "data/services/new_user_service.h"
 #include "features/account/register_step1_state.h"
 #include "features/account/registration_age.h"
-#include "shell/localization.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "env/localization.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 namespace quorvel {
 

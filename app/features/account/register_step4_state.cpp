@@ -6,8 +6,8 @@
 #include "data/services/location_service.h"
 #include "data/services/new_user_service.h"
 #include "features/account/account_auth.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 #include <QCoroSignal>
 #include <QJsonObject>
@@ -187,7 +187,7 @@ QCoro::Task<void> RegisterStep4State::finishRegistration(QString firstName, QStr
                                                          std::optional<qint64> locationId) {
   QPointer<RegisterStep4State> self(this);
   core::ProviderContainer* container = this->container();
-  QPointer<AppRouter> router = this->router();
+  QPointer<core::StackRouter> router = this->router();
   if (!container) co_return;
   try {
     auto save = saveRegistrationProfile(*container, firstName, secondName, locationId);

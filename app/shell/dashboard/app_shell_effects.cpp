@@ -5,13 +5,13 @@
 #include "data/api/user_notifier.h"
 #include "data/services/video_watch_event_service.h"
 #include "data/services/view_service.h"
-#include "shell/app_config.h"
-#include "shell/app_state_providers.h"
+#include "env/app_config.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/dashboard_refresh.h"
 #include "shell/dashboard/optional_update.h"
 #include "shell/dashboard/shell_scope.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 
 #include <QGuiApplication>
 #include <QTimer>

@@ -8,13 +8,13 @@
 #include "data/database/notification_providers.h"
 #include "data/database/support_dao.h"
 #include "data/services/auth_service.h"
-#include "shell/app_config.h"
-#include "shell/app_state_providers.h"
+#include "env/app_config.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/nav_slots.h"
 #include "shell/dashboard/shell_scope.h"
-#include "shell/event_provider.h"
-#include "shell/shell_providers.h"
+#include "env/event_provider.h"
+#include "env/device_providers.h"
 
 #include <QJsonObject>
 #include <QPointer>

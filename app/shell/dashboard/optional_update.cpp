@@ -6,9 +6,9 @@
 #include "core/log/log.h"
 #include "data/database/drift_database_provider.h"
 #include "data/database/support_dao.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/shell_scope.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "core/log/log.h"
 #include "core/router/route_node.h"
 #include "data/services/analytics_service.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/dashboard_features.h"
 
 #include <QTimer>

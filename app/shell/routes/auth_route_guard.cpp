@@ -1,8 +1,8 @@
 #include "shell/routes/auth_route_guard.h"
 
 #include "core/log/log.h"
-#include "shell/routes/app_routes.h"
-#include "shell/routes/auth_guard_source.h"
+#include "env/navigation/app_routes.h"
+#include "env/navigation/auth_guard_source.h"
 #include "shell/routes/orientation_policy.h"
 
 #include <QSet>

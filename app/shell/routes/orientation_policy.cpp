@@ -1,6 +1,6 @@
 #include "shell/routes/orientation_policy.h"
 
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/routes/orientation_platform.h"
 
 #include <QSet>

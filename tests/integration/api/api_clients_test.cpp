@@ -10,7 +10,7 @@
 #include "data/api/messenger_client.h"
 #include "data/api/supporter_api_client.h"
 #include "data/services/auth_service.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 #include <QJsonArray>
 #include <QCoroTimer>

@@ -6,7 +6,7 @@
 #include "data/database/drift_database_provider.h"
 #include "data/database/post_dao.h"
 #include "data/database/post_providers.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 #include "data/database/user_profile_dao.h"
 #include "database_fixture.h"
 #include "post_test_rows.h"

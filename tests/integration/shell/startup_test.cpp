@@ -1,10 +1,10 @@
 #include "devserver/dev_server.h"
 #include "main.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 #include "core/storage/memory_secure_storage.h"
 #include "shell/app_host.h"
-#include "shell/shell_providers.h"
-#include "shell/error_guard.h"
+#include "env/device_providers.h"
+#include "env/error_guard.h"
 #include "shell/media_playback.h"
 #include "shell/ui_binding.h"
 

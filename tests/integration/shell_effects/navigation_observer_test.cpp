@@ -1,7 +1,7 @@
 #include "ui/dashboard/shell_fixture.h"
 
 #include "core/log/log.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;

@@ -7,7 +7,7 @@
 #include "data/database/support_dao.h"
 #include "data/database/user_profile_dao.h"
 #include "devserver/scripted_answer.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/app_shell_effects.h"
 #include "shell/dashboard/optional_update.h"
 

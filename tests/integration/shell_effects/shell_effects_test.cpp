@@ -2,7 +2,7 @@
 
 #include "core/log/log.h"
 #include "data/api/token_notifier.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "data/services/auth_service.h"
 #include "data/database/news_dao.h"
 #include "data/database/support_dao.h"

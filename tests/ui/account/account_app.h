@@ -5,13 +5,13 @@
 #include "devserver/account_routes.h"
 #include "devserver/dev_server.h"
 #include "main.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 #include "shell/app_host.h"
 #include "shell/root_app_state.h"
-#include "shell/localization.h"
+#include "env/localization.h"
 #include "shell/routes/app_router.h"
-#include "shell/routes/router_provider.h"
-#include "shell/shell_providers.h"
+#include "env/navigation/router_provider.h"
+#include "env/device_providers.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -68,7 +68,7 @@ class AccountApp : public ::testing::Test {
   }
 
   QQuickWindow* window() const { return host->window(); }
-  AppRouter& router() const { return *host->container()->read(routerProvider); }
+  AppRouter& router() const { return *appRouter(*host->container()); }
   QString routeNames() const { return router().currentRouteNames().join(QLatin1Char('/')); }
 
   // The shown page of a route (its QML root carries "page:" and the route name).

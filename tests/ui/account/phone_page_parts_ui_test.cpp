@@ -7,8 +7,8 @@
 #include "core/async/unawaited.h"
 #include "features/account/register2_phone_state.h"
 #include "features/account/sign_in_phone_state.h"
-#include "shell/kit/url_launcher.h"
-#include "shell/routes/app_routes.h"
+#include "kit/url_launcher.h"
+#include "env/navigation/app_routes.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;

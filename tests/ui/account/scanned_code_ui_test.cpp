@@ -11,7 +11,7 @@
 #include "features/account/account_page_state.h"
 #include "features/account/scan_busy_flag.h"
 #include "features/account/scanned_invitation.h"
-#include "shell/routes/app_routes.h"
+#include "env/navigation/app_routes.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;

@@ -10,7 +10,7 @@
 #include "features/account/register_step3_state.h"
 #include "features/account/register_step4_state.h"
 #include "features/account/sign_up_config.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

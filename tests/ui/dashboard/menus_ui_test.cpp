@@ -1,7 +1,7 @@
 #include "ui/dashboard/shell_fixture.h"
 
 #include "data/api/token_notifier.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/dashboard_refresh.h"
 #include "shell/dashboard/dashboard_state.h"
 #include "shell/dashboard/nav_slots.h"

@@ -9,14 +9,14 @@
 #include "data/database/drift_database_provider.h"
 #include "devserver/dev_server.h"
 #include "devserver/shell_routes.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/router_route_navigator.h"
 #include "shell/dashboard/shell_scope.h"
 #include "shell/dashboard/tab_route_observer.h"
-#include "shell/localization.h"
-#include "shell/routes/router_provider.h"
-#include "shell/shell_providers.h"
+#include "env/localization.h"
+#include "env/navigation/router_provider.h"
+#include "env/device_providers.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -102,7 +102,7 @@ class ShellFixture : public ::testing::Test {
     localization = std::make_unique<Localization>();
     localization->start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
     localization->setLocale(QStringLiteral("en-US"));
-    router = container->read(routerProvider);
+    router = appRouter(*container);
     router->addObserver(std::make_shared<TabRouteObserver>(*container));
     scope = std::make_unique<ShellScope>(*container, *router, *localization, launcher, links);
   }

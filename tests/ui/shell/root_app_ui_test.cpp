@@ -2,9 +2,9 @@
 #include "shell/root_app_state.h"
 #include "shell/routes/app_route_table.h"
 #include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
-#include "shell/shell_providers.h"
-#include "shell/theme/app_theme.h"
+#include "env/navigation/app_routes.h"
+#include "env/device_providers.h"
+#include "kit/theme/app_theme.h"
 #include "ui/kit/kit_scene.h"
 #include "support/task_result.h"
 

@@ -1,8 +1,8 @@
 #include "core/async/fake_clock.h"
 #include "core/providers/providers.h"
-#include "shell/kit/connectivity_restored.h"
-#include "shell/kit/list_effect.h"
-#include "shell/kit/provider_data_listener.h"
+#include "kit/connectivity_restored.h"
+#include "kit/list_effect.h"
+#include "kit/provider_data_listener.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>

@@ -1,6 +1,6 @@
-#include "shell/kit/external_links.h"
-#include "shell/kit/link_detector.h"
-#include "shell/kit/link_launch_error.h"
+#include "kit/external_links.h"
+#include "kit/link_detector.h"
+#include "kit/link_launch_error.h"
 
 #include <gtest/gtest.h>
 

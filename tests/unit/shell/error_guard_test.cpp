@@ -1,6 +1,6 @@
-#include "shell/app_config.h"
-#include "shell/crash_reporting.h"
-#include "shell/error_guard.h"
+#include "env/app_config.h"
+#include "env/crash_reporting.h"
+#include "env/error_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "core/providers/providers.h"
-#include "shell/app_state_providers.h"
-#include "shell/routes/app_routes.h"
-#include "shell/routes/auth_guard_source.h"
+#include "env/app_state_providers.h"
+#include "env/navigation/app_routes.h"
+#include "env/navigation/auth_guard_source.h"
 #include "shell/routes/orientation_platform.h"
 #include "shell/routes/orientation_policy.h"
-#include "shell/routes/router_provider.h"
+#include "env/navigation/router_provider.h"
 #include "support/task_result.h"
 
 #include <QCoroTask>
@@ -72,7 +72,7 @@ class GuardTest : public ::testing::Test {
     container.notifier(deviceSizeProvider).set(QSizeF(1280, 800));
   }
 
-  AppRouter& router() { return *container.read(routerProvider); }
+  AppRouter& router() { return *appRouter(container); }
   bool start() { return quorvel::testing::resultOf(router().start()); }
   bool push(core::RouteValue route) { return quorvel::testing::resultOf(router().push(std::move(route))); }
 
