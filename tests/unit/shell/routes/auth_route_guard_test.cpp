@@ -5,6 +5,7 @@
 #include "shell/routes/orientation_platform.h"
 #include "shell/routes/orientation_policy.h"
 #include "env/navigation/router_provider.h"
+#include "shell/routes/app_router.h"
 #include "support/task_result.h"
 
 #include <QCoroTask>
