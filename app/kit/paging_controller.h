@@ -44,52 +44,68 @@ class PagingController {
     fetchPage_ = std::move(fetchPage);
   }
 
-  const State& state() const { return *state_; }
-  void setListener(std::function<void()> listener) { listener_ = std::move(listener); }
+  const State& state() const { return *shared_->state; }
+  void setListener(std::function<void()> listener) { shared_->listener = std::move(listener); }
 
   // Loads the next page unless one is loading or there is none.
   void fetchNextPage() {
-    if (state_->loading) return;
-    const std::optional<Key> key = nextPageKey_(*state_);
+    State& state = *shared_->state;
+    if (state.loading) return;
+    const std::optional<Key> key = nextPageKey_(state);
     if (!key) {
-      state_->hasNextPage = false;
+      state.hasNextPage = false;
       notify();
       return;
     }
-    state_->loading = true;
-    state_->error = nullptr;
+    state.loading = true;
+    state.error = nullptr;
     notify();
-    core::unawaited(load(*key, state_, fetchPage_, listener_), QStringLiteral("Paging: "));
+    core::unawaited(load(*key, shared_->state, fetchPage_, shared_), QStringLiteral("Paging: "));
   }
 
   // Forgets every page; the list starts again from its first page.
   void refresh() {
-    state_ = std::make_shared<State>();
+    shared_->state = std::make_shared<State>();
     notify();
   }
 
  private:
+  // What a fetch under way reaches when it ends: the controller's current
+  // state and listener, for as long as the controller lives.
+  struct Shared {
+    std::shared_ptr<State> state = std::make_shared<State>();
+    std::function<void()> listener;
+  };
+
+  // A page that ends after its controller (and the view that listened) has
+  // gone, or after a refresh, tells no one.
   static QCoro::Task<void> load(Key key, std::shared_ptr<State> state, FetchPage fetch,
-                                std::function<void()> listener) {
+                                std::weak_ptr<Shared> controller) {
     try {
-      QList<Item> items = co_await fetch(key);
+      auto fetching = fetch(key);
+      QList<Item> items = co_await std::move(fetching);
       state->keys.append(key);
       state->pages.append(std::move(items));
     } catch (...) {
       state->error = std::current_exception();
     }
     state->loading = false;
-    if (listener) listener();
+    const std::shared_ptr<Shared> alive = controller.lock();
+    if (!alive || alive->state != state || !alive->listener) co_return;
+    const std::function<void()> listener = alive->listener;
+    listener();
   }
 
   void notify() {
-    if (listener_) listener_();
+    if (shared_->listener) {
+      const std::function<void()> listener = shared_->listener;
+      listener();
+    }
   }
 
   NextPageKey nextPageKey_;
   FetchPage fetchPage_;
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-  std::function<void()> listener_;
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
 }  // namespace quorvel

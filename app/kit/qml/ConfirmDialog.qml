@@ -11,21 +11,21 @@ DialogSurface {
 
     objectName: "confirmDialog"
 
-    Text {
+    StyledText {
         objectName: "confirmDialogTitle"
+        textStyle: TypeScale.headlineSmall
         width: parent.width
         text: dialog.dialogState.title
         wrapMode: Text.Wrap
-        font.pixelSize: 24
         color: dialog.colors.textOnSurface
     }
     Item { width: 1; height: 16 }
-    Text {
+    StyledText {
         objectName: "confirmDialogText"
+        textStyle: TypeScale.bodyMedium
         width: parent.width
         text: dialog.dialogState.text
         wrapMode: Text.Wrap
-        font.pixelSize: 14
         color: dialog.colors.textOnSurfaceVariant
     }
     Item { width: 1; height: 24 }
@@ -35,12 +35,12 @@ DialogSurface {
         Button {
             objectName: "confirmDialogCancel"
             flat: true
-            contentItem: Text {
+            contentItem: StyledText {
                 objectName: "confirmDialogCancelLabel"
+                textStyle: TypeScale.labelLarge
                 text: dialog.dialogState.cancelLabel
                 color: dialog.dialogState.destructive ? dialog.colors.primary : dialog.colors.textOnSurfaceVariant
-                font.pixelSize: 14
-                font.weight: Font.Medium
+                weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -49,12 +49,12 @@ DialogSurface {
         Button {
             objectName: "confirmDialogConfirm"
             flat: true
-            contentItem: Text {
+            contentItem: StyledText {
                 objectName: "confirmDialogConfirmLabel"
+                textStyle: TypeScale.labelLarge
                 text: dialog.dialogState.confirmLabel
                 color: dialog.dialogState.destructive ? dialog.colors.error : dialog.colors.primary
-                font.pixelSize: 14
-                font.weight: Font.Medium
+                weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }

@@ -22,13 +22,13 @@ Column {
 
     spacing: 4
 
-    Text {
+    StyledText {
         objectName: "postBodyCollapsed"
+        textStyle: TypeScale.bodyMedium
         visible: !view.expanded
         width: view.width
         wrapMode: Text.Wrap
         textFormat: Text.RichText
-        font.pixelSize: 14
         readonly property bool shortened: view.fullText.length > view.collapseLength
         text: (shortened ? view.fullText.substring(0, view.collapseLength).replace(/&/g, "&amp;").replace(/</g, "&lt;") + "... "
                            + "<a href=\"more\" style=\"color:" + view.colors.primary + "; text-decoration:none\">" + view.seeMoreLabel + "</a>"
@@ -46,12 +46,12 @@ Column {
         colors: view.colors
     }
 
-    Text {
+    StyledText {
         objectName: "postBodySeeLess"
+        textStyle: TypeScale.bodyMedium
         visible: view.expanded && view.collapsible
         topPadding: 4
         text: view.seeLessLabel
-        font.pixelSize: 14
         color: view.colors.primary
         TapHandler { onTapped: view.collapseRequested() }
     }

@@ -31,23 +31,23 @@ DialogSurface {
         }
     }
     Item { width: 1; height: 16 }
-    Text {
+    StyledText {
         objectName: "infoDialogTitle"
+        textStyle: TypeScale.headlineSmall
         width: parent.width
         text: dialog.dialogState.title
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: 24
         color: dialog.colors.textOnSurface
     }
     Item { width: 1; height: 16 }
-    Text {
+    StyledText {
         objectName: "infoDialogText"
+        textStyle: TypeScale.bodyMedium
         width: parent.width
         text: dialog.dialogState.text
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: 14
         color: dialog.colors.textOnSurfaceVariant
     }
     Item { width: 1; height: 24 }
@@ -58,11 +58,11 @@ DialogSurface {
             objectName: "infoDialogSecondary"
             visible: dialog.dialogState.showSecondary
             flat: true
-            contentItem: Text {
+            contentItem: StyledText {
+                textStyle: TypeScale.labelLarge
                 text: dialog.dialogState.secondaryLabel
                 color: dialog.colors.primary
-                font.pixelSize: 14
-                font.weight: Font.Medium
+                weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -70,11 +70,11 @@ DialogSurface {
         }
         Button {
             objectName: "infoDialogPrimary"
-            contentItem: Text {
+            contentItem: StyledText {
+                textStyle: TypeScale.labelLarge
                 text: dialog.dialogState.primaryLabel
                 color: dialog.colors.textOnPrimary
-                font.pixelSize: 14
-                font.weight: Font.Medium
+                weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }

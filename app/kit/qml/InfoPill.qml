@@ -76,13 +76,13 @@ Rectangle {
             size: pill.compact ? 14 : 16
             color: pill.accent
         }
-        Text {
+        StyledText {
             objectName: "infoPillLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.label
             color: pill.accent
-            font.pixelSize: pill.compact ? 12 : 14
-            font.weight: Font.Medium
+            textStyle: pill.compact ? TypeScale.bodySmall : TypeScale.bodyMedium
+            weight: Font.Medium
         }
         Item {
             objectName: "infoPillCount"
@@ -95,16 +95,16 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 6
                 Item { width: 0; height: 1 }
-                Text {
+                StyledText {
+                    textStyle: TypeScale.bodySmall
                     text: "·"
                     color: pill.faded(pill.colors.primary, 0.6)
-                    font.pixelSize: 12
                 }
-                Text {
+                StyledText {
                     objectName: "infoPillCountText"
                     text: pill.count
                     color: pill.accent
-                    font.pixelSize: pill.compact ? 12 : 14
+                    textStyle: pill.compact ? TypeScale.bodySmall : TypeScale.bodyMedium
                 }
             }
             MouseArea {

@@ -50,23 +50,23 @@ Column {
                 onClicked: languageSheet.selection.select(entry.modelData.locale)
 
                 contentItem: Item {
-                    Text {
+                    StyledText {
                         id: flag
                         objectName: "languageFlag"
+                        textStyle: TypeScale.titleLarge
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.flag
-                        font.pixelSize: 20
                     }
-                    Text {
+                    StyledText {
                         objectName: "languageLabel"
+                        textStyle: TypeScale.bodyLarge
                         anchors.left: flag.right
                         anchors.leftMargin: 16
                         anchors.right: check.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: languageSheet.texts[entry.modelData.labelKey] ?? entry.modelData.labelKey
                         elide: Text.ElideRight
-                        font.pixelSize: 16
                         color: languageSheet.colors.textOnSurface
                     }
                     KitIcon {

@@ -18,20 +18,20 @@ Item {
         width: Math.min(implicitWidth, view.width - 48)
         KitIcon { name: "wifiOff"; size: 56; color: view.colors.primary; anchors.horizontalCenter: parent.horizontalCenter }
         Item { width: 1; height: 12 }
-        Text {
+        StyledText {
+            textStyle: TypeScale.bodyLarge
             width: parent.width
             text: "Couldn't load posts"
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 16
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
         }
         Item { width: 1; height: 8 }
-        Text {
+        StyledText {
+            textStyle: TypeScale.bodyMedium
             width: parent.width
             text: "You may be offline. Check your internet connection and try again."
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 14
         }
         Item { width: 1; height: 16 }
         Button {

@@ -20,13 +20,13 @@ Item {
         width: Math.min(implicitWidth, view.width - 64)
         spacing: 16
         KitIcon { name: "network"; size: 48; color: view.colors.outline; anchors.horizontalCenter: parent.horizontalCenter }
-        Text {
+        StyledText {
             objectName: "networkErrorMessage"
+            textStyle: TypeScale.bodyMedium
             width: parent.width
             text: view.message
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 14
         }
         Button {
             objectName: "networkErrorRetry"

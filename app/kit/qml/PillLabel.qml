@@ -10,12 +10,12 @@ Rectangle {
     implicitHeight: label.implicitHeight + 8
     radius: height / 2
     color: colors.surfaceContainerHighest
-    Text {
+    StyledText {
         id: label
+        textStyle: TypeScale.labelSmall
         anchors.centerIn: parent
         text: pill.text.toUpperCase()
-        font.pixelSize: 11
-        font.letterSpacing: 1.1
+        letterSpacing: 1.1
         color: pill.colors.textOnSurfaceVariant
     }
 }

@@ -3,8 +3,9 @@ import Quorvel
 
 // A long text shortened to 200 characters with a see-more toggle; the words of
 // a search can be marked in it.
-Text {
+StyledText {
     id: view
+    textStyle: TypeScale.bodyMedium
 
     property string fullText
     property string highlight
@@ -18,7 +19,6 @@ Text {
 
     textFormat: Text.RichText
     wrapMode: Text.Wrap
-    font.pixelSize: 14
     text: Kit.seeMoreHtml(fullText, highlight, expanded, colors.tertiaryContainer)
           + (hasToggle ? " <a href=\"toggle\" style=\"color:" + colors.primary + "; text-decoration:none\">"
                          + (expanded ? seeLessLabel : seeMoreLabel) + "</a>" : "")

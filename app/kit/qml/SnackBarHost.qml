@@ -64,9 +64,10 @@ Item {
             anchors.rightMargin: 8
             spacing: 0
 
-            Text {
+            StyledText {
                 id: messageText
                 objectName: "snackBarMessage"
+                textStyle: TypeScale.bodyMedium
                 Layout.fillWidth: true
                 // The space kept free at the end of the message holds the
                 // close or error button, drawn over it.
@@ -77,15 +78,14 @@ Item {
                 color: bar.textColor
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
-                font.pixelSize: 14
             }
 
-            Text {
+            StyledText {
                 objectName: "snackBarPercent"
+                textStyle: TypeScale.bodySmall
                 visible: host.controller.kind === "progress" && host.controller.percentText !== ""
                 text: host.controller.percentText
                 color: "white"
-                font.pixelSize: 12
                 Layout.rightMargin: 8
             }
 
@@ -113,12 +113,12 @@ Item {
                 padding: 0
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
-                contentItem: Text {
+                contentItem: StyledText {
+                    textStyle: TypeScale.labelLarge
                     text: host.controller.actionLabel
                     color: "white"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 14
                 }
                 background: Item {}
                 onClicked: host.controller.triggerAction()
@@ -129,13 +129,13 @@ Item {
                 objectName: "snackBarAction"
                 visible: host.controller.showsAction && host.controller.kind !== "error"
                 flat: true
-                contentItem: Text {
+                contentItem: StyledText {
+                    textStyle: TypeScale.labelLarge
                     text: host.controller.actionLabel
                     color: host.controller.palette === "error" ? host.colors.textOnError : host.colors.snackBarAction
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 14
-                    font.weight: Font.Medium
+                    weight: Font.Medium
                 }
                 background: Item {}
                 onClicked: host.controller.triggerAction()

@@ -1,7 +1,6 @@
 #include "kit/theme/app_theme.h"
 
-#include <QGuiApplication>
-#include <QPalette>
+#include "env/platform_appearance.h"
 
 namespace quorvel {
 
@@ -20,23 +19,18 @@ bool isDarkThemeInForce(bool darkModeEnabled, std::optional<AppThemeMode> mode, 
 
 AppTheme::AppTheme(core::ProviderContainer& container, bool darkModeEnabled, QObject* parent)
     : QObject(parent), container_(container), darkModeEnabled_(darkModeEnabled) {
-  systemDark_ = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
   if (darkModeEnabled_) {
     modeSubscription_ = container_.listen(
         appThemeModeProvider, [this](const auto*, const auto&) { update(); }, true);
+    connect(&PlatformAppearance::instance(), &PlatformAppearance::darkChanged, this, &AppTheme::update);
   }
-  update();
-}
-
-void AppTheme::setSystemDark(bool dark) {
-  systemDark_ = dark;
   update();
 }
 
 void AppTheme::update() {
   std::optional<AppThemeMode> mode;
   if (darkModeEnabled_) mode = container_.read(appThemeModeProvider).valueOrNull();
-  const bool dark = isDarkThemeInForce(darkModeEnabled_, mode, systemDark_);
+  const bool dark = isDarkThemeInForce(darkModeEnabled_, mode, PlatformAppearance::instance().dark());
   if (dark == dark_) return;
   dark_ = dark;
   Q_EMIT changed();

@@ -4,6 +4,7 @@
 #include "core/providers/provider_subscription.h"
 #include "env/device_providers.h"
 #include "kit/theme/theme_colors.h"
+#include "kit/theme/type_scale.h"
 
 #include <QColor>
 #include <QObject>
@@ -19,7 +20,9 @@ namespace quorvel {
 bool isDarkThemeInForce(bool darkModeEnabled, std::optional<AppThemeMode> mode, bool systemIsDark);
 
 // The theme the views draw with, following `appThemeModeProvider` (only when
-// DARK_MODE_ENABLED is true) and switching at once when the mode changes.
+// DARK_MODE_ENABLED is true) and switching at once when the mode changes. In
+// "system" mode it follows the desktop's appearance as PlatformAppearance
+// reads it, the source the window frame follows too, while the program runs.
 class AppTheme : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -34,6 +37,7 @@ class AppTheme : public QObject {
   Q_PROPERTY(QColor outline READ outline NOTIFY changed)
   Q_PROPERTY(QColor error READ error NOTIFY changed)
   Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY changed)
+  Q_PROPERTY(QColor appBarBackground READ appBarBackground NOTIFY changed)
   Q_PROPERTY(QColor navigationBarBackground READ navigationBarBackground NOTIFY changed)
   Q_PROPERTY(QColor navigationBarIndicator READ navigationBarIndicator NOTIFY changed)
   Q_PROPERTY(QColor snackBarBackground READ snackBarBackground NOTIFY changed)
@@ -44,8 +48,7 @@ class AppTheme : public QObject {
 
   bool dark() const { return dark_; }
   const ThemeColors& colors() const { return dark_ ? darkTheme() : lightTheme(); }
-  // The free Noto Sans family stands for the product's text font.
-  QString fontFamily() const { return QStringLiteral("Noto Sans"); }
+  QString fontFamily() const { return TypeScale::fontFamily(); }
   QColor primary() const { return colors().primary; }
   QColor onPrimary() const { return colors().onPrimary; }
   QColor surface() const { return colors().surface; }
@@ -54,14 +57,11 @@ class AppTheme : public QObject {
   QColor outline() const { return colors().outline; }
   QColor error() const { return colors().error; }
   QColor pageBackground() const { return colors().pageBackground; }
+  QColor appBarBackground() const { return colors().pageBackground; }
   QColor navigationBarBackground() const { return colors().navigationBarBackground; }
   QColor navigationBarIndicator() const { return colors().navigationBarIndicator; }
   QColor snackBarBackground() const { return colors().snackBarBackground; }
   QColor snackBarAction() const { return colors().snackBarAction; }
-
-  // The system's appearance; Qt 6.4 has no colour-scheme property, so the
-  // lightness of the platform's window colour tells it.
-  void setSystemDark(bool dark);
 
  Q_SIGNALS:
   void changed();
@@ -71,7 +71,6 @@ class AppTheme : public QObject {
 
   core::ProviderContainer& container_;
   bool darkModeEnabled_;
-  bool systemDark_ = false;
   bool dark_ = false;
   core::ProviderSubscription modeSubscription_;
 };

@@ -23,11 +23,17 @@ AppShellEffects::AppShellEffects(ShellScope& scope, QObject* parent) : QObject(p
   subscriptions_.push_back(container.listen(packageInfoLoaderProvider, [](const auto*, const auto&) {}));
   subscriptions_.push_back(container.listen(
       tokenProvider, [this](const auto*, const auto& next) { token_ = currentToken(next); }, true));
-  subscriptions_.push_back(container.listen(userStreamProvider, [this](const auto*, const auto& next) {
-    const std::optional<UserModel> user = next.hasValue() ? next.value() : std::nullopt;
-    scope_.container().notifier(userProvider).setUser(user);
-    if (!user) scope_.container().notifier(optionalUpdateShownProvider).set(false);
-  }));
+  // The stored user is often known before the shell comes up (the route
+  // guard read it at start): its current value counts as the first change.
+  subscriptions_.push_back(container.listen(
+      userStreamProvider,
+      [this](const auto* previous, const auto& next) {
+        if (!previous && next.isLoading() && !next.hasValue()) return;
+        const std::optional<UserModel> user = next.hasValue() ? next.value() : std::nullopt;
+        scope_.container().notifier(userProvider).setUser(user);
+        if (!user) scope_.container().notifier(optionalUpdateShownProvider).set(false);
+      },
+      true));
   subscriptions_.push_back(container.listen(versionInfoProvider, [this](const auto*, const auto&) {
     core::unawaited(checkOptionalUpdate(scope_), QStringLiteral("Optional update check failed: "));
   }));

@@ -15,6 +15,7 @@
 #include "shell/dashboard/shell_scope.h"
 #include "env/event_provider.h"
 #include "env/device_providers.h"
+#include "env/localization.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -66,6 +67,11 @@ DashboardState::DashboardState(ShellScope& scope, core::RouteNode* tabs, QObject
       Q_EMIT navSlotsChanged();
     });
   }
+  // The slot labels and the version line are texts of the current language.
+  connect(&scope_.localization(), &Localization::localeChanged, this, [this] {
+    Q_EMIT navSlotsChanged();
+    Q_EMIT versionTextChanged();
+  });
   startVisit();
 }
 

@@ -71,6 +71,8 @@ void ShellScope::openExternal(const QString& address) {
     links.launchExternalUrlOrThrow(address);
   } catch (const LinkLaunchError& error) {
     core::debugPrint(QStringLiteral("Opening an address failed: ") + error.text());
+    // The member asked for the page: say why nothing opened.
+    if (snackBars_) snackBars_->showToastMessage(error.text());
   }
 }
 

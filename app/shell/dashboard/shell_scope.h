@@ -78,7 +78,7 @@ class ShellScope : public QObject {
   // Pushes a route by name without waiting.
   void pushRoute(const QString& name) const;
   // Opens an address of the application's choice in the browser or mail
-  // program; a failure is logged.
+  // program; a failure is logged and shown to the member.
   void openExternal(const QString& address);
 
   Q_INVOKABLE quorvel::DashboardState* createDashboard(quorvel::core::RouteNode* tabs, QObject* owner);

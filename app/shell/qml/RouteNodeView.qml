@@ -29,6 +29,11 @@ Item {
             // The node goes before its view when the route leaves.
             page.item.routeName = Qt.binding(() => nodeView.node ? nodeView.node.name : "")
             page.item.theme = Qt.binding(() => nodeView.theme)
+            // Pages that go back themselves get their route and the router.
+            if ("routeNode" in page.item)
+                page.item.routeNode = Qt.binding(() => nodeView.node)
+            if ("router" in page.item)
+                page.item.router = Qt.binding(() => nodeView.router)
             if (page.item.hostsTabs === true)
                 page.item.tabsNode = Qt.binding(() => nodeView.node)
         }

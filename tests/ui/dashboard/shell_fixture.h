@@ -12,6 +12,7 @@
 #include "env/app_config.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/router_route_navigator.h"
+#include "shell/routes/app_router.h"
 #include "shell/dashboard/shell_scope.h"
 #include "shell/dashboard/tab_route_observer.h"
 #include "env/localization.h"
@@ -28,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -229,6 +231,20 @@ class ShellFixture : public ::testing::Test {
     settle();
   }
 
+  // Turns the mouse wheel over an item by `notches` (below 0: towards the
+  // member, scrolling the content further down).
+  void wheel(QQuickItem* item, int notches) {
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent event(centre, window_->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Scroll areas measure the wheel's speed from the events' times.
+    wheelTime_ += 1000;
+    event.setTimestamp(wheelTime_);
+    QCoreApplication::sendEvent(window_.get(), &event);
+    settle();
+  }
+
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window_.get(), key, modifiers);
     settle();
@@ -274,6 +290,7 @@ class ShellFixture : public ::testing::Test {
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickWindow> window_;
   std::unique_ptr<QQuickItem> root_;
+  ulong wheelTime_ = 0;
 };
 
 }  // namespace quorvel::testing

@@ -57,15 +57,15 @@ Drawer {
                 Column {
                     id: moderation
                     width: parent.width
-                    Text {
+                    StyledText {
                         objectName: "moderationTitle"
+                        textStyle: TypeScale.titleSmall
                         leftPadding: 16
                         topPadding: 12
                         bottomPadding: 4
                         text: menu.labelOf("4_3_home_app_menu_appMenu_moderation_menuTitle")
                         color: menu.theme ? menu.theme.primary : "#00677F"
-                        font.pixelSize: 14
-                        font.bold: true
+                        weight: Font.Bold
                     }
                     DashboardMenuRow {
                         objectName: "joinRequestsRow"
@@ -103,14 +103,14 @@ Drawer {
                 objectName: "myChannelsSection"
                 visible: menu.dash !== null && menu.dash.signedIn
                 width: parent.width
-                Text {
+                StyledText {
+                    textStyle: TypeScale.titleSmall
                     leftPadding: 16
                     topPadding: 12
                     bottomPadding: 4
                     text: menu.labelOf("4_3_home_app_menu_appMenu_my_channels_menuTitle")
                     color: menu.theme ? menu.theme.primary : "#00677F"
-                    font.pixelSize: 14
-                    font.bold: true
+                    weight: Font.Bold
                 }
                 DashboardMenuRow {
                     objectName: "addChannelRow"
@@ -129,14 +129,14 @@ Drawer {
                 Rectangle { width: parent.width; height: 1; color: menu.theme ? menu.theme.outline : "#C0C8CC" }
             }
 
-            Text {
+            StyledText {
                 objectName: "helpHeader"
+                textStyle: TypeScale.titleSmall
                 leftPadding: 16
                 topPadding: 12
                 bottomPadding: 4
                 text: menu.labelOf("4_3_home_app_menu_appMenu_help_label")
                 color: menu.theme ? menu.theme.onSurfaceVariant : "#40484C"
-                font.pixelSize: 14
             }
             DashboardMenuRow {
                 objectName: "welcomeRow"
@@ -166,13 +166,13 @@ Drawer {
                 theme: menu.theme
                 onClicked: menu.act(() => menu.dash.openPrivacyPolicy())
             }
-            Text {
+            StyledText {
                 objectName: "versionLine"
+                textStyle: TypeScale.bodySmall
                 leftPadding: 16
                 topPadding: 12
                 text: menu.dash ? menu.dash.versionLabel : ""
                 color: menu.theme ? menu.theme.onSurfaceVariant : "#40484C"
-                font.pixelSize: 12
             }
         }
     }

@@ -2,6 +2,7 @@
 #include "env/app_state_providers.h"
 #include "env/navigation/app_routes.h"
 #include "env/navigation/auth_guard_source.h"
+#include "shell/routes/app_router.h"
 #include "shell/routes/orientation_platform.h"
 #include "shell/routes/orientation_policy.h"
 #include "env/navigation/router_provider.h"
