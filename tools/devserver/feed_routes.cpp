@@ -427,13 +427,14 @@ void installFeedRoutes(DevServer& server, std::shared_ptr<FeedStore> store,
                }));
   server.route("GET", QStringLiteral("/api/my-channels"),
                guarded([store](const HttpRequest&) { return listAnswer(store->myChannels()); }));
-  server.route("GET", QStringLiteral("/api/groups/suggestions"),
-               guarded([store](const HttpRequest&) { return listAnswer(store->suggestedChannels()); }));
   server.route("GET", QStringLiteral("/api/groups/<id>"), guarded([store](const HttpRequest& request) {
                  const QJsonObject channel = store->channel(request.param(QStringLiteral("id")));
                  if (channel.isEmpty()) return notFound();
                  return HttpResponse::json(QJsonObject{{QStringLiteral("data"), channel}});
                }));
+  // After the channel route, which would otherwise take "suggestions" for an id.
+  server.route("GET", QStringLiteral("/api/groups/suggestions"),
+               guarded([store](const HttpRequest&) { return listAnswer(store->suggestedChannels()); }));
   server.route("GET", QStringLiteral("/api/groups/<id>/posts/paginate"), guarded([store](const HttpRequest& request) {
                  const QString id = request.param(QStringLiteral("id"));
                  if (store->channel(id).isEmpty()) return notFound();

@@ -31,12 +31,6 @@ const core::ProviderFamily<QString, core::StreamProvider<QList<PostModel>>> chan
       });
     });
 
-const core::ProviderFamily<QString, core::StateProvider<std::optional<QString>>> channelPageProvider(
-    QStringLiteral("channelPageProvider"), [](const QString& name, const QString&) {
-      return std::make_unique<core::StateProvider<std::optional<QString>>>(
-          name, [] { return std::make_unique<core::ValueNotifier<std::optional<QString>>>(QString()); },
-          core::ProviderOptions{.keepAlive = true});
-    });
 
 namespace {
 core::StreamProvider<QList<ChannelModel>> listProvider(const char* name, ChannelIndexKey key) {

@@ -18,9 +18,6 @@ extern const core::ProviderFamily<QString, core::FutureProvider<std::optional<Ch
 // under the channel's feed key, which the first page of the channel replaces,
 // so that posts the server no longer has stop showing.
 extern const core::ProviderFamily<QString, core::StreamProvider<QList<PostModel>>> channelPostsProvider;
-// The next cursor of a channel's post pages: "" before the first page, none
-// once the last page was read (kept alive).
-extern const core::ProviderFamily<QString, core::StateProvider<std::optional<QString>>> channelPageProvider;
 
 // The member's cached channel lists by name, following the cache.
 extern const core::StreamProvider<QList<ChannelModel>> managedChannelsProvider;

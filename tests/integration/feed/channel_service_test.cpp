@@ -93,7 +93,15 @@ TEST_F(Channels, FetchChannelCachesItAndReadsItBackWithItsImages) {
   EXPECT_EQ(channel->with(&ChannelModel::avatarImage, std::nullopt).with(&ChannelModel::coverImage, std::nullopt),
             sent.with(&ChannelModel::avatarImage, std::nullopt).with(&ChannelModel::coverImage, std::nullopt));
   ASSERT_TRUE(channel->coverImage().has_value());
-  EXPECT_EQ(channel->coverImage()->with(&ImageModel::channelId, std::nullopt), *sent.coverImage());
+  // Times come back from the cache as the same instants in local time.
+  auto utc = [](const ImageModel& image) {
+    return image.with(&ImageModel::channelId, std::nullopt)
+        .with(&ImageModel::createdAt, image.createdAt() ? std::optional(image.createdAt()->toUTC()) : std::nullopt)
+        .with(&ImageModel::updatedAt, image.updatedAt() ? std::optional(image.updatedAt()->toUTC()) : std::nullopt)
+        .toString()
+        .toStdString();
+  };
+  EXPECT_EQ(utc(*channel->coverImage()), utc(*sent.coverImage()));
 
   try {
     wait(service()->fetchChannel(QStringLiteral("gone/away")));

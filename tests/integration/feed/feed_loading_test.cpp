@@ -130,27 +130,28 @@ TEST_F(FeedLoading, AnOfflineTabRetriesEveryTenSecondsUntilDisposed) {
     done = true;
   };
   auto task = load(paging, service(), ended);
-  // Each attempt is two requests: the client sends once more when its
-  // connection closes unanswered.
-  auto requestsReach = [&](qsizetype attempts) {
-    const qsizetype n = 2 * attempts;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pageRequests().size() == n; }, 5000)) << pageRequests().size();
-    // The failed answer has been taken in once the retry waits on the clock.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingTimers() >= 1; }, 5000));
+  // An attempt has ended once the load waits on the clock again. (The client
+  // sends a request once more when its connection closes unanswered, so an
+  // attempt may be more than one request.)
+  qsizetype seen = 0;
+  auto attemptEnds = [&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageRequests().size() > seen && clock.pendingTimers() >= 1; }, 5000))
+        << pageRequests().size();
+    seen = pageRequests().size();
   };
-  requestsReach(1);
+  attemptEnds();
   clock.advance(9s);
   QCoreApplication::processEvents();
-  EXPECT_EQ(pageRequests().size(), 2);
+  EXPECT_EQ(pageRequests().size(), seen) << "no attempt before 10 s";
   clock.advance(1s);
-  requestsReach(2);
+  attemptEnds();
   clock.advance(10s);
-  requestsReach(3);
+  attemptEnds();
 
   paging->dispose();
   clock.advance(10s);
   ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
-  EXPECT_EQ(pageRequests().size(), 6);
+  EXPECT_EQ(pageRequests().size(), seen);
   EXPECT_EQ(paging->cursor(), std::optional<QString>(QString())) << "a disposed tab is left as it was";
   EXPECT_TRUE(paging->firstLoad());
   wait(std::move(task));

@@ -25,10 +25,14 @@ using namespace std::chrono_literals;
 
 class PostCache : public FeedFixture {
  protected:
-  // A post's own fields with the ids of its owner, channel and media, in
-  // order (the cached media also name the row that owns them).
+  // A post's own fields (times in UTC: the cache gives the same instants in
+  // local time) with the ids of its owner, channel and media, in order (the
+  // cached media also name the row that owns them).
   static QString summary(const PostModel& post) {
-    QStringList parts{post.with(&PostModel::owner, std::nullopt)
+    QStringList parts{post.with(&PostModel::createdAt, post.createdAt().toUTC())
+                          .with(&PostModel::pinnedAt,
+                                post.pinnedAt() ? std::optional(post.pinnedAt()->toUTC()) : std::nullopt)
+                          .with(&PostModel::owner, std::nullopt)
                           .with(&PostModel::channel, std::nullopt)
                           .with(&PostModel::images, QList<ImageModel>{})
                           .with(&PostModel::videos, QList<VideoModel>{})
@@ -139,6 +143,7 @@ TEST_F(PostCache, RowsBecomeModelsInOrderWithAFixedNumberOfStatements) {
                                                          {QStringLiteral("created_at"), "2020-01-01T00:00:00Z"}});
   wait(posts()->upsertPost(PostsTableCompanion{.id = QStringLiteral("orphan"),
                                                .typeString = QStringLiteral("post"),
+                                               .body = QString(),
                                                .createdAt = QDateTime::fromSecsSinceEpoch(100),
                                                .channelId = QStringLiteral("not-cached")}));
   wait(local->savePost(bare));
@@ -149,9 +154,9 @@ TEST_F(PostCache, RowsBecomeModelsInOrderWithAFixedNumberOfStatements) {
   }
   const QList<PostModel> models = wait(posts()->mapPostRowsToModels(rows));
   ASSERT_EQ(models.size(), 5);
-  EXPECT_EQ(summary(models[0]), summary(page[2]));
-  EXPECT_EQ(summary(models[2]), summary(page[0]));
-  EXPECT_EQ(summary(models[4]), summary(page[1]));
+  EXPECT_EQ(summary(models[0]).toStdString(), summary(page[2]).toStdString());
+  EXPECT_EQ(summary(models[2]).toStdString(), summary(page[0]).toStdString());
+  EXPECT_EQ(summary(models[4]).toStdString(), summary(page[1]).toStdString());
   EXPECT_FALSE(models[1].channel().has_value());
   EXPECT_EQ(models[1].channelId(), std::optional<QString>(QStringLiteral("not-cached")));
   EXPECT_TRUE(models[3].images().isEmpty() && models[3].videos().isEmpty() && models[3].files().isEmpty() &&
