@@ -2,6 +2,7 @@
 
 #include "data/api/api_client.h"
 #include "data/api/response_body.h"
+#include "data/services/post_remote_repository.h"
 
 namespace quorvel {
 
@@ -38,10 +39,9 @@ QCoro::Task<QJsonObject> PostReactionsRemoteRepository::remove(ReactionKind kind
 }
 
 QCoro::Task<QJsonObject> PostReactionsRemoteRepository::fetchPost(QString postId) {
-  std::shared_ptr<core::HttpClient> client = client_;
-  auto request = client->get(QStringLiteral("/api/posts/") + core::pathSegment(postId));
-  const core::HttpReply reply = co_await std::move(request);
-  co_return responseObject(reply, "GET /api/posts/{id}");
+  PostRemoteRepository posts(client_);
+  auto request = posts.fetchPostById(std::move(postId));
+  co_return co_await std::move(request);
 }
 
 QCoro::Task<QList<ProfileModel>> PostReactionsRemoteRepository::fetchReactors(ReactionKind kind, QString postId) {
