@@ -10,6 +10,7 @@
 #include "data/database/app_database.h"
 #include "data/database/main_database_opener.h"
 #include "data/database/post_dao.h"
+#include "bare_feed_reads.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -171,23 +172,7 @@ void BM_FeedBareSqlRead(benchmark::State& state) {
   }
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  const char* queries[] = {
-      "SELECT posts.* FROM posts INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = posts.id "
-      "WHERE post_feed_indexes.feed_key = 'all' ORDER BY posts.pinned_at DESC, posts.created_at DESC, posts.id DESC",
-      "SELECT images.* FROM images INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = images.post_id "
-      "WHERE post_feed_indexes.feed_key = 'all'",
-      "SELECT videos.* FROM videos INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = videos.post_id "
-      "WHERE post_feed_indexes.feed_key = 'all'",
-      "SELECT files.* FROM files INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = files.post_id "
-      "WHERE post_feed_indexes.feed_key = 'all'",
-      "SELECT attachments.* FROM attachments INNER JOIN post_feed_indexes "
-      "ON post_feed_indexes.post_id = attachments.post_id WHERE post_feed_indexes.feed_key = 'all'",
-      "SELECT connections.*, images.* FROM connections LEFT JOIN images ON images.id = connections.profile_picture_id "
-      "WHERE connections.id IN (SELECT owner_id FROM posts INNER JOIN post_feed_indexes "
-      "ON post_feed_indexes.post_id = posts.id WHERE post_feed_indexes.feed_key = 'all')",
-      "SELECT channels.*, avatar.*, cover.* FROM channels LEFT JOIN images AS avatar ON avatar.id = "
-      "channels.avatar_image_id LEFT JOIN images AS cover ON cover.id = channels.cover_image_id WHERE channels.id IN (SELECT channel_id FROM posts INNER JOIN "
-      "post_feed_indexes ON post_feed_indexes.post_id = posts.id WHERE post_feed_indexes.feed_key = 'all')"};
+  const auto& queries = kBareFeedReads;
   std::vector<sqlite3_stmt*> prepared;
   for (const char* sql : queries) {
     sqlite3_stmt* stmt = nullptr;

@@ -266,6 +266,12 @@ QCoro::Task<void> PostDao::insertViewRow(ViewsTableCompanion row) {
   co_await std::move(task);
 }
 
+QCoro::Task<void> PostDao::insertViewRows(QList<ViewsTableCompanion> rows) {
+  if (rows.isEmpty()) co_return;
+  auto task = insertOrUpdateAll(std::move(rows));
+  co_await std::move(task);
+}
+
 // --- Watched rows ---
 
 core::Stream<QList<PostsTableData>> PostDao::watchFeedPosts(const QString& feedKey) const {

@@ -94,6 +94,8 @@ class PostDao : public DatabaseAccessor {
 
   // --- Views queue ---
   QCoro::Task<void> insertViewRow(ViewsTableCompanion row);
+  // Insert-or-update of each row in one batch; an empty list issues no statement.
+  QCoro::Task<void> insertViewRows(QList<ViewsTableCompanion> rows);
 
   // --- Watched rows ---
   // The posts of a feed: pinned first (latest pin first), then newest first,

@@ -8,8 +8,10 @@
 #include "data/database/notification_providers.h"
 #include "data/database/support_dao.h"
 #include "data/services/auth_service.h"
+#include "data/services/channel_providers.h"
 #include "env/app_config.h"
 #include "env/app_state_providers.h"
+#include "env/navigation/args/channel_detail_route_args.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/nav_slots.h"
 #include "shell/dashboard/shell_scope.h"
@@ -87,6 +89,11 @@ void DashboardState::startVisit() {
     return [this, signal](const auto*, const auto&) { QMetaObject::invokeMethod(this, signal, Qt::QueuedConnection); };
   };
   subscriptions_.push_back(container_.listen(topBarVisibleProvider, changed(&DashboardState::topBarChanged)));
+  subscriptions_.push_back(container_.listen(managedChannelsProvider, [this](const auto*, const auto&) {
+    QMetaObject::invokeMethod(this, &DashboardState::channelsChanged, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DashboardState::menuChanged, Qt::QueuedConnection);
+  }));
+  subscriptions_.push_back(container_.listen(myChannelsProvider, changed(&DashboardState::channelsChanged)));
   subscriptions_.push_back(container_.listen(videosAvailableProvider, changed(&DashboardState::navSlotsChanged)));
   subscriptions_.push_back(container_.listen(notificationCountProvider, changed(&DashboardState::countsChanged)));
   subscriptions_.push_back(container_.listen(messengerUnreadTotalProvider, changed(&DashboardState::countsChanged)));
@@ -275,8 +282,40 @@ bool DashboardState::showCreateChannelRow() const {
 }
 
 bool DashboardState::showModerationCard() const {
-  // The managed-channels list is not known until the channels feature stores it.
-  return joinRequestCount() >= 1 || showReportsRow() || showCreateChannelRow();
+  return joinRequestCount() >= 1 || showReportsRow() || showCreateChannelRow() || showManagedChannels();
+}
+
+namespace {
+QVariantList channelRows(const core::AsyncValue<QList<ChannelModel>>& list) {
+  QVariantList rows;
+  if (list.hasError() || !list.valueOrNull()) return rows;
+  for (const ChannelModel& channel : *list.valueOrNull()) {
+    rows.append(QVariantMap{
+        {QStringLiteral("id"), channel.id()},
+        {QStringLiteral("name"), channel.name()},
+        {QStringLiteral("avatarImageId"), channel.avatarImageId().value_or(QString())},
+        {QStringLiteral("avatarBlurHash"), channel.avatarImage() ? channel.avatarImage()->blurHash() : QString()},
+        {QStringLiteral("status"), core::enumValueName(channel.status())},
+        {QStringLiteral("unseenPostCount"), channel.unseenPostCount()},
+    });
+  }
+  return rows;
+}
+}  // namespace
+
+QVariantList DashboardState::managedChannels() const { return channelRows(container_.read(managedChannelsProvider)); }
+
+QVariantList DashboardState::myChannels() const { return channelRows(container_.read(myChannelsProvider)); }
+
+bool DashboardState::showManagedChannels() const {
+  const auto list = container_.read(managedChannelsProvider);
+  return !list.hasError() && list.valueOrNull() && !list.valueOrNull()->isEmpty();
+}
+
+void DashboardState::openChannel(const QString& channelId) {
+  core::unawaited(scope_.router().push(core::RouteValue{.name = QStringLiteral("ChannelDetailRoute"),
+                                                        .args = ChannelDetailRouteArgs{.channelId = channelId}}),
+                  QStringLiteral("Navigation: "));
 }
 
 QString DashboardState::reportCountText() const {

@@ -100,6 +100,28 @@ Drawer {
             }
 
             Column {
+                objectName: "managedChannelsSection"
+                visible: menu.dash !== null && menu.dash.showManagedChannels
+                width: parent.width
+                BusyIndicator {
+                    visible: menu.dash !== null && menu.dash.managedChannelsLoading
+                    running: visible
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: visible ? 40 : 0
+                }
+                Repeater {
+                    model: menu.dash !== null ? menu.dash.managedChannels : []
+                    delegate: AppMenuChannelRow {
+                        objectName: "managedChannelRow"
+                        channel: modelData
+                        theme: menu.theme
+                        onClicked: menu.act(() => menu.dash.openChannel(modelData.id))
+                    }
+                }
+                Rectangle { width: parent.width; height: 1; color: menu.theme ? menu.theme.outline : "#C0C8CC" }
+            }
+
+            Column {
                 objectName: "myChannelsSection"
                 visible: menu.dash !== null && menu.dash.signedIn
                 width: parent.width
@@ -125,6 +147,15 @@ Drawer {
                     running: visible
                     anchors.horizontalCenter: parent.horizontalCenter
                     height: visible ? 40 : 0
+                }
+                Repeater {
+                    model: menu.dash !== null ? menu.dash.myChannels : []
+                    delegate: AppMenuChannelRow {
+                        objectName: "myChannelRow"
+                        channel: modelData
+                        theme: menu.theme
+                        onClicked: menu.act(() => menu.dash.openChannel(modelData.id))
+                    }
                 }
                 Rectangle { width: parent.width; height: 1; color: menu.theme ? menu.theme.outline : "#C0C8CC" }
             }
