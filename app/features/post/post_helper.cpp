@@ -67,7 +67,7 @@ core::RouteValue openPostRoute(const PostModel& post, int attachmentIndex, const
 }
 
 QCoro::Task<bool> PostHelper::openPost(PostModel post, int attachmentIndex, OpenPostOptions options) {
-  std::shared_ptr<AppRouter> router = container_.read(routerProvider);
+  std::shared_ptr<core::StackRouter> router = container_.read(routerProvider);
   auto push = router->push(openPostRoute(post, attachmentIndex, options));
   co_return co_await std::move(push);
 }
