@@ -16,6 +16,7 @@
 #include "shell/dashboard/tab_route_observer.h"
 #include "env/localization.h"
 #include "env/navigation/router_provider.h"
+#include "shell/routes/app_router.h"
 #include "env/device_providers.h"
 
 #include <QCoroTask>
