@@ -3,6 +3,7 @@
 #include "core/providers/provider_container.h"
 #include "core/router/route_node.h"
 #include "core/router/route_value.h"
+#include "core/router/stack_router.h"
 #include "kit/dialog_controller.h"
 #include "kit/link_opener.h"
 #include "kit/snack_bar_controller.h"
@@ -19,10 +20,6 @@
 #include <vector>
 
 namespace quorvel {
-
-namespace core {
-class StackRouter;
-}  // namespace core
 
 // What every page of the account flows shares: the route it shows and the
 // app-wide container reached through the router that placed it, whether the
@@ -82,6 +79,8 @@ class AccountPageState : public QObject, public QQmlParserStatus {
 
   // Whether the page is still shown: its item and its route are both alive.
   bool mounted() const;
+  // Whether a route is still part of the router's tree.
+  static bool routeOnStack(const core::StackRouter& router, const core::RouteNode& node);
   core::StackRouter* router() const { return router_; }
   core::ProviderContainer* container() const;
   const core::RouteValue* route() const { return node_ ? &node_->value() : nullptr; }
@@ -134,6 +133,12 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   // route is pushed or popped), and what was typed must survive that.
   void remember(const char* name, const QVariant& value);
   QVariant recall(const char* name) const;
+  // The route the page shows, which outlives the page while it is on the stack.
+  core::RouteNode* routeNode() const { return node_; }
+
+ private Q_SLOTS:
+  // The route view above the page was given its route or its router.
+  void resolveRoute() { resolve(); }
 
  private:
   void resolve();
@@ -144,6 +149,8 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   QPointer<core::RouteNode> node_;
   QPointer<QQuickWindow> window_;
   QMetaObject::Connection windowWidth_;
+  QMetaObject::Connection routeViewNode_;
+  QMetaObject::Connection routeViewRouter_;
   DialogState* track(const QString& kind, DialogState* dialog);
 
   QPointer<SnackBarController> snackBars_;

@@ -23,10 +23,10 @@ void Register4WelcomeState::onAttached() {
 void Register4WelcomeState::start() { open(QStringLiteral("RegisterStep1Route")); }
 
 QCoro::Task<void> Register4WelcomeState::welcomeOnMount() {
-  QPointer<Register4WelcomeState> self(this);
   core::ProviderContainer* container = this->container();
   if (!container) co_return;
   QPointer<core::StackRouter> router = this->router();
+  const QPointer<core::RouteNode> route = routeNode();
   try {
     const auto service = currentAuthService(*container);
     auto fetch = service->fetchCurrentUser();
@@ -40,8 +40,9 @@ QCoro::Task<void> Register4WelcomeState::welcomeOnMount() {
       }
       co_return;
     }
-    if (!self || eventsStarted_) co_return;
-    eventsStarted_ = true;
+    static constexpr char kEventsStarted[] = "entry_eventsStarted";
+    if (!router || !route || !routeOnStack(*router, *route) || route->property(kEventsStarted).toBool()) co_return;
+    route->setProperty(kEventsStarted, true);
     auto read = readConfigValue(*container, kWelcomeAnalyticsFired);
     const std::optional<QString> fired = co_await std::move(read);
     if (fired) co_return;

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -92,10 +93,14 @@ class AccountApp : public ::testing::Test {
     }
     return nullptr;
   }
-  // Waits until the page shows, then lets its layout settle.
+  // Waits until the page shows and the window has drawn it (a frame is
+  // polished and laid out before it is drawn), so that its items stand where
+  // a click finds them.
   bool waitForPage(const QString& route, int timeout = 10000) const {
     if (!QTest::qWaitFor([&] { return page(route) != nullptr; }, timeout)) return false;
-    QTest::qWait(100);
+    QSignalSpy drawn(window(), &QQuickWindow::frameSwapped);
+    window()->update();
+    if (!drawn.wait(timeout)) return false;
     return page(route) != nullptr;
   }
   static QQuickItem* child(QQuickItem* root, const QString& name) { return findShown(root, name); }

@@ -42,11 +42,17 @@ class ScannedCode : public AccountApp {
     scanBusy = new ScanBusyFlag(shown);
     ASSERT_TRUE(scanState->mounted());
   }
-  // What the scan page does with a detection's text.
+  // What the scan page does with a detection's text; `handled` turns true
+  // when the handling has run to its end.
   void scan(const QString& text) {
     pendingBefore = clock.pendingTimers();
     scanBusy->setBusy(true);
-    core::unawaited(handleScannedCode(scanState, text, scanBusy), QStringLiteral("Test: "));
+    handled = false;
+    core::unawaited(handleAndNote(text), QStringLiteral("Test: "));
+  }
+  QCoro::Task<void> handleAndNote(QString text) {
+    co_await handleScannedCode(scanState, text, scanBusy);
+    handled = true;
   }
   // Waits until the invitation check has answered and the 1 s pause began.
   bool waitForPause() {
@@ -64,6 +70,7 @@ class ScannedCode : public AccountApp {
   core::FakeClock clock;
   std::unique_ptr<core::ScopedClockOverride> clockOverride;
   int pendingBefore = 0;
+  bool handled = false;
   QPointer<AccountPageState> scanState;
   QPointer<ScanBusyFlag> scanBusy;
 };
@@ -171,7 +178,7 @@ TEST_F(ScannedCode, APauseEndingAfterTheScanPageHasGoneTouchesNothingOfIt) {
   ASSERT_TRUE(router().pop());
   ASSERT_TRUE(QTest::qWaitFor([&] { return scanState.isNull() && scanBusy.isNull(); }, 5000));
   clock.advance(1s);
-  settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }, 5000));
   EXPECT_EQ(routeNames(), "LandingRoute");
 
   // A valid code whose scan page was closed meanwhile: the page the person
@@ -182,8 +189,7 @@ TEST_F(ScannedCode, APauseEndingAfterTheScanPageHasGoneTouchesNothingOfIt) {
   ASSERT_TRUE(router().pop());
   ASSERT_TRUE(QTest::qWaitFor([&] { return scanState.isNull() && scanBusy.isNull(); }, 5000));
   clock.advance(1s);
-  settle();
-  QTest::qWait(100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }, 5000));
   EXPECT_EQ(routeNames(), "LandingRoute");
   EXPECT_EQ(router().stack().size(), 1);
 

@@ -5,6 +5,7 @@
 #include "shell/routes/app_router.h"
 #include "shell/routes/orientation_platform.h"
 #include "shell/routes/orientation_policy.h"
+#include "shell/routes/app_router.h"
 #include "env/navigation/router_provider.h"
 #include "shell/routes/app_router.h"
 #include "support/task_result.h"
@@ -175,4 +176,6 @@ TEST(OrientationPolicy, ListsForSizesAndRoutes) {
   EXPECT_EQ(preferredOrientationsFor("PostDetailRoute", true, {599, 1000}), kPortrait);
   EXPECT_EQ(preferredOrientationsFor("ProfileViewRoute", false, {600, 1000}), kFree);
   EXPECT_EQ(preferredOrientationsFor("ProfileViewRoute", false, {qQNaN(), 300}), kFree);
+  EXPECT_EQ(preferredOrientationsFor("ProfileViewRoute", false, {300, qQNaN()}), kFree);
+  EXPECT_EQ(preferredOrientationsFor("ProfileViewRoute", false, {qQNaN(), qQNaN()}), kFree);
 }
