@@ -268,21 +268,23 @@ QCoro::Task<void> PostDao::insertViewRow(ViewsTableCompanion row) {
 
 // --- Watched rows ---
 
+QList<PostsTableData> PostDao::selectFeedPosts(SqliteConnection& connection, const QString& feedKey) {
+  static const QString sql = QStringLiteral(
+      "SELECT \"posts\".* FROM \"posts\" INNER JOIN \"post_feed_indexes\" "
+      "ON \"post_feed_indexes\".\"post_id\" = \"posts\".\"id\" "
+      "WHERE \"post_feed_indexes\".\"feed_key\" = ? "
+      "ORDER BY \"posts\".\"pinned_at\" DESC, \"posts\".\"created_at\" DESC, \"posts\".\"id\" DESC");
+  QList<PostsTableData> rows;
+  const auto result = connection.select(sql, {feedKey});
+  rows.reserve(result.size());
+  for (const core::db::SqlRow& row : result) rows.append(core::db::RowCodec::read<PostsTableData>(row));
+  return rows;
+}
+
 core::Stream<QList<PostsTableData>> PostDao::watchFeedPosts(const QString& feedKey) const {
   return watchQuery<QList<PostsTableData>>(
-      {QStringLiteral("posts"), QStringLiteral("post_feed_indexes")}, [feedKey](SqliteConnection& connection) {
-        QList<PostsTableData> rows;
-        const auto result = connection.select(
-            QStringLiteral("SELECT \"posts\".* FROM \"posts\" INNER JOIN \"post_feed_indexes\" "
-                           "ON \"post_feed_indexes\".\"post_id\" = \"posts\".\"id\" "
-                           "WHERE \"post_feed_indexes\".\"feed_key\" = ? "
-                           "ORDER BY \"posts\".\"pinned_at\" DESC, \"posts\".\"created_at\" DESC, "
-                           "\"posts\".\"id\" DESC"),
-            {feedKey});
-        rows.reserve(result.size());
-        for (const core::db::SqlRow& row : result) rows.append(core::db::RowCodec::read<PostsTableData>(row));
-        return rows;
-      });
+      {QStringLiteral("posts"), QStringLiteral("post_feed_indexes")},
+      [feedKey](SqliteConnection& connection) { return selectFeedPosts(connection, feedKey); });
 }
 
 core::Stream<QList<PostsTableData>> PostDao::watchChannelPosts(const QString& channelId) const {
