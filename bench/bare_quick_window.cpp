@@ -1,5 +1,6 @@
 // The reference for the start-up benchmark: a bare Qt Quick window with a QML
-// engine showing one Text, which quits as soon as it has drawn its first frame.
+// engine showing one Text, which quits as soon as it has drawn its first frame
+// (or stays open, for a look at its idle memory, with QUORVEL_BENCH_STAY set).
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
           QCoreApplication::exit(1);
           return;
         }
+        if (qEnvironmentVariableIsSet("QUORVEL_BENCH_STAY")) return;
         QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::quit(); },
                          Qt::QueuedConnection);
       },
