@@ -63,7 +63,7 @@ QCoro::Task<void> bootstrapApp(AppHost& host, StartupSteps steps) {
   steps.loadEnv(QDir(steps.assetsPath).filePath(QStringLiteral(".env")));
   // 5. Localisation: the saved locale, else the device's.
   steps.startLocalization();
-  // 6. The media engine as the video player's back end.
+  // 6. The media engine as the video player's back end (loaded at first use).
   steps.initMediaPlayback();
   // 7. The root view.
   host.runRootApp(std::move(steps.overrides));

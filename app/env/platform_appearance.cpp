@@ -127,6 +127,9 @@ void PlatformAppearance::readPortal() {
 }
 
 void PlatformAppearance::readGnomeSettings() {
+  // GTK_THEME outranks the GNOME settings: with it set, they could not change
+  // the answer, and no process is started to read them.
+  if (sources_.gtkThemeVariable && !sources_.gtkThemeVariable->trimmed().isEmpty()) return;
   const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
   if (gsettings.isEmpty()) return;
   const int generation = generation_;

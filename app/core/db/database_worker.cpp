@@ -86,6 +86,7 @@ void DatabaseWorker::migrate(SqliteConnection& connection) {
     }
     options_.recreateOnOpen = false;
   }
+  if (options_.onOpen) options_.onOpen(connection);
   connection.executeScript(QStringLiteral("PRAGMA foreign_keys = ON;"));
   if (connection.selectValue(QStringLiteral("PRAGMA foreign_keys")).toInt() != 1) {
     throw DatabaseError(QStringLiteral("Foreign keys could not be switched on"));

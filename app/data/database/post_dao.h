@@ -101,6 +101,8 @@ class PostDao : public DatabaseAccessor {
   // The posts of a feed: pinned first (latest pin first), then newest first,
   // ties by id, descending.
   core::Stream<QList<PostsTableData>> watchFeedPosts(const QString& feedKey) const;
+  // The feed's rows in that order, read once on the worker's connection.
+  static QList<PostsTableData> selectFeedPosts(core::db::SqliteConnection& connection, const QString& feedKey);
   core::Stream<QList<PostsTableData>> watchChannelPosts(const QString& channelId) const;
   core::Stream<std::optional<PostsTableData>> watchPostRow(const QString& postId) const;
   // The number of cached images; consecutive equal counts pass once.

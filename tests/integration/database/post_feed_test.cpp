@@ -136,6 +136,24 @@ TEST_F(PostFeedTest, SinglePostAndLatestPendingPostEmitNoneWhenAbsent) {
   EXPECT_EQ(latest->body, "second");
 }
 
+TEST_F(PostFeedTest, LatestPendingPostModelFollowsItsAttachmentRows) {
+  wait(dao().upsertPendingPostRow({.id = qint64(1000), .type = "post", .body = "first", .channelId = "ch1"}));
+  Emissions<std::optional<PendingPostModel>> seen;
+  auto handle = dao().watchLatestPendingPostModel().listen(seen.onData());
+  drain(*db);
+  ASSERT_FALSE(seen.values.isEmpty());
+  ASSERT_TRUE(seen.values.last().has_value());
+  EXPECT_TRUE(seen.values.last()->pendingAttachments().isEmpty());
+
+  // A write to the attachments alone is heard.
+  wait(dao().insertOrUpdate(PendingAttachmentsTableCompanion{
+      .pendingPostId = qint64(1000), .order = qint64(0), .type = "image", .path = "/tmp/a.png", .size = qint64(10)}));
+  drain(*db);
+  ASSERT_TRUE(seen.values.last().has_value());
+  ASSERT_EQ(seen.values.last()->pendingAttachments().size(), 1);
+  EXPECT_EQ(seen.values.last()->pendingAttachments().first().path(), "/tmp/a.png");
+}
+
 TEST_F(PostFeedTest, AssemblyJoinsMediaOwnerAndPictureInStorageOrder) {
   wait(dao().insertOrUpdate(looseImage("avatar")));
   wait(dao().insertOrUpdate(ConnectionsTableCompanion{.id = "u1", .fullName = "Ada", .profilePictureId = "avatar"}));

@@ -93,13 +93,25 @@ TEST(Startup, ABadFlagDuringStartupEndsIt) {
   EXPECT_EQ(host.window(), nullptr);
 }
 
-TEST(Startup, RunsTheRootViewAndStartsTheRealMediaEngine) {
+TEST(Startup, RunsTheRootViewWithTheMediaEngineLoadedOnlyAtItsFirstUse) {
   Assets assets(kBaseEnv);
   AppHost host;
   Outcome outcome;
   appMain(host, stepsFor(assets), [&] { outcome.failed = true; });
   ASSERT_FALSE(outcome.failed);
   EXPECT_TRUE(mediaPlaybackReady());
+  EXPECT_FALSE(mediaEngineStarted());
+  // An engine library that cannot be loaded fails that use with the
+  // engine's message; the real one then starts.
+  try {
+    startMediaEngine("libquorvel-missing-media-engine.so");
+    ADD_FAILURE() << "a missing engine started";
+  } catch (const MediaEngineError& error) {
+    EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("Media engine could not be created")) << error.what();
+  }
+  EXPECT_FALSE(mediaEngineStarted());
+  startMediaEngine();
+  EXPECT_TRUE(mediaEngineStarted());
   ASSERT_NE(host.container(), nullptr);
   ASSERT_NE(host.window(), nullptr);
   EXPECT_EQ(host.window()->title(), "Quorvel");
