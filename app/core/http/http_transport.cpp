@@ -127,6 +127,13 @@ class ReplyWatch {
     }
   }
 
+  // The reply has finished: no deadline applies any more.
+  void finish() {
+    connectTimer_.cancel();
+    idleTimer_.cancel();
+    answerTimer_.cancel();
+  }
+
   Problem problem() const { return problem_; }
   const QString& message() const { return message_; }
 
@@ -288,6 +295,7 @@ QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpR
     }
 
     co_await qCoro(r).waitForFinished();
+    watch->finish();
 
     if (watch->problem() == ReplyWatch::Problem::timeout) {
       throw RequestError(RequestError::Kind::timeout, request, watch->message());

@@ -48,9 +48,15 @@ class ScannedCode : public AccountApp {
     scanBusy->setBusy(true);
     core::unawaited(handleScannedCode(scanState, text, scanBusy), QStringLiteral("Test: "));
   }
-  // Waits until the invitation check has answered and the 1 s pause began.
+  // Waits until the invitation check has answered and the 1 s pause began:
+  // the check's own request deadlines are gone and one new timer waits.
   bool waitForPause() {
-    return QTest::qWaitFor([&] { return clock.pendingTimers() > pendingBefore; }, 10000);
+    return QTest::qWaitFor(
+        [&] {
+          return server.requestLog().count("GET", QStringLiteral("/api/invitations")) > 0 &&
+                 clock.pendingTimers() == pendingBefore + 1;
+        },
+        10000);
   }
   QString link(const QString& query) const {
     return QString::fromLatin1(kWebsite) + QStringLiteral("/qr-download?") + query;
