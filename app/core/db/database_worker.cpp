@@ -48,7 +48,12 @@ bool DatabaseWorker::readable(SqliteConnection& connection, QString* why) {
     return true;
   } catch (const DatabaseError& error) {
     if (!isUnreadableFile(error)) throw;
-    if (why) *why = QString::fromUtf8(sqlite3_errstr(error.code()));
+    if (why) {
+      *why = (error.code() & 0xff) == SQLITE_CORRUPT
+                 ? QStringLiteral("the file is damaged (%1)").arg(QString::fromUtf8(sqlite3_errstr(error.code())))
+                 : QStringLiteral("the file cannot be read with the stored key (%1)")
+                       .arg(QString::fromUtf8(sqlite3_errstr(error.code())));
+    }
     return false;
   }
 }
@@ -59,13 +64,10 @@ std::unique_ptr<SqliteConnection> DatabaseWorker::openConnection() {
   QString why;
   if (!readable(*connection, &why)) {
     if (!options_.rebuildWhenUndecryptable) {
-      throw DatabaseError(QStringLiteral("The database file cannot be read with the stored key (%1)").arg(why),
-                          SQLITE_NOTADB);
+      throw DatabaseError(QStringLiteral("Database: %1").arg(why), SQLITE_NOTADB);
     }
     // The cache starts over; say so once, without the file's name or key.
-    debugPrint(QStringLiteral("Database: the file cannot be read with the stored key (%1); it is deleted and "
-                              "rebuilt empty")
-                   .arg(why));
+    debugPrint(QStringLiteral("Database: %1; it is deleted and rebuilt empty").arg(why));
     connection.reset();
     const QStringList failed = DatabaseFiles::remove(options_.path);
     if (!failed.isEmpty()) {
