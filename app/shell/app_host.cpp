@@ -8,6 +8,7 @@
 #include "env/error_guard.h"
 #include "env/localization.h"
 #include "env/navigation/router_provider.h"
+#include "core/async/fire_and_forget.h"
 #include "core/async/unawaited.h"
 #include "shell/provider_logging.h"
 #include "shell/ui_binding.h"
@@ -17,6 +18,19 @@
 #include <algorithm>
 
 namespace quorvel {
+
+namespace {
+// The first navigation; when it fails the window shows why instead of no page.
+core::detail::FireAndForget startRouter(std::shared_ptr<AppRouter> router, QPointer<RootAppState> state) {
+  try {
+    co_await router->start();
+  } catch (...) {
+    const QString text = core::errorText(std::current_exception());
+    core::debugPrint(QStringLiteral("Router: ") + text);
+    if (state) state->setStartupError(text);
+  }
+}
+}  // namespace
 
 AppHost::AppHost(QObject* parent) : QObject(parent), rootState_(new RootAppState(this)) {}
 
@@ -89,7 +103,13 @@ void AppHost::showWindow() {
 }
 
 void AppHost::watchDatabase() {
-  databaseSubscription_ = watchMainDatabase(*container_, [this](bool open) {
+  databaseSubscription_ = watchMainDatabase(*container_, [this](bool open, std::exception_ptr error) {
+    if (error) {
+      core::debugPrint(QStringLiteral("Start-up: the database could not be opened: ") + core::errorText(error));
+      rootState_->setStartupError(core::errorText(error));
+    } else if (open) {
+      rootState_->clearStartupError();
+    }
     if (open && !theme_) {
       // The shell comes up in the stored theme and locale, on the router's initial route.
       theme_ = new AppTheme(*container_, appConfig().darkModeEnabled(), this);
@@ -97,7 +117,7 @@ void AppHost::watchDatabase() {
       shellServices_ = std::make_unique<ShellServices>(*container_, *router_, localization(), engine_.get(),
                                                       rootState_->dialogs(), rootState_->snackBars(),
                                                       rootState_->sheets());
-      core::unawaited(router_->start(), QStringLiteral("Router: "));
+      startRouter(router_, rootState_);
       rootState_->setShellObjects(theme_, router_.get(), &localization());
     }
     rootState_->setDatabaseReady(open);

@@ -1,5 +1,7 @@
 #include "core/db/sqlite_connection.h"
 
+#include "core/db/database_files.h"
+
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -18,9 +20,27 @@ QString excerpt(const QString& sql) {
   constexpr int kMax = 160;
   return sql.size() > kMax ? sql.left(kMax) + QStringLiteral("...") : sql;
 }
+
+// The database file and its companions are readable by their owner only.
+void keepPrivate(const QString& path) {
+  if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("file:"))) return;
+  constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  // Created owner-only, before SQLite creates it with the default mode; its
+  // journal and write-ahead files take the mode of the database file.
+  QFile file(path);
+  if (!file.exists()) {
+    file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
+    file.close();
+  }
+  for (const QString& companion : DatabaseFiles::of(path)) {
+    if (QFile::exists(companion)) QFile::setPermissions(companion, kOwnerOnly);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
+  keepPrivate(path);
   sqlite3* db = nullptr;
   const QByteArray file = QFile::encodeName(path);
   const int rc =

@@ -11,6 +11,7 @@
 #include "env/device_providers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace quorvel {
@@ -18,6 +19,8 @@ namespace quorvel {
 QString applicationSupportDirectory() {
   const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QDir().mkpath(path);
+  // The databases and attachments in it are the user's alone.
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return path;
 }
 

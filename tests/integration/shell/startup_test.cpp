@@ -213,3 +213,43 @@ TEST(Startup, CrashReportsReachTheServiceExceptClosedConnections) {
   }
   EXPECT_EQ(realFailures, 1);
 }
+
+namespace {
+// A secure store on a machine without a keyring service.
+class NoKeyringStorage final : public core::SecureStorage {
+ public:
+  static constexpr const char* kText =
+      "Secure storage read failed: no keyring service answered. The application keeps its keys in the desktop's "
+      "keyring";
+  QCoro::Task<std::optional<QString>> read(QString) override {
+    throw std::runtime_error(kText);
+    co_return std::nullopt;
+  }
+  QCoro::Task<void> write(QString, QString) override {
+    throw std::runtime_error(kText);
+    co_return;
+  }
+  QCoro::Task<void> remove(QString) override { co_return; }
+};
+}  // namespace
+
+TEST(Startup, AStartThatCannotOpenTheDatabaseShowsWhyInsteadOfABlankWindow) {
+  Assets assets(kBaseEnv);
+  AppHost host;
+  Outcome outcome;
+  StartupSteps steps = defaultStartupSteps(assets.path());
+  steps.startLocalization = [] {};
+  steps.overrides.push_back(secureStorageProvider.overrideWithValue(std::make_shared<NoKeyringStorage>()));
+  errorRouting().fallback = [](std::exception_ptr, const core::StackTrace&) {};
+  appMain(host, std::move(steps), [&] { outcome.failed = true; });
+  ASSERT_FALSE(outcome.failed);
+  ASSERT_NE(host.window(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.window()->isVisible(); }, 20000)) << "the window never showed";
+  auto* page = host.window()->findChild<QObject*>(QStringLiteral("startupErrorPage"));
+  ASSERT_NE(page, nullptr);
+  auto* text = host.window()->findChild<QObject*>(QStringLiteral("startupErrorText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->property("text").toString().contains(QStringLiteral("no keyring service answered")))
+      << text->property("text").toString().toStdString();
+  EXPECT_EQ(host.window()->findChild<QObject*>(QStringLiteral("rootPlaceholder")), nullptr);
+}

@@ -54,9 +54,15 @@ class ScannedCode : public AccountApp {
     co_await handleScannedCode(scanState, text, scanBusy);
     handled = true;
   }
-  // Waits until the invitation check has answered and the 1 s pause began.
+  // Waits until the invitation check has answered and the 1 s pause began:
+  // the check's own request deadlines are gone and one new timer waits.
   bool waitForPause() {
-    return QTest::qWaitFor([&] { return clock.pendingTimers() > pendingBefore; }, 10000);
+    return QTest::qWaitFor(
+        [&] {
+          return server.requestLog().count("GET", QStringLiteral("/api/invitations")) > 0 &&
+                 clock.pendingTimers() == pendingBefore + 1;
+        },
+        10000);
   }
   QString link(const QString& query) const {
     return QString::fromLatin1(kWebsite) + QStringLiteral("/qr-download?") + query;

@@ -26,6 +26,7 @@ class FakeSource final : public AuthGuardSource {
   QCoro::Task<bool> hasToken() override { co_return token; }
   // Members are copied before co_return: g++ 12 moves from a member named there.
   QCoro::Task<std::optional<QString>> cachedUserFirstName() override {
+    if (cacheUnreadable) throw std::runtime_error("database disk image is malformed");
     std::optional<QString> copy = cachedFirstName;
     co_return copy;
   }
@@ -45,6 +46,7 @@ class FakeSource final : public AuthGuardSource {
   }
 
   bool token = false;
+  bool cacheUnreadable = false;
   std::optional<QString> cachedFirstName;
   std::optional<QString> fetchedFirstName;
   int fetches = 0;
@@ -144,6 +146,23 @@ TEST_F(GuardTest, ATokenWithoutCachedUserLoadsTheUser) {
   ASSERT_TRUE(start());
   EXPECT_EQ(source->fetches, 1);
   EXPECT_EQ(router().currentRouteName(), "AllRoute");
+}
+
+TEST_F(GuardTest, AnUnreadableCacheLoadsTheUserOrSignsOutInsteadOfFailingTheNavigation) {
+  source->token = true;
+  source->cacheUnreadable = true;
+  source->fetchedFirstName = "Ada";
+  ASSERT_TRUE(start());
+  EXPECT_GE(source->fetches, 1);  // each guarded navigation asks while the cache stays unreadable
+  EXPECT_EQ(router().currentRouteName(), "AllRoute");
+}
+
+TEST_F(GuardTest, AnUnreadableCacheAndNoServerSignOutToTheLandingPage) {
+  source->token = true;
+  source->cacheUnreadable = true;
+  EXPECT_FALSE(start());
+  EXPECT_EQ(source->signOuts, 1);
+  EXPECT_EQ(router().describe(), QStringList{"LandingRoute"});
 }
 
 TEST_F(GuardTest, AFailedUserLoadSignsOutToTheLandingPage) {
