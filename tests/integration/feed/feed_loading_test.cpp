@@ -130,12 +130,13 @@ TEST_F(FeedLoading, AnOfflineTabRetriesEveryTenSecondsUntilDisposed) {
     done = true;
   };
   auto task = load(paging, service(), ended);
-  // An attempt has ended once the load waits on the clock again. (The client
+  // An attempt has ended once the load waits on the clock again, its
+  // request's deadlines gone and the retry the one timer left. (The client
   // sends a request once more when its connection closes unanswered, so an
   // attempt may be more than one request.)
   qsizetype seen = 0;
   auto attemptEnds = [&] {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pageRequests().size() > seen && clock.pendingTimers() >= 1; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageRequests().size() > seen && clock.pendingTimers() == 1; }, 5000))
         << pageRequests().size();
     seen = pageRequests().size();
   };
