@@ -126,10 +126,12 @@ void DashboardState::startVisit() {
   const auto features = container_.read(dashboardFeaturesProvider);
 
   // The first loads of the menus' channel lists, remembered while they run.
-  auto track = [this](QCoro::Task<void> task, bool DashboardState::*flag) -> QCoro::Task<void> {
-    const std::weak_ptr<bool> dead = dead_;
-    this->*flag = true;
-    Q_EMIT menuChanged();
+  // Nothing is captured: the lambda object is gone once this function
+  // returns, while the load it starts goes on.
+  auto track = [](DashboardState* self, std::weak_ptr<bool> dead, QCoro::Task<void> task,
+                  bool DashboardState::*flag) -> QCoro::Task<void> {
+    self->*flag = true;
+    Q_EMIT self->menuChanged();
     try {
       co_await std::move(task);
     } catch (...) {
@@ -137,13 +139,15 @@ void DashboardState::startVisit() {
                        core::errorText(std::current_exception()));
     }
     if (dead.expired() || *dead.lock()) co_return;
-    this->*flag = false;
-    Q_EMIT menuChanged();
+    self->*flag = false;
+    Q_EMIT self->menuChanged();
   };
   auto managed = features->refreshManagedChannels();
-  core::unawaited(track(std::move(managed), &DashboardState::managedChannelsLoading_), QStringLiteral("Dashboard: "));
+  core::unawaited(track(this, dead_, std::move(managed), &DashboardState::managedChannelsLoading_),
+                  QStringLiteral("Dashboard: "));
   auto mine = features->refreshMyChannels();
-  core::unawaited(track(std::move(mine), &DashboardState::myChannelsLoading_), QStringLiteral("Dashboard: "));
+  core::unawaited(track(this, dead_, std::move(mine), &DashboardState::myChannelsLoading_),
+                  QStringLiteral("Dashboard: "));
   core::unawaited(features->refreshJoinRequestCount(), QStringLiteral("Join request count failed: "));
 
   readWelcomeFlag();
