@@ -191,6 +191,17 @@ TEST_F(MenusUiTest, AMemberWithoutRightsSeesOnlyTheirChannelsAndHelp) {
   EXPECT_GE(features->count("refreshJoinRequestCount"), 2);
 }
 
+TEST_F(MenusUiTest, ChannelListsThatLoadOverTimeShowTheirProgressUntilDone) {
+  features->channelLoadTime = std::chrono::seconds(1);
+  signIn(QStringLiteral("Ada"));
+  openDashboard();
+  openMenu("topBarAppMenuButton", "appMenu");
+  EXPECT_TRUE(rowShown("myChannelsLoading")) << "the first load is still running";
+  advance(std::chrono::seconds(1));
+  EXPECT_TRUE(waitUntil([&] { return !rowShown("myChannelsLoading"); }));
+  EXPECT_TRUE(rowShown("myChannelsSection"));
+}
+
 TEST_F(MenusUiTest, AddingAChannelReloadsTheChannelsOnlyWhenThePageReportsAJoin) {
   signIn();
   openDashboard();

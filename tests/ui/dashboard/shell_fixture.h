@@ -43,8 +43,8 @@ class RecordingFeatures final : public DashboardFeatures {
  public:
   QCoro::Task<void> refreshNotifications() override { return record("refreshNotifications"); }
   QCoro::Task<void> refreshJoinRequestCount() override { return record("refreshJoinRequestCount"); }
-  QCoro::Task<void> refreshManagedChannels() override { return record("refreshManagedChannels"); }
-  QCoro::Task<void> refreshMyChannels() override { return record("refreshMyChannels"); }
+  QCoro::Task<void> refreshManagedChannels() override { return recordLoad("refreshManagedChannels"); }
+  QCoro::Task<void> refreshMyChannels() override { return recordLoad("refreshMyChannels"); }
   QCoro::Task<void> refreshVideosAvailable() override { return record("refreshVideosAvailable"); }
   QCoro::Task<void> syncMessengerThreads() override { return record("syncMessengerThreads"); }
   QCoro::Task<void> reconnectRealtime() override { return record("reconnectRealtime"); }
@@ -52,11 +52,17 @@ class RecordingFeatures final : public DashboardFeatures {
 
   int count(const QString& call) const { return int(calls.count(call)); }
   QStringList calls;
+  // How long a channel list load takes on the clock (none: it ends at once).
+  std::chrono::milliseconds channelLoadTime{0};
 
  private:
   QCoro::Task<void> record(const char* call) {
     calls << QString::fromLatin1(call);
     co_return;
+  }
+  QCoro::Task<void> recordLoad(const char* call) {
+    calls << QString::fromLatin1(call);
+    if (channelLoadTime.count() > 0) co_await core::sleep(channelLoadTime);
   }
 };
 
