@@ -16,6 +16,7 @@
 #include "data/services/post_local_repository.h"
 #include "devserver/feed_routes.h"
 #include "bare_feed_reads.h"
+#include "watched_feed.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -89,20 +90,9 @@ void BM_PageWriteAndFeedToModels(benchmark::State& state) {
                                     QStringLiteral("all")));
   }
 
-  int emitted = 0;
-  qsizetype lastSize = 0;
-  auto subscription = db.postDao().watchFeedPostModels(QStringLiteral("all")).listen([&](const QList<PostModel>& list) {
-    ++emitted;
-    lastSize = list.size();
-  });
-  auto waitForList = [&](int before) {
-    while (emitted == before) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      clock.advance(50ms);
-    }
-  };
-  waitForList(0);
-  if (lastSize != kPosts) state.SkipWithError("the feed did not hold every post");
+  WatchedFeed feed(db, clock);
+  feed.waitForList(0);
+  if (feed.lastSize() != kPosts) state.SkipWithError("the feed did not hold every post");
 
   // Statements stepped on the database worker, counted while a page is timed.
   auto statements = std::make_shared<std::atomic<qint64>>(0);
@@ -125,14 +115,14 @@ void BM_PageWriteAndFeedToModels(benchmark::State& state) {
   QElapsedTimer ours;
   ours.start();
   for (auto _ : state) {
-    const int before = emitted;
+    const int before = feed.emitted();
     await(repository.cachePostsPage(page, QStringLiteral("next"), QStringLiteral("all")));
-    waitForList(before);
+    feed.waitForList(before);
   }
   const double oursMs = double(ours.nsecsElapsed()) / 1e6 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
   const qint64 counted = statements->load();
   await(db.postDao().transaction(trace(false)));
-  subscription.cancel();
+  feed.stop();
   await(db.close());
 
   // The bare reads on the same file, opened with the same cipher and key.

@@ -15,6 +15,7 @@
 #include "data/database/post_assembly.h"
 #include "data/database/post_dao.h"
 #include "bare_feed_reads.h"
+#include "watched_feed.h"
 #include "bench_ratio.h"
 
 #include <QCoreApplication>
@@ -196,32 +197,20 @@ void BM_WatchedFeedWriteToModels(benchmark::State& state) {
   AppDatabase db(dir.filePath(QStringLiteral("app_drift_db.sqlite")), MainDatabaseOpener::generateKey().toLatin1());
   fill(db, int(state.range(0)));
 
-  int emitted = 0;
-  qsizetype lastSize = 0;
-  auto subscription = db.postDao().watchFeedPostModels(QStringLiteral("all")).listen([&](const QList<PostModel>& posts) {
-    ++emitted;
-    lastSize = posts.size();
-  });
-  auto waitForList = [&](int before) {
-    while (emitted == before) {
-      // Sleeps until the worker posts a result, then lets the quiet period pass.
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      clock.advance(50ms);
-    }
-  };
-  waitForList(0);
-  if (lastSize != state.range(0)) state.SkipWithError("the feed did not hold every post");
+  WatchedFeed feed(db, clock);
+  feed.waitForList(0);
+  if (feed.lastSize() != state.range(0)) state.SkipWithError("the feed did not hold every post");
 
   int likes = 0;
   for (auto _ : state) {
-    const int before = emitted;
+    const int before = feed.emitted();
     ++likes;
     auto task = db.postDao().updatePostLikeState(QStringLiteral("post-0001"), likes, likes % 2 == 0);
     await(std::move(task));
-    waitForList(before);
+    feed.waitForList(before);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  subscription.cancel();
+  feed.stop();
   await(db.close());
 }
 
