@@ -1,7 +1,11 @@
 # The two commands a fresh machine needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build sanitize run test bench clean
+# What `make run` starts: the runner, the application with its assets, and
+# the local backend (no tests, no benchmarks).
+RUN_TARGETS := Quorvel app quorvel_assets quorvel_devserver
+
+.PHONY: setup configure build build-run sanitize run test bench clean
 
 setup:
 	@bash scripts/setup
@@ -12,7 +16,10 @@ configure: setup
 build: configure
 	@cmake --build --preset default -j $(JOBS)
 
-run: build
+build-run: configure
+	@cmake --build --preset default -j $(JOBS) --target $(RUN_TARGETS)
+
+run: build-run
 	@bash scripts/run
 
 # The sanitizer tree (build-asan) holds only the unit and integration tests,

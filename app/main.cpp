@@ -2,10 +2,10 @@
 
 #include "core/log/log.h"
 #include "core/log/stack_trace.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 #include "shell/app_host.h"
-#include "shell/error_guard.h"
-#include "shell/localization.h"
+#include "env/error_guard.h"
+#include "env/localization.h"
 #include "shell/media_playback.h"
 #include "shell/ui_binding.h"
 
@@ -63,7 +63,7 @@ QCoro::Task<void> bootstrapApp(AppHost& host, StartupSteps steps) {
   steps.loadEnv(QDir(steps.assetsPath).filePath(QStringLiteral(".env")));
   // 5. Localisation: the saved locale, else the device's.
   steps.startLocalization();
-  // 6. The media engine as the video player's back end.
+  // 6. The media engine as the video player's back end (loaded at first use).
   steps.initMediaPlayback();
   // 7. The root view.
   host.runRootApp(std::move(steps.overrides));

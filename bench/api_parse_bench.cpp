@@ -1,12 +1,10 @@
 // Parsing one page of GET /api/posts as the server sends it: 50 posts with
-// their owners, channels, images, files and videos, and the cursor metadata.
-// The models read here are the shared ones (the page's cursor metadata, each
-// post's owner and its images, the channel's avatar and cover images); the
-// post's own fields wait for the post model and are not read yet. Reported
-// beside a bare parse of the same bytes into a JSON document, in the same run.
-#include "data/models/connection_model.h"
+// their owners, channels, images, files and videos, and the cursor metadata,
+// each post read in full into a PostModel. Reported beside a bare parse of
+// the same bytes into a JSON document, in the same run.
+#include "bench_ratio.h"
 #include "data/models/cursor_meta.h"
-#include "data/models/image_model.h"
+#include "data/models/post_model.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,43 +84,19 @@ QByteArray pageBytes() {
   return QJsonDocument(page).toJson(QJsonDocument::Compact);
 }
 
-struct PostParts {
-  ConnectionModel owner;
-  QList<ImageModel> images;
-  std::optional<ImageModel> channelAvatar;
-  std::optional<ImageModel> channelCover;
-};
-
 struct ParsedPage {
-  CursorMeta<PostParts> meta;
-  QList<PostParts> posts;
+  CursorMeta<PostModel> meta;
+  QList<PostModel> posts;
 };
 
-std::optional<ImageModel> optionalImage(const QJsonObject& object, QLatin1StringView key) {
-  const QJsonValue value = object.value(key);
-  if (!value.isObject()) return std::nullopt;
-  return ImageModel::fromJson(value.toObject());
-}
-
+// The page as the post service reads it: the cursor metadata, then every
+// post in full with PostModel::fromJson.
 ParsedPage parsePage(const QByteArray& bytes) {
   const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
-  ParsedPage page{.meta = CursorMeta<PostParts>::fromJson(answer.value(QLatin1String("meta")).toObject()), .posts = {}};
+  ParsedPage page{.meta = CursorMeta<PostModel>::fromJson(answer.value(QLatin1String("meta")).toObject()), .posts = {}};
   const QJsonArray data = answer.value(QLatin1String("data")).toArray();
   page.posts.reserve(data.size());
-  for (const QJsonValue& item : data) {
-    const QJsonObject post = item.toObject();
-    PostParts parts{.owner = ConnectionModel::fromJson(post.value(QLatin1String("owner")).toObject()),
-                    .images = {},
-                    .channelAvatar = std::nullopt,
-                    .channelCover = std::nullopt};
-    for (const QJsonValue& image : post.value(QLatin1String("images")).toArray()) {
-      parts.images.append(ImageModel::fromJson(image.toObject()));
-    }
-    const QJsonObject channel = post.value(QLatin1String("channel")).toObject();
-    parts.channelAvatar = optionalImage(channel, QLatin1String("avatar_image"));
-    parts.channelCover = optionalImage(channel, QLatin1String("cover_image"));
-    page.posts.append(std::move(parts));
-  }
+  for (const QJsonValue& item : data) page.posts.append(PostModel::fromJson(item.toObject()));
   return page;
 }
 
@@ -151,6 +125,7 @@ void BM_PostsPageBareJsonDocument(benchmark::State& state) {
   state.counters["posts"] = benchmark::Counter(double(state.iterations()) * kPageSize, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PostsPageBareJsonDocument)->Unit(benchmark::kMicrosecond);
+QUORVEL_BENCH_RATIO(BM_PostsPageIntoModels, BM_PostsPageBareJsonDocument);
 
 }  // namespace
 

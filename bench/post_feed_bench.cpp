@@ -1,15 +1,22 @@
-// The watched feed of 500 cached posts with media, owners and channels: from a
-// write to one post to the emitted list of models (rows re-read, media, owners
-// and pictures looked up, models built, delivered on the UI thread). The
-// 50 ms quiet period runs on a fake clock that is advanced at once, so the
-// figure is the work, not the wait. Beside it, a bare SQL read of the same
-// rows with prepared SQLite statements on an unencrypted file, in the same run.
+// The feed of cached posts with media, owners and channels, at 50, 500 and
+// 5,000 posts:
+// - the read: the feed query and the assembly of its models (media, owners
+//   and pictures looked up, models built), beside a bare SQL read of the same
+//   rows with prepared SQLite statements on an unencrypted file;
+// - the write of a like to one post, beside the same UPDATE in bare SQLite;
+// - for reference, the watched feed from that write to the list of models
+//   delivered on the UI thread. The 50 ms quiet period runs on a fake clock
+//   that is advanced at once, so the figure is the work, not the wait.
 #include "core/async/fake_clock.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/table_statements.h"
 #include "data/database/app_database.h"
 #include "data/database/main_database_opener.h"
+#include "data/database/post_assembly.h"
 #include "data/database/post_dao.h"
+#include "bare_feed_reads.h"
+#include "watched_feed.h"
+#include "bench_ratio.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -24,7 +31,6 @@ namespace {
 using namespace quorvel;
 using namespace std::chrono_literals;
 
-constexpr int kPosts = 500;
 constexpr int kOwners = 60;
 constexpr int kChannels = 20;
 
@@ -45,7 +51,7 @@ ImagesTableCompanion image(const QString& id, const QDateTime& at) {
           .ratio = 1.5, .createdAt = at, .updatedAt = at};
 }
 
-Cache makeCache() {
+Cache makeCache(int posts) {
   Cache cache;
   const QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000);
   for (int c = 0; c < kChannels; ++c) {
@@ -63,7 +69,7 @@ Cache makeCache() {
     cache.owners.append({.id = QStringLiteral("user-%1").arg(o), .fullName = QStringLiteral("Member %1").arg(o),
                          .profilePictureId = picture});
   }
-  for (int i = 0; i < kPosts; ++i) {
+  for (int i = 0; i < posts; ++i) {
     const QString id = QStringLiteral("post-%1").arg(i, 4, 10, QLatin1Char('0'));
     cache.posts.append({.id = id,
                         .typeString = QStringLiteral("post"),
@@ -119,40 +125,92 @@ T await(QCoro::Task<T>&& task) {
   return QCoro::waitFor(std::move(task));
 }
 
+void fill(AppDatabase& db, int posts) {
+  const Cache cache = makeCache(posts);
+  await(db.postDao().transaction([&cache](core::db::WriteContext& context) { writeCache(context, cache); }));
+}
+
+void BM_FeedReadToModels(benchmark::State& state) {
+  QTemporaryDir dir;
+  AppDatabase db(dir.filePath(QStringLiteral("app_drift_db.sqlite")), MainDatabaseOpener::generateKey().toLatin1());
+  fill(db, int(state.range(0)));
+  for (auto _ : state) {
+    auto task = db.database().read([](core::db::SqliteConnection& connection) {
+      return PostAssembly::posts(connection, PostDao::selectFeedPosts(connection, QStringLiteral("all")));
+    });
+    if (await(std::move(task)).size() != state.range(0)) state.SkipWithError("the feed did not hold every post");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  await(db.close());
+}
+
+void BM_LikeWriteEncryptedMainDatabase(benchmark::State& state) {
+  QTemporaryDir dir;
+  AppDatabase db(dir.filePath(QStringLiteral("app_drift_db.sqlite")), MainDatabaseOpener::generateKey().toLatin1());
+  fill(db, int(state.range(0)));
+  int likes = 0;
+  for (auto _ : state) {
+    ++likes;
+    auto task = db.postDao().updatePostLikeState(QStringLiteral("post-0001"), likes, likes % 2 == 0);
+    await(std::move(task));
+  }
+  await(db.close());
+}
+
+QString bareFile(QTemporaryDir& dir, int posts) {
+  const QString path = dir.filePath(QStringLiteral("bare.sqlite"));
+  auto connection = core::db::SqliteConnection::open(path);
+  AppDatabaseSchema::createAllEntities(*connection);
+  connection->executeScript(QStringLiteral("BEGIN"));
+  core::db::WriteContext context(*connection);
+  writeCache(context, makeCache(posts));
+  connection->executeScript(QStringLiteral("COMMIT"));
+  return path;
+}
+
+void BM_LikeWriteBarePlainSqlite(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = bareFile(dir, int(state.range(0)));
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v3(db, "UPDATE posts SET like_count = ?, is_liked = ? WHERE id = ?", -1, SQLITE_PREPARE_PERSISTENT,
+                     &stmt, nullptr);
+  int likes = 0;
+  for (auto _ : state) {
+    ++likes;
+    sqlite3_bind_int64(stmt, 1, likes);
+    sqlite3_bind_int(stmt, 2, likes % 2 == 0 ? 1 : 0);
+    sqlite3_bind_text(stmt, 3, "post-0001", -1, SQLITE_STATIC);
+    if (sqlite3_step(stmt) != SQLITE_DONE || sqlite3_changes(db) != 1) state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close_v2(db);
+}
+
 void BM_WatchedFeedWriteToModels(benchmark::State& state) {
   QTemporaryDir dir;
   core::FakeClock clock;
   core::ScopedClockOverride scope(clock);
   AppDatabase db(dir.filePath(QStringLiteral("app_drift_db.sqlite")), MainDatabaseOpener::generateKey().toLatin1());
-  const Cache cache = makeCache();
-  await(db.postDao().transaction([&cache](core::db::WriteContext& context) { writeCache(context, cache); }));
+  fill(db, int(state.range(0)));
 
-  int emitted = 0;
-  qsizetype lastSize = 0;
-  auto subscription = db.postDao().watchFeedPostModels(QStringLiteral("all")).listen([&](const QList<PostModel>& posts) {
-    ++emitted;
-    lastSize = posts.size();
-  });
-  auto waitForList = [&](int before) {
-    while (emitted == before) {
-      // Sleeps until the worker posts a result, then lets the quiet period pass.
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      clock.advance(50ms);
-    }
-  };
-  waitForList(0);
-  if (lastSize != kPosts) state.SkipWithError("the feed did not hold every post");
+  WatchedFeed feed(db, clock);
+  feed.waitForList(0);
+  if (feed.lastSize() != state.range(0)) state.SkipWithError("the feed did not hold every post");
 
   int likes = 0;
   for (auto _ : state) {
-    const int before = emitted;
+    const int before = feed.emitted();
     ++likes;
     auto task = db.postDao().updatePostLikeState(QStringLiteral("post-0001"), likes, likes % 2 == 0);
     await(std::move(task));
-    waitForList(before);
+    feed.waitForList(before);
   }
-  state.SetItemsProcessed(state.iterations() * kPosts);
-  subscription.cancel();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  feed.stop();
   await(db.close());
 }
 
@@ -160,34 +218,10 @@ void BM_WatchedFeedWriteToModels(benchmark::State& state) {
 // the feed's posts, then their media, owners and pictures.
 void BM_FeedBareSqlRead(benchmark::State& state) {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("bare.sqlite"));
-  {
-    auto connection = core::db::SqliteConnection::open(path);
-    AppDatabaseSchema::createAllEntities(*connection);
-    connection->executeScript(QStringLiteral("BEGIN"));
-    core::db::WriteContext context(*connection);
-    writeCache(context, makeCache());
-    connection->executeScript(QStringLiteral("COMMIT"));
-  }
+  const QString path = bareFile(dir, int(state.range(0)));
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  const char* queries[] = {
-      "SELECT posts.* FROM posts INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = posts.id "
-      "WHERE post_feed_indexes.feed_key = 'all' ORDER BY posts.pinned_at DESC, posts.created_at DESC, posts.id DESC",
-      "SELECT images.* FROM images INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = images.post_id "
-      "WHERE post_feed_indexes.feed_key = 'all'",
-      "SELECT videos.* FROM videos INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = videos.post_id "
-      "WHERE post_feed_indexes.feed_key = 'all'",
-      "SELECT files.* FROM files INNER JOIN post_feed_indexes ON post_feed_indexes.post_id = files.post_id "
-      "WHERE post_feed_indexes.feed_key = 'all'",
-      "SELECT attachments.* FROM attachments INNER JOIN post_feed_indexes "
-      "ON post_feed_indexes.post_id = attachments.post_id WHERE post_feed_indexes.feed_key = 'all'",
-      "SELECT connections.*, images.* FROM connections LEFT JOIN images ON images.id = connections.profile_picture_id "
-      "WHERE connections.id IN (SELECT owner_id FROM posts INNER JOIN post_feed_indexes "
-      "ON post_feed_indexes.post_id = posts.id WHERE post_feed_indexes.feed_key = 'all')",
-      "SELECT channels.*, avatar.*, cover.* FROM channels LEFT JOIN images AS avatar ON avatar.id = "
-      "channels.avatar_image_id LEFT JOIN images AS cover ON cover.id = channels.cover_image_id WHERE channels.id IN (SELECT channel_id FROM posts INNER JOIN "
-      "post_feed_indexes ON post_feed_indexes.post_id = posts.id WHERE post_feed_indexes.feed_key = 'all')"};
+  const auto& queries = kBareFeedReads;
   std::vector<sqlite3_stmt*> prepared;
   for (const char* sql : queries) {
     sqlite3_stmt* stmt = nullptr;
@@ -207,12 +241,17 @@ void BM_FeedBareSqlRead(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(bytes);
-  state.SetItemsProcessed(state.iterations() * kPosts);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
   for (sqlite3_stmt* stmt : prepared) sqlite3_finalize(stmt);
   sqlite3_close_v2(db);
 }
 
 }  // namespace
 
-BENCHMARK(BM_WatchedFeedWriteToModels)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FeedBareSqlRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FeedReadToModels)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FeedBareSqlRead)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LikeWriteEncryptedMainDatabase)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LikeWriteBarePlainSqlite)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WatchedFeedWriteToModels)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+QUORVEL_BENCH_RATIO(BM_FeedReadToModels, BM_FeedBareSqlRead);
+QUORVEL_BENCH_RATIO(BM_LikeWriteEncryptedMainDatabase, BM_LikeWriteBarePlainSqlite);

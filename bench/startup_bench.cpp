@@ -1,11 +1,14 @@
 // Start-up: time from process start to the first frame of the client, beside
-// a bare Qt Quick window started the same way, in the same run.
+// a bare Qt Quick window (a QML engine showing one Text) started the same
+// way, in the same run.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "bench_ratio.h"
 
 namespace {
 
@@ -46,3 +49,4 @@ void BM_BareQuickWindowFirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_BareQuickWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ClientFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+QUORVEL_BENCH_RATIO(BM_ClientFirstFrame, BM_BareQuickWindowFirstFrame);

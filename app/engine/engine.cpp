@@ -6,7 +6,7 @@
 #include "core/log/stack_trace.h"
 #include "main.h"
 #include "shell/app_host.h"
-#include "shell/error_guard.h"
+#include "env/error_guard.h"
 #include "shell/ui_binding.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "engine/engine_window.h"
 
-#include "shell/platform/platform_appearance.h"
+#include "env/platform_appearance.h"
 #include "shell/platform/window_frame_theme.h"
 
 namespace quorvel {

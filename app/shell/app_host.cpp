@@ -1,13 +1,14 @@
 #include "shell/app_host.h"
 
 #include "core/log/log.h"
-#include "shell/app_config.h"
-#include "shell/crash_reporting.h"
+#include "env/app_config.h"
+#include "env/crash_reporting.h"
 #include "shell/dashboard/router_route_navigator.h"
 #include "shell/database_gate.h"
-#include "shell/error_guard.h"
-#include "shell/localization.h"
-#include "shell/routes/router_provider.h"
+#include "env/error_guard.h"
+#include "env/localization.h"
+#include "env/navigation/router_provider.h"
+#include "core/async/fire_and_forget.h"
 #include "core/async/unawaited.h"
 #include "shell/provider_logging.h"
 #include "shell/ui_binding.h"
@@ -17,6 +18,19 @@
 #include <algorithm>
 
 namespace quorvel {
+
+namespace {
+// The first navigation; when it fails the window shows why instead of no page.
+core::detail::FireAndForget startRouter(std::shared_ptr<AppRouter> router, QPointer<RootAppState> state) {
+  try {
+    co_await router->start();
+  } catch (...) {
+    const QString text = core::errorText(std::current_exception());
+    core::debugPrint(QStringLiteral("Router: ") + text);
+    if (state) state->setStartupError(text);
+  }
+}
+}  // namespace
 
 AppHost::AppHost(QObject* parent) : QObject(parent), rootState_(new RootAppState(this)) {}
 
@@ -39,9 +53,10 @@ void AppHost::runRootApp(std::vector<core::Override> overrides) {
   if (config.debugProviders()) observers.push_back(std::make_shared<ProviderDebugObserver>());
   observers.push_back(std::make_shared<ProviderFailureObserver>());
 
-  // 3. Crash reporting, then the platform error hook.
+  // 3. Crash reporting, then the platform error hook and the one of background work.
   if (config.sentryEnabled()) crashReporter_ = startCrashReporting(config);
   installPlatformErrorHook();
+  installBackgroundErrorHook();
 
   // 4. The root view inside the app-wide container; the API layer navigates on its router.
   const core::Override navigator = routerRouteNavigatorOverride();
@@ -89,15 +104,21 @@ void AppHost::showWindow() {
 }
 
 void AppHost::watchDatabase() {
-  databaseSubscription_ = watchMainDatabase(*container_, [this](bool open) {
+  databaseSubscription_ = watchMainDatabase(*container_, [this](bool open, std::exception_ptr error) {
+    if (error) {
+      core::debugPrint(QStringLiteral("Start-up: the database could not be opened: ") + core::errorText(error));
+      rootState_->setStartupError(core::errorText(error));
+    } else if (open) {
+      rootState_->clearStartupError();
+    }
     if (open && !theme_) {
       // The shell comes up in the stored theme and locale, on the router's initial route.
       theme_ = new AppTheme(*container_, appConfig().darkModeEnabled(), this);
-      router_ = container_->read(routerProvider);
+      router_ = appRouter(*container_);
       shellServices_ = std::make_unique<ShellServices>(*container_, *router_, localization(), engine_.get(),
                                                       rootState_->dialogs(), rootState_->snackBars(),
                                                       rootState_->sheets());
-      core::unawaited(router_->start(), QStringLiteral("Router: "));
+      startRouter(router_, rootState_);
       rootState_->setShellObjects(theme_, router_.get(), &localization());
     }
     rootState_->setDatabaseReady(open);

@@ -6,7 +6,7 @@
 #include "shell/dashboard/shell_services.h"
 #include "shell/root_app_state.h"
 #include "shell/routes/app_router.h"
-#include "shell/theme/app_theme.h"
+#include "kit/theme/app_theme.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,12 +5,14 @@
 namespace quorvel {
 
 core::ProviderSubscription watchMainDatabase(core::ProviderContainer& container,
-                                             std::function<void(bool open)> onChange) {
+                                             std::function<void(bool open, std::exception_ptr error)> onChange) {
   using Value = core::AsyncValue<std::shared_ptr<AppDatabase>>;
   const auto isOpen = [](const Value& value) { return value.hasValue() && !value.isLoading(); };
   auto subscription = container.listen(
       driftDatabaseProvider,
-      [onChange, isOpen](const Value*, const Value& next) { onChange(isOpen(next)); },
+      [onChange, isOpen](const Value*, const Value& next) {
+        onChange(isOpen(next), next.hasError() ? next.error() : nullptr);
+      },
       true);
   return subscription;
 }

@@ -9,11 +9,21 @@ class MediaEngineError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Starts the media engine once per process and makes it the video player's
-// back end. Fails (after printing the engine's error) when it cannot start.
+// Makes the media engine the video player's back end. The engine's library
+// is not loaded here: it is loaded and started at its first use (see
+// startMediaEngine), so that start-up neither waits for it nor maps it.
 void initMediaPlayback();
 
-// Whether the media engine has been started and registered.
+// Whether the media engine has been made the video player's back end.
 bool mediaPlaybackReady();
+
+// Loads and starts the media engine once per process; later calls return at
+// once. Fails (after printing the engine's error) when it cannot be loaded or
+// cannot start, and then tries again at the next call. `library` names the
+// engine's shared library; the default is the system's.
+void startMediaEngine(const char* library = nullptr);
+
+// Whether the media engine has been loaded and started.
+bool mediaEngineStarted();
 
 }  // namespace quorvel

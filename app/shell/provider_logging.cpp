@@ -1,7 +1,7 @@
 #include "shell/provider_logging.h"
 
 #include "core/log/log.h"
-#include "shell/error_guard.h"
+#include "env/error_guard.h"
 
 namespace quorvel {
 

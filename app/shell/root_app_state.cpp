@@ -10,6 +10,21 @@ void RootAppState::setDatabaseReady(bool ready) {
   Q_EMIT databaseReadyChanged();
 }
 
+void RootAppState::setStartupError(const QString& text) {
+  const QString shown = text.isEmpty() ? QStringLiteral("Unknown error") : text;
+  if (shown != startupError_) {
+    startupError_ = shown;
+    Q_EMIT startupErrorChanged();
+  }
+  removeSplash();
+}
+
+void RootAppState::clearStartupError() {
+  if (startupError_.isEmpty()) return;
+  startupError_.clear();
+  Q_EMIT startupErrorChanged();
+}
+
 void RootAppState::shellMounted() {
   if (shellMounted_) return;
   shellMounted_ = true;

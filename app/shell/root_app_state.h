@@ -1,10 +1,11 @@
 #pragma once
 
-#include "shell/kit/bottom_sheet_controller.h"
-#include "shell/kit/dialog_controller.h"
-#include "shell/kit/snack_bar_controller.h"
+#include "kit/bottom_sheet_controller.h"
+#include "kit/dialog_controller.h"
+#include "kit/snack_bar_controller.h"
 
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -13,11 +14,16 @@ namespace quorvel {
 
 // What the root view shows: a blank placeholder until the main database is
 // open, then the application shell, whose first build releases the first frame.
+// When start-up fails (the database cannot open, the first page cannot be
+// shown) it shows an error page with the failure's text instead, never a
+// blank window.
 class RootAppState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("provided by the application")
   Q_PROPERTY(bool databaseReady READ databaseReady NOTIFY databaseReadyChanged)
+  // Empty while start-up goes well; else what failed.
+  Q_PROPERTY(QString startupError READ startupError NOTIFY startupErrorChanged)
   // The theme, the router and the localisation layer the shell shows, set
   // before the database is reported open.
   Q_PROPERTY(QObject* theme READ theme NOTIFY databaseReadyChanged)
@@ -45,6 +51,10 @@ class RootAppState : public QObject {
     localization_ = localization;
   }
   void setDatabaseReady(bool ready);
+  QString startupError() const { return startupError_; }
+  // Shows the error page with the text and lets the window show.
+  void setStartupError(const QString& text);
+  void clearStartupError();
 
   // Called by the application shell once, when it has been built.
   Q_INVOKABLE void shellMounted();
@@ -53,6 +63,7 @@ class RootAppState : public QObject {
  Q_SIGNALS:
   void databaseReadyChanged();
   void shellMountedChanged();
+  void startupErrorChanged();
 
  private:
   bool databaseReady_ = false;
@@ -60,6 +71,7 @@ class RootAppState : public QObject {
   QObject* router_ = nullptr;
   QObject* localization_ = nullptr;
   bool shellMounted_ = false;
+  QString startupError_;
   SnackBarController* snackBars_ = new SnackBarController(this);
   DialogController* dialogs_ = new DialogController(this);
   BottomSheetController* sheets_ = new BottomSheetController(this);

@@ -2,9 +2,14 @@
 
 #include "devserver/dev_server.h"
 
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -27,16 +32,85 @@ struct AccountState {
   QHash<QString, std::shared_ptr<Account>> byToken;
   int tokens = 0;
   int accounts = 0;
+  // Where the accounts are kept between runs (empty: nowhere).
+  QString file;
+
+  QJsonObject toJson() const {
+    QJsonArray people;
+    for (auto it = byPhone.cbegin(); it != byPhone.cend(); ++it) {
+      const Account& a = *it.value();
+      people.append(QJsonObject{{QStringLiteral("phone"), it.key()},
+                                {QStringLiteral("id"), a.id},
+                                {QStringLiteral("first_name"), a.firstName},
+                                {QStringLiteral("last_name"), a.lastName},
+                                {QStringLiteral("bio"), a.bio},
+                                {QStringLiteral("location_id"), a.locationId},
+                                {QStringLiteral("disabled"), a.disabled},
+                                {QStringLiteral("home_reached"), a.homeReached}});
+    }
+    QJsonObject issued;
+    for (auto it = byToken.cbegin(); it != byToken.cend(); ++it) {
+      for (auto person = byPhone.cbegin(); person != byPhone.cend(); ++person) {
+        if (person.value() == it.value()) issued.insert(it.key(), person.key());
+      }
+    }
+    return QJsonObject{{QStringLiteral("accounts"), people},
+                       {QStringLiteral("tokens"), issued},
+                       {QStringLiteral("issued"), tokens},
+                       {QStringLiteral("created"), accounts}};
+  }
+
+  // Replaces the accounts by those of the file; false when it cannot be read.
+  bool restore(const QJsonObject& stored) {
+    QHash<QString, std::shared_ptr<Account>> phones;
+    for (const QJsonValue& value : stored.value(QStringLiteral("accounts")).toArray()) {
+      const QJsonObject o = value.toObject();
+      const QString phone = o.value(QStringLiteral("phone")).toString();
+      if (phone.isEmpty()) return false;
+      auto a = std::make_shared<Account>();
+      a->id = o.value(QStringLiteral("id")).toString();
+      a->firstName = o.value(QStringLiteral("first_name")).toString();
+      a->lastName = o.value(QStringLiteral("last_name")).toString();
+      a->bio = o.value(QStringLiteral("bio")).toString();
+      a->locationId = o.value(QStringLiteral("location_id"));
+      if (a->locationId.isUndefined()) a->locationId = QJsonValue::Null;
+      a->disabled = o.value(QStringLiteral("disabled")).toBool();
+      a->homeReached = o.value(QStringLiteral("home_reached")).toBool();
+      phones.insert(phone, a);
+    }
+    QHash<QString, std::shared_ptr<Account>> issued;
+    const QJsonObject tokenMap = stored.value(QStringLiteral("tokens")).toObject();
+    for (auto it = tokenMap.constBegin(); it != tokenMap.constEnd(); ++it) {
+      if (const auto account = phones.value(it.value().toString())) issued.insert(it.key(), account);
+    }
+    byPhone = phones;
+    byToken = issued;
+    tokens = std::max(tokens, stored.value(QStringLiteral("issued")).toInt());
+    accounts = std::max(accounts, stored.value(QStringLiteral("created")).toInt());
+    return true;
+  }
+
+  // Writes the accounts to the file, when there is one.
+  void keep() const {
+    if (file.isEmpty()) return;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(QJsonDocument(toJson()).toJson());
+    out.commit();
+  }
 
   std::shared_ptr<Account> add(const QString& phoneKey) {
     auto account = std::make_shared<Account>();
     account->id = QStringLiteral("0190a0b0-0000-7000-8000-%1").arg(++accounts, 12, 10, QLatin1Char('0'));
     byPhone.insert(phoneKey, account);
+    keep();
     return account;
   }
   QString issue(const std::shared_ptr<Account>& account) {
     const QString token = QStringLiteral("account-token-") + QString::number(++tokens);
     byToken.insert(token, account);
+    keep();
     return token;
   }
   std::shared_ptr<Account> signedIn(const HttpRequest& request) const {
@@ -257,6 +331,7 @@ void installAccountRoutes(DevServer& server) {
     account->locationId = location.isString() ? QJsonValue(location.toString().toInt())
                           : location.isDouble() ? location
                                                 : QJsonValue(QJsonValue::Null);
+    state->keep();
     return HttpResponse::json(QJsonObject{{QStringLiteral("data"), profileJson(*account)}});
   });
 
@@ -265,6 +340,7 @@ void installAccountRoutes(DevServer& server) {
     if (!account) return unauthorised();
     const bool first = !account->homeReached;
     account->homeReached = true;
+    state->keep();
     return HttpResponse::json(QJsonObject{{QStringLiteral("first_drain"), first}});
   });
 
@@ -274,6 +350,20 @@ void installAccountRoutes(DevServer& server) {
   });
 
   server.setSignedInCheck([state](const HttpRequest& request) { return state->signedIn(request) != nullptr; });
+  server.setAccountsKeeper([state](const QString& path) {
+    QFile stored(path);
+    if (stored.exists()) {
+      if (!stored.open(QIODevice::ReadOnly)) return false;
+      QJsonParseError error;
+      const QJsonDocument document = QJsonDocument::fromJson(stored.readAll(), &error);
+      if (error.error != QJsonParseError::NoError || !document.isObject() || !state->restore(document.object())) {
+        return false;
+      }
+    }
+    state->file = path;
+    state->keep();
+    return true;
+  });
 }
 
 }  // namespace quorvel::devserver

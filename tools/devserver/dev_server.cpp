@@ -121,12 +121,19 @@ void DevServer::handle(HttpConnection* connection, HttpRequest request) {
       guard->drop();
       return;
     }
+    if (scripted && scripted->hangs()) return;
     const QList<HttpResponse::Header> extra =
         scripted ? scripted->extraHeaders() : QList<HttpResponse::Header>();
-    Responder respond = [guard, extra](HttpResponse response) {
+    HttpConnection::Delivery delivery;
+    if (scripted) {
+      delivery.trickleInterval = scripted->trickleInterval();
+      delivery.trickleBytes = scripted->trickleBytes();
+      delivery.cutAfterBodyBytes = scripted->cutAfterBodyBytes();
+    }
+    Responder respond = [guard, extra, delivery](HttpResponse response) {
       if (!guard) return;
       for (const auto& [name, value] : extra) response.setHeader(name, value);
-      guard->respond(response);
+      guard->respond(response, delivery);
     };
     if (scripted && scripted->fixedResponse()) {
       respond(*scripted->fixedResponse());

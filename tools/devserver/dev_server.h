@@ -101,6 +101,14 @@ class DevServer : public QObject {
   void setSignedInCheck(std::function<bool(const HttpRequest&)> check) { signedInCheck_ = std::move(check); }
   int buildNumber() const { return buildNumber_; }
 
+  // Keeps the server's member accounts and the tokens they were given in a
+  // file: read now when it exists, written after every change, so that a
+  // server started again with the same file knows them (`make run` comes back
+  // signed in). False when the file cannot be read; the accounts then stay as
+  // they are and nothing is written.
+  bool keepAccountsIn(const QString& path) { return accountsKeeper_ && accountsKeeper_(path); }
+  void setAccountsKeeper(std::function<bool(const QString&)> keeper) { accountsKeeper_ = std::move(keeper); }
+
   // Crash-report envelopes posted to /api/<project_id>/envelope/ with a
   // sentry_key (X-Sentry-Auth header or query); others get 401 or 400.
   const QList<ReceivedEnvelope>& envelopes() const { return envelopes_; }
@@ -139,6 +147,7 @@ class DevServer : public QObject {
   UpgradeHandler upgradeHandler_;
   int buildNumber_;
   std::function<bool(const HttpRequest&)> signedInCheck_;
+  std::function<bool(const QString&)> accountsKeeper_;
 };
 
 }  // namespace quorvel::devserver

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace quorvel::devserver {
 
 namespace {
@@ -196,11 +198,46 @@ HttpConnection::Parse HttpConnection::incomplete(bool expectsContinue) {
   return Parse::Incomplete;
 }
 
-void HttpConnection::respond(const HttpResponse& response) {
-  if (!busy_ || closing_ || !socket_) return;
+void HttpConnection::respond(const HttpResponse& response) { respond(response, Delivery()); }
+
+void HttpConnection::respond(const HttpResponse& response, const Delivery& delivery) {
+  if (!busy_ || closing_ || !socket_ || trickle_) return;
+  QByteArray out = response.serialize(keepAlive_, headRequest_);
+  bool close = !keepAlive_;
+  if (delivery.cutAfterBodyBytes) {
+    const qsizetype head = out.indexOf("\r\n\r\n") + 4;
+    out.truncate(head + std::min(*delivery.cutAfterBodyBytes, out.size() - head));
+    close = true;
+  }
+  if (delivery.trickleInterval.count() > 0) {
+    // Still busy while it trickles: a pipelined request waits its turn.
+    pending_ = std::move(out);
+    stepBytes_ = std::max<qsizetype>(1, delivery.trickleBytes);
+    closeAfterPending_ = close;
+    trickle_ = new QTimer(this);
+    connect(trickle_, &QTimer::timeout, this, &HttpConnection::writeNextStep);
+    trickle_->start(delivery.trickleInterval);
+    writeNextStep();
+    return;
+  }
   busy_ = false;
-  socket_->write(response.serialize(keepAlive_, headRequest_));
-  if (!keepAlive_) {
+  socket_->write(out);
+  finishAnswer(close);
+}
+
+void HttpConnection::writeNextStep() {
+  if (closing_ || !socket_) return;
+  socket_->write(pending_.left(stepBytes_));
+  pending_.remove(0, std::min(stepBytes_, pending_.size()));
+  if (!pending_.isEmpty()) return;
+  trickle_->deleteLater();
+  trickle_ = nullptr;
+  busy_ = false;
+  finishAnswer(closeAfterPending_);
+}
+
+void HttpConnection::finishAnswer(bool close) {
+  if (close) {
     closing_ = true;
     socket_->disconnectFromHost();
     return;

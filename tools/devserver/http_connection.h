@@ -5,8 +5,11 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -33,8 +36,18 @@ class HttpConnection : public QObject {
                  QObject* parent = nullptr);
   ~HttpConnection() override;
 
+  // How an answer goes on the wire: at once and whole, or a few bytes per
+  // interval, or cut off after some bytes of its body (then the connection
+  // closes).
+  struct Delivery {
+    std::chrono::milliseconds trickleInterval{0};
+    qsizetype trickleBytes = 1;
+    std::optional<qsizetype> cutAfterBodyBytes;
+  };
+
   // Answers the request being handled. Ignored when there is none.
   void respond(const HttpResponse& response);
+  void respond(const HttpResponse& response, const Delivery& delivery);
   // Closes the connection without an answer.
   void drop();
 
@@ -47,6 +60,8 @@ class HttpConnection : public QObject {
   Parse parseRequest(HttpRequest* request, qsizetype* consumed);
   Parse incomplete(bool expectsContinue);
   void fail(int status);
+  void writeNextStep();
+  void finishAnswer(bool close);
 
   QTcpSocket* socket_;
   RequestHandler onRequest_;
@@ -58,6 +73,11 @@ class HttpConnection : public QObject {
   bool closing_ = false;
   bool continueSent_ = false;
   bool headRequest_ = false;
+  // A trickled answer still being written.
+  QByteArray pending_;
+  qsizetype stepBytes_ = 1;
+  bool closeAfterPending_ = false;
+  QTimer* trickle_ = nullptr;
 };
 
 }  // namespace quorvel::devserver

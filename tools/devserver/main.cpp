@@ -1,4 +1,5 @@
-// The local backend as a program: `quorvel_devserver [--port N] [--port-file PATH]`.
+// The local backend as a program:
+// `quorvel_devserver [--port N] [--port-file PATH] [--accounts-file PATH]`.
 // Listens on 127.0.0.1 (port 0 picks a free one; without --port, 8765 when it
 // is free, otherwise a free one), writes the chosen port to the port file,
 // prints the base URL on one line and runs until SIGTERM or SIGINT.
@@ -69,7 +70,11 @@ int main(int argc, char** argv) {
   const QCommandLineOption buildOption(
       QStringLiteral("build-number"), QStringLiteral("Build number GET /api/version reports."),
       QStringLiteral("N"));
-  parser.addOptions({portOption, portFileOption, buildOption});
+  const QCommandLineOption accountsOption(
+      QStringLiteral("accounts-file"),
+      QStringLiteral("File that keeps the member accounts and their tokens between runs."),
+      QStringLiteral("PATH"));
+  parser.addOptions({portOption, portFileOption, buildOption, accountsOption});
   parser.process(app);
 
   quorvel::devserver::DevServer server;
@@ -82,6 +87,11 @@ int main(int argc, char** argv) {
       return 2;
     }
     server.setBuildNumber(build);
+  }
+
+  if (parser.isSet(accountsOption) && !server.keepAccountsIn(parser.value(accountsOption))) {
+    std::fprintf(stderr, "Cannot read the accounts file %s\n", qPrintable(parser.value(accountsOption)));
+    return 1;
   }
 
   bool started = false;

@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace quorvel::devserver {
 
 ScriptedAnswer ScriptedAnswer::status(int status) {
@@ -32,6 +34,25 @@ ScriptedAnswer ScriptedAnswer::drop() {
   ScriptedAnswer answer;
   answer.drop_ = true;
   return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::hang() {
+  ScriptedAnswer answer;
+  answer.hang_ = true;
+  return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::trickled(std::chrono::milliseconds interval, qsizetype bytesPerStep) const {
+  ScriptedAnswer copy = *this;
+  copy.trickleInterval_ = interval;
+  copy.trickleBytes_ = std::max<qsizetype>(1, bytesPerStep);
+  return copy;
+}
+
+ScriptedAnswer ScriptedAnswer::cutAfter(qsizetype bodyBytes) const {
+  ScriptedAnswer copy = *this;
+  copy.cutAfter_ = std::max<qsizetype>(0, bodyBytes);
+  return copy;
 }
 
 ScriptedAnswer ScriptedAnswer::withHeader(QByteArray name, QByteArray value) const {

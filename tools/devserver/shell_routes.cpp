@@ -2,6 +2,7 @@
 
 #include "devserver/auth_routes.h"
 #include "devserver/dev_server.h"
+#include "devserver/feed_routes.h"
 
 #include <QJsonObject>
 
@@ -21,6 +22,8 @@ void installShellRoutes(DevServer& server) {
 void installRunRoutes(DevServer& server) {
   installMemberRoutes(server, [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installShellRoutes(server);
+  installFeedRoutes(server, std::make_shared<FeedStore>(),
+                    [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
 
 }  // namespace quorvel::devserver

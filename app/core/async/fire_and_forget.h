@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/async/background_errors.h"
 #include "core/async/cancelled.h"
-#include "core/log/log.h"
 
 #include <coroutine>
 #include <exception>
@@ -12,7 +12,7 @@ namespace quorvel::core::detail {
 // starts at once, keeps its frame alive across every suspension and frees it
 // when it ends. (A QCoro::Task dropped before it finishes also runs on, but
 // whatever it throws is kept in its promise and never seen.) Exceptions that
-// escape the body are logged as one line; bodies that must report failures
+// escape the body go to reportBackgroundError(); bodies that must report failures
 // their own way catch them themselves.
 struct FireAndForget {
   struct promise_type {
@@ -27,7 +27,7 @@ struct FireAndForget {
         return;  // its owner went away: nothing failed
       } catch (...) {
       }
-      debugPrint(QStringLiteral("Unhandled error in background work: ") + errorText(std::current_exception()));
+      reportBackgroundError(std::current_exception(), QStringLiteral("Unhandled error in background work: "));
     }
   };
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/async/fire_and_forget.h"
+#include "core/async/background_errors.h"
 #include "core/async/cancelled.h"
-#include "core/log/log.h"
+#include "core/async/fire_and_forget.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -20,7 +20,7 @@ FireAndForget runUnawaited(QCoro::Task<T> task, QString prefix) {
   } catch (const Cancelled&) {
     // Its owner went away: nothing failed.
   } catch (...) {
-    debugPrint(prefix + errorText(std::current_exception()));
+    reportBackgroundError(std::current_exception(), prefix);
   }
 }
 }  // namespace detail
@@ -28,7 +28,8 @@ FireAndForget runUnawaited(QCoro::Task<T> task, QString prefix) {
 // Runs background work that nobody awaits. The task is kept alive until it
 // ends; its result is dropped. If it fails, exactly one line is logged:
 // `prefix` followed by the error's text (so pass the component's prefix with
-// its separator, e.g. "Sync: "). Nothing reaches a screen. Work cancelled
+// its separator, e.g. "Sync: "), and the application's error guard gets the
+// error (see background_errors.h). Nothing reaches a screen. Work cancelled
 // because what it waited on went away (Cancelled) logs nothing.
 //
 // A task that already finished (QCoro tasks run eagerly up to their first

@@ -8,10 +8,15 @@ namespace quorvel::core {
 
 namespace {
 
-// Whole key names only: "code" is a secret, "postcode" and "error_code" are not.
-#define QUORVEL_SECRET_KEYS                                                               \
-  "(?:access_?token|refresh_?token|id_?token|auth_?token|sms_?code|recovery_?code|" \
-  "verification_?code|client_?secret|api_?key|token|password|passwd|secret|code|otp|pin)"
+// Whole key names only. Every code key is a secret (code, sms_code,
+// sign_in_code, signInCode, invite_code, channel_code, recovery_code ...)
+// except the ones that name a kind of thing: error_code, country_code,
+// status_code, postcode and their like.
+#define QUORVEL_SECRET_KEYS                                                                   \
+  "(?:access_?token|refresh_?token|id_?token|auth_?token|client_?secret|api_?key|token|"   \
+  "password|passwd|secret|otp|pin|"                                                         \
+  "(?!(?:error|country|status|post|zip|area|dial|currency|language|lang|locale|http|"      \
+  "response|reason)_?code\\b)(?:[a-z]+_)*[a-z]*code)"
 
 constexpr QRegularExpression::PatternOptions kOptions =
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
@@ -50,9 +55,10 @@ QString redactSecrets(const QString& text) {
   // Form bodies and query strings: code=123456&phone=...
   thread_local const QRegularExpression form(
       QStringLiteral(R"((?<![\w"\\.-])()" QUORVEL_SECRET_KEYS R"()=([^&\s"',;)}\]]+))"), kOptions);
-  // Authorization schemes: Bearer eyJ..., Basic dXNlcjpwYXNz
+  // Authorization schemes: Bearer eyJ..., Bearer 12|secret, Basic dXNlcjpwYXNz.
+  // The credential runs to the next space or quote, whatever it holds.
   thread_local const QRegularExpression scheme(
-      QStringLiteral(R"(\b(bearer|basic)(\s+)[A-Za-z0-9\-._~+/]+=*)"), kOptions);
+      QStringLiteral(R"(\b(bearer|basic)(\s+)[^\s"'\\,;)}\]]+)"), kOptions);
   // JSON web tokens wherever they appear.
   thread_local const QRegularExpression jwt(
       QStringLiteral(R"(\beyJ[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]*)"));

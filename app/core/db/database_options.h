@@ -20,6 +20,9 @@ struct DatabaseOptions {
   std::function<void(SqliteConnection&)> onCreate;
   // Brings a file of any other version to schemaVersion.
   std::function<void(SqliteConnection&, int fromVersion)> onUpgrade;
+  // Runs at every open, after the file is at schemaVersion, before foreign
+  // keys are switched on (additions that a file of the same version may lack).
+  std::function<void(SqliteConnection&)> onOpen;
   // Treat the file as outdated whatever its version says: onUpgrade runs at
   // the first open (used when stale files could not be deleted).
   bool recreateOnOpen = false;

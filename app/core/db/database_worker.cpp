@@ -5,6 +5,7 @@
 #include "core/db/connection_closed_error.h"
 #include "core/db/database_error.h"
 #include "core/db/database_files.h"
+#include "core/log/log.h"
 
 namespace quorvel::core::db {
 
@@ -30,28 +31,47 @@ std::unique_ptr<SqliteConnection> DatabaseWorker::openKeyed() {
   return connection;
 }
 
-bool DatabaseWorker::readable(SqliteConnection& connection) {
-  // A wrong key is silent until the first read of the file.
+namespace {
+// What a file that cannot be used as it stands answers at its first read: not
+// a database (another key, another format) or malformed (cut off, damaged).
+bool isUnreadableFile(const DatabaseError& error) {
+  const int primary = error.code() & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+}  // namespace
+
+bool DatabaseWorker::readable(SqliteConnection& connection, QString* why) {
+  // A wrong key is silent until the first read of the file; a file cut off
+  // at a page boundary fails there too (it is shorter than its header says).
   try {
     connection.selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     return true;
   } catch (const DatabaseError& error) {
-    if ((error.code() & 0xff) == SQLITE_NOTADB) return false;
-    throw;
+    if (!isUnreadableFile(error)) throw;
+    if (why) {
+      *why = (error.code() & 0xff) == SQLITE_CORRUPT
+                 ? QStringLiteral("the file is damaged (%1)").arg(QString::fromUtf8(sqlite3_errstr(error.code())))
+                 : QStringLiteral("the file cannot be read with the stored key (%1)")
+                       .arg(QString::fromUtf8(sqlite3_errstr(error.code())));
+    }
+    return false;
   }
 }
 
 std::unique_ptr<SqliteConnection> DatabaseWorker::openConnection() {
   if (options_.key.isEmpty()) throw DatabaseError(QStringLiteral("Refusing to open the database without a key"));
   auto connection = openKeyed();
-  if (!readable(*connection)) {
+  QString why;
+  if (!readable(*connection, &why)) {
     if (!options_.rebuildWhenUndecryptable) {
-      throw DatabaseError(QStringLiteral("The database file cannot be decrypted with the stored key"), SQLITE_NOTADB);
+      throw DatabaseError(QStringLiteral("Database: %1").arg(why), SQLITE_NOTADB);
     }
+    // The cache starts over; say so once, without the file's name or key.
+    debugPrint(QStringLiteral("Database: %1; it is deleted and rebuilt empty").arg(why));
     connection.reset();
     const QStringList failed = DatabaseFiles::remove(options_.path);
     if (!failed.isEmpty()) {
-      throw DatabaseError(QStringLiteral("The database file cannot be decrypted and %1 of its files cannot be deleted")
+      throw DatabaseError(QStringLiteral("The database file cannot be read and %1 of its files cannot be deleted")
                               .arg(failed.size()),
                           SQLITE_NOTADB);
     }
@@ -86,6 +106,7 @@ void DatabaseWorker::migrate(SqliteConnection& connection) {
     }
     options_.recreateOnOpen = false;
   }
+  if (options_.onOpen) options_.onOpen(connection);
   connection.executeScript(QStringLiteral("PRAGMA foreign_keys = ON;"));
   if (connection.selectValue(QStringLiteral("PRAGMA foreign_keys")).toInt() != 1) {
     throw DatabaseError(QStringLiteral("Foreign keys could not be switched on"));

@@ -47,7 +47,7 @@ class DatabaseWorker : public QObject {
  private:
   std::unique_ptr<SqliteConnection> openConnection();
   std::unique_ptr<SqliteConnection> openKeyed();
-  bool readable(SqliteConnection& connection);
+  bool readable(SqliteConnection& connection, QString* why = nullptr);
   void migrate(SqliteConnection& connection);
   void runWatchers(const QList<TableUpdate>& updates);
   void runWatch(const Watch& watch);

@@ -5,12 +5,14 @@
 #include <QStringList>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 #include "core/db/column_values.h"
 #include "core/db/database_error.h"
 #include "core/db/field_value.h"
 #include "core/db/invalid_data_error.h"
 #include "core/db/sql_row.h"
+#include "core/db/sqlite_connection.h"
 #include "core/db/table_layout.h"
 #include "core/db/value_codec.h"
 #include "core/db/write_problem.h"
@@ -48,6 +50,52 @@ class RowCodec {
     return row;
   }
 
+  // Where each of the row's columns sits among the columns of a result: the
+  // first column of that name at or after `from` (joined queries name a
+  // second table's columns again after the first's), -1 when absent. Worked
+  // out once per query, then used for every row.
+  template <typename Row>
+  static std::vector<int> positions(const ResultCursor& cursor, int from = 0) {
+    const TableLayout& spec = Row::tableSpec();
+    const int count = cursor.columnCount();
+    QList<QByteArray> names;
+    names.reserve(count);
+    for (int c = 0; c < count; ++c) names.append(cursor.columnName(c));
+    std::vector<int> result(spec.columns.size(), -1);
+    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
+      for (int c = from; c < count; ++c) {
+        if (names.at(c) == spec.columns[i].name) {
+          result[i] = c;
+          break;
+        }
+      }
+    }
+    return result;
+  }
+
+  // Builds a row from the current row of a stepped query, each column read in
+  // place at its position. The same rules as reading a result row by name.
+  template <typename Row>
+  static Row read(const ResultCursor& cursor, const std::vector<int>& positions) {
+    const TableLayout& spec = Row::tableSpec();
+    Row row;
+    row.forEachField([&](std::size_t i, auto& field) {
+      using Field = std::remove_cvref_t<decltype(field)>;
+      const int position = positions[i];
+      if (position < 0 || cursor.isNull(position)) {
+        if constexpr (kIsOptional<Field>) {
+          field = std::nullopt;
+        } else {
+          throw DatabaseError(QStringLiteral("Null check operator used on a null value: %1.%2")
+                                  .arg(QString::fromUtf8(spec.name), QString::fromUtf8(spec.columns[i].name)));
+        }
+      } else {
+        field = decodeCell<typename Unwrap<Field>::type>(cursor, position, spec.columns[i]);
+      }
+    });
+    return row;
+  }
+
   // Every NOT NULL field, and every nullable field that holds a value.
   template <typename Row>
   static ColumnValues rowValues(const Row& row) {
@@ -77,6 +125,29 @@ class RowCodec {
         values.append({QStringLiteral("rowid"), ValueCodec::encode(companion.rowid.value())});
     }
     return values;
+  }
+
+  // The values of the present slots, in column order (rowid last), and which
+  // slots they are: bit i for column i, bit kRowidBit for the rowid. Tables
+  // have fewer columns than the mask has bits (checked where the mask is used).
+  static constexpr int kRowidBit = 63;
+  template <typename Companion>
+  static QVariantList companionParams(const Companion& companion, quint64& mask) {
+    QVariantList params;
+    params.reserve(static_cast<qsizetype>(Companion::tableSpec().columns.size()) + 1);
+    mask = 0;
+    companion.forEachSlot([&](std::size_t i, const auto& slot) {
+      if (!slot.present()) return;
+      mask |= quint64(1) << i;
+      params.append(ValueCodec::encode(slot.value()));
+    });
+    if constexpr (Companion::kHasRowid) {
+      if (companion.rowid.present()) {
+        mask |= quint64(1) << kRowidBit;
+        params.append(ValueCodec::encode(companion.rowid.value()));
+      }
+    }
+    return params;
   }
 
   // The write check: a present null in a NOT NULL column (inserts and
@@ -178,6 +249,42 @@ class RowCodec {
       return ValueCodec::decode<ColumnKind::DateTime>(value, name);
     } else {
       return ValueCodec::decode<ColumnKind::TextList>(value, name);
+    }
+  }
+
+  template <typename T>
+  static T decodeCell(const ResultCursor& cursor, int position, const ColumnSpec& column) {
+    if constexpr (std::is_same_v<T, QString>) {
+      return cursor.text(position);
+    } else if constexpr (std::is_same_v<T, qint64>) {
+      return integerCell(cursor, position, column);
+    } else if constexpr (std::is_same_v<T, double>) {
+      return cursor.real(position);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      return integerCell(cursor, position, column) != 0;
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+      return ValueCodec::dateTimeOf(integerCell(cursor, position, column));
+    } else {
+      return ValueCodec::textList(cursor.utf8(position), QString::fromUtf8(column.name));
+    }
+  }
+
+  // An integer unchanged, a real truncated toward zero, a text parsed.
+  static qint64 integerCell(const ResultCursor& cursor, int position, const ColumnSpec& column) {
+    switch (cursor.type(position)) {
+      case ResultCursor::Type::Integer:
+        return cursor.integer(position);
+      case ResultCursor::Type::Real:
+        return static_cast<qint64>(cursor.real(position));
+      default: {
+        bool ok = false;
+        const qint64 value = cursor.utf8(position).toLongLong(&ok);
+        if (!ok) {
+          throw DatabaseError(
+              QStringLiteral("Column %1 does not hold an integer").arg(QString::fromUtf8(column.name)));
+        }
+        return value;
+      }
     }
   }
 

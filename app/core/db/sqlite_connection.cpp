@@ -1,5 +1,7 @@
 #include "core/db/sqlite_connection.h"
 
+#include "core/db/database_files.h"
+
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -18,9 +20,27 @@ QString excerpt(const QString& sql) {
   constexpr int kMax = 160;
   return sql.size() > kMax ? sql.left(kMax) + QStringLiteral("...") : sql;
 }
+
+// The database file and its companions are readable by their owner only.
+void keepPrivate(const QString& path) {
+  if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("file:"))) return;
+  constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  // Created owner-only, before SQLite creates it with the default mode; its
+  // journal and write-ahead files take the mode of the database file.
+  QFile file(path);
+  if (!file.exists()) {
+    file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
+    file.close();
+  }
+  for (const QString& companion : DatabaseFiles::of(path)) {
+    if (QFile::exists(companion)) QFile::setPermissions(companion, kOwnerOnly);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
+  keepPrivate(path);
   sqlite3* db = nullptr;
   const QByteArray file = QFile::encodeName(path);
   const int rc =
@@ -37,7 +57,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
 SqliteConnection::SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
 
 SqliteConnection::~SqliteConnection() {
-  for (sqlite3_stmt* stmt : std::as_const(statements_)) sqlite3_finalize(stmt);
+  for (const CachedStatement& cached : std::as_const(statements_)) sqlite3_finalize(cached.stmt);
   sqlite3_close_v2(db_);
 }
 
@@ -70,17 +90,28 @@ void SqliteConnection::executeScript(const QString& sql) {
 }
 
 sqlite3_stmt* SqliteConnection::prepare(const QString& sql) {
-  if (sqlite3_stmt* cached = statements_.value(sql)) return cached;
+  ++uses_;
+  const auto found = statements_.find(sql);
+  if (found != statements_.end()) {
+    found->lastUse = uses_;
+    return found->stmt;
+  }
   const QByteArray text = sql.toUtf8();
   sqlite3_stmt* stmt = nullptr;
   const int rc = sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
                                     &stmt, nullptr);
   if (rc != SQLITE_OK) fail(rc, QStringLiteral("preparing: %1").arg(excerpt(sql)));
   if (statements_.size() >= kStatementCacheLimit) {
-    for (sqlite3_stmt* old : std::as_const(statements_)) sqlite3_finalize(old);
-    statements_.clear();
+    // The least recently used statement makes room; the ones in steady use
+    // (every row of every page write) stay prepared.
+    auto oldest = statements_.begin();
+    for (auto it = statements_.begin(); it != statements_.end(); ++it) {
+      if (it->lastUse < oldest->lastUse) oldest = it;
+    }
+    sqlite3_finalize(oldest->stmt);
+    statements_.erase(oldest);
   }
-  statements_.insert(sql, stmt);
+  statements_.insert(sql, CachedStatement{stmt, uses_});
   return stmt;
 }
 
@@ -126,6 +157,15 @@ void SqliteConnection::bind(sqlite3_stmt* stmt, const QVariantList& params, cons
         case QMetaType::QDateTime:
           rc = sqlite3_bind_int64(stmt, index, value.toDateTime().toSecsSinceEpoch());
           break;
+        case QMetaType::QString: {
+          // The text is bound where it lies: the parameters outlive the step.
+          // A null text is the empty text, never NULL.
+          static const char16_t empty[] = u"";
+          const QString& text = *static_cast<const QString*>(value.constData());
+          const void* data = text.isNull() ? static_cast<const void*>(empty) : text.utf16();
+          rc = sqlite3_bind_text16(stmt, index, data, static_cast<int>(text.size() * 2), SQLITE_STATIC);
+          break;
+        }
         default: {
           const QByteArray text = value.toString().toUtf8();
           rc = sqlite3_bind_text64(stmt, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
@@ -200,6 +240,39 @@ QList<SqlRow> SqliteConnection::select(const QString& sql, const QVariantList& p
   }
   if (rc != SQLITE_DONE) fail(rc, QStringLiteral("querying: %1").arg(excerpt(sql)));
   return rows;
+}
+
+void SqliteConnection::query(const QString& sql, const QVariantList& params,
+                             const std::function<void(const ResultCursor&)>& onRow) {
+  sqlite3_stmt* stmt = prepare(sql);
+  StatementReset reset{stmt};
+  bind(stmt, params, sql);
+  const ResultCursor cursor(stmt);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) onRow(cursor);
+  if (rc != SQLITE_DONE) fail(rc, QStringLiteral("querying: %1").arg(excerpt(sql)));
+}
+
+int ResultCursor::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QByteArray ResultCursor::columnName(int column) const { return QByteArray(sqlite3_column_name(stmt_, column)); }
+
+ResultCursor::Type ResultCursor::type(int column) const {
+  return static_cast<Type>(sqlite3_column_type(stmt_, column));
+}
+
+qint64 ResultCursor::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+double ResultCursor::real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+QString ResultCursor::text(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+}
+
+QByteArray ResultCursor::utf8(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return QByteArray(text, sqlite3_column_bytes(stmt_, column));
 }
 
 QVariant SqliteConnection::selectValue(const QString& sql, const QVariantList& params) {

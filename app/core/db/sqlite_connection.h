@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "core/db/sql_row.h"
@@ -13,6 +14,30 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quorvel::core::db {
+
+// The current row of a query being stepped: values read in place by column
+// position, with SQLite's own conversions between storage classes. Valid only
+// inside the row callback of SqliteConnection::query.
+class ResultCursor {
+ public:
+  enum class Type { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+
+  explicit ResultCursor(sqlite3_stmt* stmt) : stmt_(stmt) {}
+
+  int columnCount() const;
+  // The column's name as the statement reports it (no table prefix).
+  QByteArray columnName(int column) const;
+  Type type(int column) const;
+  bool isNull(int column) const { return type(column) == Type::Null; }
+  qint64 integer(int column) const;
+  double real(int column) const;
+  QString text(int column) const;
+  // The UTF-8 bytes of the value's text form.
+  QByteArray utf8(int column) const;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
 
 // One SQLite connection. Not thread-safe: it belongs to the thread that uses
 // it (the database worker). Prepared statements are cached by their text, so
@@ -35,6 +60,9 @@ class SqliteConnection {
   qint64 execute(const QString& sql, const QVariantList& params = {});
   // Runs one query with bound parameters and returns all its rows.
   QList<SqlRow> select(const QString& sql, const QVariantList& params = {});
+  // Runs one query with bound parameters and hands each row to onRow as it is
+  // stepped, without copying its values.
+  void query(const QString& sql, const QVariantList& params, const std::function<void(const ResultCursor&)>& onRow);
   // The first column of the first row, or NULL.
   QVariant selectValue(const QString& sql, const QVariantList& params = {});
 
@@ -53,7 +81,12 @@ class SqliteConnection {
 
   sqlite3* db_;
   QString path_;
-  QHash<QString, sqlite3_stmt*> statements_;
+  struct CachedStatement {
+    sqlite3_stmt* stmt;
+    quint64 lastUse;
+  };
+  QHash<QString, CachedStatement> statements_;
+  quint64 uses_ = 0;
 };
 
 }  // namespace quorvel::core::db

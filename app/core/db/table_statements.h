@@ -17,8 +17,7 @@ class TableStatements {
   template <typename Companion>
   static void insert(WriteContext& context, const Companion& companion) {
     RowCodec::validate(companion, true);
-    const BuiltStatement statement = StatementBuilder::insert(tableOf<Companion>(), companion.columnValues());
-    context.execute(statement.sql, statement.params, {{tableOf<Companion>(), UpdateKind::Insert}});
+    write(context, companion, Form::Insert, {}, UpdateKind::Insert);
   }
 
   // The insert; returns the new row's id (its rowid).
@@ -32,16 +31,14 @@ class TableStatements {
   template <typename Companion>
   static void insertOrUpdate(WriteContext& context, const Companion& companion) {
     RowCodec::validate(companion, true);
-    const TableLayout& spec = Companion::tableSpec();
-    const BuiltStatement statement =
-        StatementBuilder::insertOrUpdate(tableOf<Companion>(), companion.columnValues(), spec.primaryKeyNames());
-    context.execute(statement.sql, statement.params, {{tableOf<Companion>(), UpdateKind::Insert}});
+    write(context, companion, Form::InsertOrUpdate, {}, UpdateKind::Insert);
   }
 
+  // Every row is checked before the first is written.
   template <typename Companion>
   static void insertOrUpdateAll(WriteContext& context, const QList<Companion>& companions) {
     for (const Companion& companion : companions) RowCodec::validate(companion, true);
-    for (const Companion& companion : companions) insertOrUpdate(context, companion);
+    for (const Companion& companion : companions) write(context, companion, Form::InsertOrUpdate, {}, UpdateKind::Insert);
   }
 
   // Updates the rows matching where with the present columns. No present
@@ -49,10 +46,7 @@ class TableStatements {
   template <typename Companion>
   static qint64 update(WriteContext& context, const Companion& companion, const SqlCondition& where) {
     RowCodec::validate(companion, false);
-    const ColumnValues values = companion.columnValues();
-    if (values.isEmpty()) return 0;
-    const BuiltStatement statement = StatementBuilder::update(tableOf<Companion>(), values, where);
-    return context.executeIfChanged(statement.sql, statement.params, {tableOf<Companion>(), UpdateKind::Update});
+    return write(context, companion, Form::Update, where, UpdateKind::Update);
   }
 
   static qint64 deleteWhere(WriteContext& context, const TableLayout& table, const SqlCondition& where) {
@@ -68,9 +62,7 @@ class TableStatements {
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.sql();
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + OrderingTerm::clause(orderBy);
     if (limit >= 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
-    QList<Row> rows;
-    for (const SqlRow& row : connection.select(sql, where.params())) rows.append(RowCodec::read<Row>(row));
-    return rows;
+    return selectRows<Row>(connection, sql, where.params());
   }
 
   template <typename Row>
@@ -80,7 +72,73 @@ class TableStatements {
     return rows.isEmpty() ? std::nullopt : std::optional<Row>(rows.first());
   }
 
+  // The rows of any query whose result holds the row's columns by name
+  // ("SELECT t.* FROM t JOIN ..."), read straight from the stepped statement.
+  template <typename Row>
+  static QList<Row> selectRows(SqliteConnection& connection, const QString& sql, const QVariantList& params = {}) {
+    QList<Row> rows;
+    std::vector<int> positions;
+    connection.query(sql, params, [&](const ResultCursor& cursor) {
+      if (positions.empty()) positions = RowCodec::positions<Row>(cursor);
+      rows.append(RowCodec::read<Row>(cursor, positions));
+    });
+    return rows;
+  }
+
  private:
+  enum class Form { Insert, InsertOrUpdate, Update };
+
+  // Runs one write of the companion's present columns with the statement
+  // text kept for its table and columns. Tables too wide for a column mask
+  // (none today) build their text each time.
+  template <typename Companion>
+  static qint64 write(WriteContext& context, const Companion& companion, Form form, const SqlCondition& where,
+                      UpdateKind kind) {
+    const TableLayout& spec = Companion::tableSpec();
+    static const QString table = QString::fromUtf8(spec.name);
+    if (spec.columns.size() >= RowCodec::kRowidBit) return writeUncached(context, companion, form, where, kind);
+    quint64 mask = 0;
+    QVariantList params = RowCodec::companionParams(companion, mask);
+    switch (form) {
+      case Form::Insert:
+        return context.executeWrite(StatementBuilder::insertSql(spec, mask), params, TableUpdate{table, kind});
+      case Form::InsertOrUpdate:
+        return context.executeWrite(StatementBuilder::insertOrUpdateSql(spec, mask), params, TableUpdate{table, kind});
+      case Form::Update:
+        if (mask == 0) return 0;
+        params += where.params();
+        return context.executeIfChanged(
+            where.isEmpty() ? StatementBuilder::updateSql(spec, mask)
+                            : StatementBuilder::updateSql(spec, mask) + QStringLiteral(" WHERE ") + where.sql(),
+            params, {table, kind});
+    }
+    return 0;
+  }
+
+  template <typename Companion>
+  static qint64 writeUncached(WriteContext& context, const Companion& companion, Form form, const SqlCondition& where,
+                              UpdateKind kind) {
+    const TableLayout& spec = Companion::tableSpec();
+    const QString table = QString::fromUtf8(spec.name);
+    const ColumnValues values = companion.columnValues();
+    switch (form) {
+      case Form::Insert: {
+        const BuiltStatement statement = StatementBuilder::insert(table, values);
+        return context.execute(statement.sql, statement.params, {{table, kind}});
+      }
+      case Form::InsertOrUpdate: {
+        const BuiltStatement statement = StatementBuilder::insertOrUpdate(table, values, spec.primaryKeyNames());
+        return context.execute(statement.sql, statement.params, {{table, kind}});
+      }
+      case Form::Update: {
+        if (values.isEmpty()) return 0;
+        const BuiltStatement statement = StatementBuilder::update(table, values, where);
+        return context.executeIfChanged(statement.sql, statement.params, {table, kind});
+      }
+    }
+    return 0;
+  }
+
   template <typename T>
   static QString tableOf() {
     return QString::fromUtf8(T::tableSpec().name);

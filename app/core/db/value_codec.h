@@ -20,11 +20,13 @@ class ValueCodec {
   static QVariant encode(qint64 v) { return QVariant::fromValue<qint64>(v); }
   static QVariant encode(double v) { return v; }
   static QVariant encode(bool v) { return QVariant::fromValue<qint64>(v ? 1 : 0); }
-  // Whole seconds since the epoch; a fraction of a second is dropped.
-  static QVariant encode(const QDateTime& v) {
-    return QVariant::fromValue<qint64>(v.toMSecsSinceEpoch() >= 0 ? v.toMSecsSinceEpoch() / 1000
-                                                                  : -((-v.toMSecsSinceEpoch() + 999) / 1000));
-  }
+  // Whole seconds since the epoch; the fraction of a second is dropped
+  // (truncated toward zero, before 1970 as after).
+  static QVariant encode(const QDateTime& v) { return QVariant::fromValue<qint64>(secondsOf(v)); }
+  static qint64 secondsOf(const QDateTime& v) { return v.toMSecsSinceEpoch() / 1000; }
+  // Stored seconds as a date-time: an instant held in UTC, so that reading
+  // never consults the time-zone database; views convert to local time.
+  static QDateTime dateTimeOf(qint64 seconds) { return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::UTC); }
   static QVariant encode(const QStringList& v) {
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(v)).toJson(QJsonDocument::Compact));
   }
@@ -45,14 +47,27 @@ class ValueCodec {
     } else if constexpr (K == ColumnKind::Boolean) {
       return toInteger(v, column) != 0;
     } else if constexpr (K == ColumnKind::DateTime) {
-      return QDateTime::fromSecsSinceEpoch(toInteger(v, column), Qt::LocalTime);
+      return dateTimeOf(toInteger(v, column));
     } else {
-      const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8());
-      if (!doc.isArray()) throw DatabaseError(QStringLiteral("Column %1 does not hold a JSON list").arg(column));
-      QStringList list;
-      for (const QJsonValue& element : doc.array()) list.append(element.toString());
-      return list;
+      return textList(v.toString().toUtf8(), column);
     }
+  }
+
+  // A JSON array of texts; anything else (not an array, or an element that is
+  // not a text) fails the read.
+  static QStringList textList(const QByteArray& json, const QString& column) {
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    if (!doc.isArray()) throw DatabaseError(QStringLiteral("Column %1 does not hold a JSON list").arg(column));
+    const QJsonArray array = doc.array();
+    QStringList list;
+    list.reserve(array.size());
+    for (const QJsonValue& element : array) {
+      if (!element.isString()) {
+        throw DatabaseError(QStringLiteral("Column %1 holds a list element that is not a text").arg(column));
+      }
+      list.append(element.toString());
+    }
+    return list;
   }
 
   static QString print(const QString& v) { return v; }

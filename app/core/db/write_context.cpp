@@ -4,13 +4,19 @@ namespace quorvel::core::db {
 
 qint64 WriteContext::execute(const QString& sql, const QVariantList& params, const QList<TableUpdate>& writes) {
   const qint64 changes = connection_.execute(sql, params);
-  updates_.append(writes);
+  for (const TableUpdate& write : writes) report(write);
+  return changes;
+}
+
+qint64 WriteContext::executeWrite(const QString& sql, const QVariantList& params, const TableUpdate& write) {
+  const qint64 changes = connection_.execute(sql, params);
+  report(write);
   return changes;
 }
 
 qint64 WriteContext::executeIfChanged(const QString& sql, const QVariantList& params, const TableUpdate& write) {
   const qint64 changes = connection_.execute(sql, params);
-  if (changes > 0) updates_.append(write);
+  if (changes > 0) report(write);
   return changes;
 }
 

@@ -91,6 +91,7 @@ HttpRequestOptions HttpClient::prepare(QByteArray method, QString path) const {
   request.baseUrl = baseUrl_;
   request.path = std::move(path);
   request.headers = headers_;
+  request.deadlines = deadlines_;
   return request;
 }
 
@@ -134,6 +135,7 @@ QCoro::Task<HttpReply> HttpClient::postMultipart(const QString& path, MultipartB
                                                  Progress onSendProgress) {
   HttpRequestOptions request = prepare("POST", path);
   request.multipart = std::move(body);
+  request.deadlines.answer = {};
   request.cancelToken = cancel;
   request.onSendProgress = std::move(onSendProgress);
   return fetch(std::move(request));
@@ -143,6 +145,7 @@ QCoro::Task<HttpReply> HttpClient::download(const QString& path, const QString& 
                                             Progress onReceiveProgress, CancelToken* cancel) {
   HttpRequestOptions request = prepare("GET", path);
   request.savePath = savePath;
+  request.deadlines.answer = {};
   request.onReceiveProgress = std::move(onReceiveProgress);
   request.cancelToken = cancel;
   return fetch(std::move(request));

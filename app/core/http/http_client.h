@@ -19,7 +19,12 @@ namespace quorvel::core {
 // request, and a queued interceptor chain. Request, response and error
 // handlers run in list order; a status outside 200 to 299 reaches the error
 // handlers with its answer attached; whatever is not resolved reaches the
-// caller as a thrown RequestError. No time-outs are set.
+// caller as a thrown RequestError.
+//
+// Every request has deadlines (HttpDeadlines, on the project clock): the
+// client's, kDefaultDeadlines unless set. Transfers of any length (downloads
+// and multipart uploads) keep the connect and idle deadlines but have no
+// deadline for the whole answer.
 //
 // All clients send through one long-lived network access manager. Closing a
 // client refuses new requests; requests already under way finish normally.
@@ -32,11 +37,18 @@ class HttpClient {
   using QueryItem = HttpRequestOptions::QueryItem;
   using Progress = std::function<void(qint64, qint64)>;
 
+  // 10 s to connect, 30 s of silence at most, 60 s for the whole answer.
+  static constexpr HttpDeadlines kDefaultDeadlines{std::chrono::seconds(10), std::chrono::seconds(30),
+                                                   std::chrono::seconds(60)};
+
   explicit HttpClient(QString baseUrl, QList<Header> headers = {},
                       QNetworkAccessManager* manager = nullptr);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
+
+  const HttpDeadlines& deadlines() const { return deadlines_; }
+  void setDeadlines(const HttpDeadlines& deadlines) { deadlines_ = deadlines; }
 
   const QString& baseUrl() const { return baseUrl_; }
   const QList<Header>& headers() const { return headers_; }
@@ -74,6 +86,7 @@ class HttpClient {
   QString baseUrl_;
   QList<Header> headers_;
   QList<std::shared_ptr<Interceptor>> interceptors_;
+  HttpDeadlines deadlines_ = kDefaultDeadlines;
   QNetworkAccessManager* manager_;
   // The owner of this client's requests under way: they are aborted when it dies.
   std::unique_ptr<QObject> requests_;

@@ -1,5 +1,9 @@
 #include "core/http/http_request_options.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace quorvel::core {
 
 namespace {
@@ -22,6 +26,17 @@ QUrl HttpRequestOptions::url() const {
     text += (text.contains('?') ? '&' : '?') + encodedQuery;
   }
   return QUrl::fromEncoded(text, QUrl::StrictMode);
+}
+
+bool HttpRequestOptions::hasDotSegment() const {
+  QString decoded = path;
+  const qsizetype end = decoded.indexOf(QLatin1Char('?'));
+  if (end >= 0) decoded.truncate(end);
+  decoded.replace(QLatin1String("%2e"), QLatin1String("."), Qt::CaseInsensitive);
+  const QStringList segments = decoded.split(QLatin1Char('/'));
+  return std::any_of(segments.cbegin(), segments.cend(), [](const QString& segment) {
+    return segment == QLatin1String(".") || segment == QLatin1String("..");
+  });
 }
 
 std::optional<QByteArray> HttpRequestOptions::header(QByteArrayView name) const {

@@ -10,11 +10,28 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
 
 namespace quorvel::core {
+
+// How long one request may wait, measured on the project clock; zero means no
+// limit. A passed deadline ends the request with a RequestError of kind
+// `timeout`.
+struct HttpDeadlines {
+  // From the start until the connection shows: the request's body going
+  // out or the answer beginning (a request without a body shows nothing
+  // before its answer begins).
+  std::chrono::milliseconds connect{0};
+  // The longest silence once connected: every byte sent or received, in
+  // either direction, starts it again.
+  std::chrono::milliseconds idle{0};
+  // From the start until the whole answer has arrived, however steadily it
+  // trickles in.
+  std::chrono::milliseconds answer{0};
+};
 
 // One request as the interceptors and the transport see it: the client's base
 // URL and default headers are already merged in, so the request can be sent
@@ -37,9 +54,17 @@ struct HttpRequestOptions {
   // Where a download is written (empty: the body is kept in memory).
   QString savePath;
   std::function<void(qint64, qint64)> onReceiveProgress;
+  HttpDeadlines deadlines;
+  // The largest answer kept in memory (a download to a file has no limit).
+  qint64 maxAnswerBytes = kMaxAnswerBytes;
+
+  static constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
 
   // The full address: base URL, path and the encoded query.
   QUrl url() const;
+  // True when the path has a "." or ".." segment (also percent-encoded), which
+  // would move the request to another path.
+  bool hasDotSegment() const;
 
   // The first header of that name (case-insensitive), or none.
   std::optional<QByteArray> header(QByteArrayView name) const;
@@ -49,7 +74,9 @@ struct HttpRequestOptions {
 };
 
 // Encodes an id (or any text) as one path segment: "/", "?", "#", "%" and
-// spaces cannot change the path they are placed into.
+// spaces cannot change the path they are placed into. The segments "." and
+// ".." cannot be encoded (addresses treat "%2E" as "."): a request whose path
+// holds one is refused before it is sent.
 QString pathSegment(const QString& value);
 
 }  // namespace quorvel::core

@@ -16,6 +16,7 @@ QCoro::Task<ResponseStep> Interceptor::handleResponse(HttpReply reply) {
 
 QCoro::Task<ErrorStep> Interceptor::handleError(RequestError error) {
   if (!handlesErrors()) co_return ErrorStep::next(std::move(error));
+  if (!queuesErrors()) co_return co_await onError(std::move(error));
   AsyncQueue::Turn turn = co_await errors_.acquire();
   co_return co_await onError(std::move(error));
 }

@@ -69,6 +69,10 @@ class Interceptor {
   virtual bool handlesRequests() const { return false; }
   virtual bool handlesResponses() const { return false; }
   virtual bool handlesErrors() const { return false; }
+  // Whether errors meet onError one at a time. An interceptor that waits on
+  // the network inside onError says no and serialises only the part that
+  // must not overlap, so that one slow error never holds up the others.
+  virtual bool queuesErrors() const { return true; }
 
  private:
   AsyncQueue requests_;

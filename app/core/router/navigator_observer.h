@@ -12,7 +12,10 @@ class NavigatorObserver {
   virtual void didPush(const RouteNode& /*route*/, const RouteNode* /*previous*/) {}
   virtual void didPop(const RouteNode& /*route*/, const RouteNode* /*previous*/) {}
   virtual void didRemove(const RouteNode& /*route*/) {}
-  // A tab router showed another tab.
+  // `route` took the place of `old` on the root stack.
+  virtual void didReplace(const RouteNode& /*route*/, const RouteNode& /*old*/) {}
+  // A tab router showed another tab; `previousTab` is nullptr for the tab a
+  // new tab router opens on.
   virtual void didChangeTab(const RouteNode& /*tab*/, const RouteNode* /*previousTab*/) {}
 };
 

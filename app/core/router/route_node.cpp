@@ -41,9 +41,13 @@ RouteNode* RouteNode::takeLastChild() {
 
 void RouteNode::setChildren(QList<RouteNode*> children, int activeIndex) {
   for (RouteNode* child : children) child->setParent(this);
+  // Both change before either is announced, so that nobody reading the
+  // active child in between finds an index past the end of the children.
   children_ = std::move(children);
+  const bool indexChanged = activeIndex_ != activeIndex;
+  activeIndex_ = activeIndex;
   Q_EMIT childrenChanged();
-  setActiveIndex(activeIndex);
+  if (indexChanged) Q_EMIT activeIndexChanged();
 }
 
 void RouteNode::setActiveIndex(int index) {

@@ -74,13 +74,10 @@ QCoro::Task<bool> StackRouter::replace(RouteValue route) {
   auto resolving = resolve(std::move(route), false, 0);
   auto resolved = co_await std::move(resolving);
   if (!resolved || alive.expired()) co_return false;
-  if (!stack_.isEmpty()) {
-    RouteNode* old = stack_.takeLast();
-    for (const auto& observer : observers_) observer->didRemove(*old);
-    old->deleteLater();
-  }
+  RouteNode* old = stack_.isEmpty() ? nullptr : stack_.takeLast();
   // The views see the replaced stack once.
-  apply(*resolved, false);
+  apply(*resolved, false, old);
+  if (old) old->deleteLater();
   notifyChanged();
   co_return true;
 }
@@ -238,8 +235,11 @@ RouteNode* StackRouter::buildNode(const QList<const RouteDefinition*>& chain, in
   return node.release();
 }
 
-void StackRouter::apply(Plan& plan, bool notify) {
+void StackRouter::apply(Plan& plan, bool notify, const RouteNode* replaced) {
   if (plan.tabs) {
+    if (replaced) {
+      for (const auto& observer : observers_) observer->didRemove(*replaced);
+    }
     setActiveTab(plan.tabs, plan.tabIndex);
     return;
   }
@@ -248,8 +248,11 @@ void StackRouter::apply(Plan& plan, bool notify) {
     RouteNode* previous = top();
     node->setParent(this);
     stack_.append(node);
-    notifyPushed(node, previous);
+    notifyPushed(node, previous, replaced);
   } else {
+    if (replaced) {
+      for (const auto& observer : observers_) observer->didRemove(*replaced);
+    }
     RouteNode* previous = plan.parent->activeChild();
     plan.parent->appendChild(node);
     notifyPushed(node, previous);
@@ -257,16 +260,41 @@ void StackRouter::apply(Plan& plan, bool notify) {
   if (notify) notifyChanged();
 }
 
-void StackRouter::notifyPushed(RouteNode* node, const RouteNode* previous) {
-  for (const auto& observer : observers_) observer->didPush(*node, previous);
-  for (RouteNode* shown = node->activeChild(); shown; shown = shown->activeChild()) {
-    for (const auto& observer : observers_) observer->didPush(*shown, nullptr);
+void StackRouter::notifyPushed(RouteNode* node, const RouteNode* previous, const RouteNode* replaced) {
+  for (const auto& observer : observers_) {
+    if (replaced) {
+      observer->didReplace(*node, *replaced);
+    } else {
+      observer->didPush(*node, previous);
+    }
+  }
+  // The routes shown inside the new one: the tab a new tab router opens on is
+  // its first tab shown, a nested stack's route is pushed.
+  for (RouteNode *parent = node, *shown = node->activeChild(); shown; parent = shown, shown = shown->activeChild()) {
+    for (const auto& observer : observers_) {
+      if (parent->isTabs()) {
+        observer->didChangeTab(*shown, nullptr);
+      } else {
+        observer->didPush(*shown, nullptr);
+      }
+    }
   }
 }
 
 bool StackRouter::pop() { return popTop(std::nullopt); }
 
 bool StackRouter::popWithResult(const QVariant& result) { return popTop(result); }
+
+RouteNode* StackRouter::poppable() const {
+  RouteNode* nested = nullptr;
+  for (RouteNode* node = top(); node; node = node->activeChild()) {
+    if (node->isStack() && node->children().size() > 1) nested = node;
+  }
+  if (nested) return nested->children().last();
+  return stack_.size() > 1 ? stack_.last() : nullptr;
+}
+
+bool StackRouter::canLeave(RouteNode* route) const { return route && route == poppable(); }
 
 bool StackRouter::popTop(const std::optional<QVariant>& result) {
   RouteNode* nested = nullptr;
@@ -336,12 +364,7 @@ QList<QObject*> StackRouter::stackObjects() const {
   return out;
 }
 
-bool StackRouter::canPop() const {
-  for (RouteNode* node = top(); node; node = node->activeChild()) {
-    if (node->isStack() && node->children().size() > 1) return true;
-  }
-  return stack_.size() > 1;
-}
+bool StackRouter::canPop() const { return poppable() != nullptr; }
 
 QStringList StackRouter::currentRouteNames() const {
   QStringList names;

@@ -20,6 +20,8 @@
 
 namespace quorvel::core {
 
+class ProviderContainer;
+
 // A root stack router over a route table: routes are pushed, replaced and
 // popped as typed route values; a route nested in the table is placed inside
 // its ancestors (a nested stack or a tab router), which are created when they
@@ -73,6 +75,10 @@ class StackRouter : public QObject {
   // route on the stack; the routes below come back as they were. Returns how
   // many were removed.
   Q_INVOKABLE int removeRoutesNamed(const QString& name);
+  // Whether a back action would take this route off its stack now: it is
+  // the route pop() removes (a tab, a stack's only route or a covered route
+  // is not).
+  Q_INVOKABLE bool canLeave(quorvel::core::RouteNode* route) const;
   // Shows tab `index` of a tab router on the stack.
   Q_INVOKABLE void setActiveTab(quorvel::core::RouteNode* tabs, int index);
 
@@ -90,24 +96,34 @@ class StackRouter : public QObject {
   // The whole stack as text, one root entry per line with its shown children.
   QStringList describe() const;
 
+  // The provider container that the pages of this router read, if it has one.
+  ProviderContainer* providerContainer() const { return providerContainer_; }
+
  Q_SIGNALS:
   void changed();
 
  protected:
+  void setProviderContainer(ProviderContainer* container) { providerContainer_ = container; }
+
   // Called after a page has been popped and removed from the root stack.
   virtual void didPopRootPage(const RouteNode& /*removed*/) {}
 
  private:
+  ProviderContainer* providerContainer_ = nullptr;
   struct Plan;
   // Pops as pop() describes, leaving `result` for whoever waits for the route.
   bool popTop(const std::optional<QVariant>& result);
+  // The route pop() would remove; nullptr when nothing can be popped.
+  RouteNode* poppable() const;
   QCoro::Task<std::optional<Plan>> resolve(RouteValue route, bool reuseShown, int redirects);
   std::optional<Plan> plan(const RouteValue& route, bool reuseShown, QList<RouteValue>& guarded);
   RouteNode* buildNode(const QList<const RouteDefinition*>& chain, int index, const RouteValue& target,
                        QList<RouteValue>& guarded, bool onShownPath);
   RouteValue checkedValue(const RouteDefinition& definition, RouteValue value) const;
-  void apply(Plan& plan, bool notify = true);
-  void notifyPushed(RouteNode* node, const RouteNode* previous);
+  // Adds the planned route; when it takes the place of `replaced` (already
+  // off the stack), the observers hear of a replacement instead of a push.
+  void apply(Plan& plan, bool notify = true, const RouteNode* replaced = nullptr);
+  void notifyPushed(RouteNode* node, const RouteNode* previous, const RouteNode* replaced = nullptr);
   void notifyChanged();
 
   RouteCollection routes_;

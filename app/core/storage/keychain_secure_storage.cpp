@@ -14,6 +14,27 @@ class KeychainError : public std::runtime_error {
   explicit KeychainError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
+// The text of a failed job. Whatever went wrong, the keyring is named, so
+// that a machine without one says what it lacks.
+QString failure(const QString& action, const QKeychain::Job& job) {
+  QString text = QStringLiteral("Secure storage %1 failed: ").arg(action);
+  switch (job.error()) {
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::OtherError:
+      text += QStringLiteral("no keyring service answered. The application keeps its keys in the desktop's "
+                             "keyring (a Secret Service such as GNOME Keyring or KWallet); start one and try "
+                             "again. (");
+      break;
+    case QKeychain::AccessDenied:
+      text += QStringLiteral("the keyring refused access; unlock it and try again. (");
+      break;
+    default:
+      text += QStringLiteral("the keyring answered with an error. (");
+      break;
+  }
+  return text + job.errorString() + QLatin1Char(')');
+}
+
 template <class Job>
 QCoro::Task<void> runJob(Job* job) {
   job->setAutoDelete(false);
@@ -32,7 +53,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(QString key) {
   co_await runJob(job.get());
   if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
   if (job->error() != QKeychain::NoError) {
-    throw KeychainError(QStringLiteral("Secure storage read failed: ") + job->errorString());
+    throw KeychainError(failure(QStringLiteral("read"), *job));
   }
   co_return job->textData();
 }
@@ -43,7 +64,7 @@ QCoro::Task<void> KeychainSecureStorage::write(QString key, QString value) {
   job->setTextData(value);
   co_await runJob(job.get());
   if (job->error() != QKeychain::NoError) {
-    throw KeychainError(QStringLiteral("Secure storage write failed: ") + job->errorString());
+    throw KeychainError(failure(QStringLiteral("write"), *job));
   }
 }
 
@@ -52,7 +73,7 @@ QCoro::Task<void> KeychainSecureStorage::remove(QString key) {
   job->setKey(key);
   co_await runJob(job.get());
   if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
-    throw KeychainError(QStringLiteral("Secure storage delete failed: ") + job->errorString());
+    throw KeychainError(failure(QStringLiteral("delete"), *job));
   }
 }
 

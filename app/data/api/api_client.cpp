@@ -6,7 +6,7 @@
 #include "data/api/token_interceptor.h"
 #include "data/api/token_notifier.h"
 #include "data/api/version_interceptor.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 
 namespace quorvel {
 

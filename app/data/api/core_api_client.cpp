@@ -1,7 +1,7 @@
 #include "data/api/core_api_client.h"
 
 #include "core/http/request_logger.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 
 namespace quorvel {
 

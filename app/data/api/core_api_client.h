@@ -16,6 +16,12 @@ QByteArray bearerValue(const QString& token);
 // The headers of the core, messaging and messenger clients.
 QList<core::HttpClient::Header> apiHeaders(const std::optional<QString>& token);
 
+// The deadlines of the supporter and messaging clients: their requests are
+// given up after 8 s, the time their services allow a request on a working
+// network (a service that knows the device is offline shortens it to 3 s).
+inline constexpr core::HttpDeadlines kEightSecondDeadlines{std::chrono::seconds(8), std::chrono::seconds(8),
+                                                          std::chrono::seconds(8)};
+
 // A new core client on BASE_URL, with or without a token. No interceptor of
 // the application; with DEBUG_CORE_API the request logger with every switch
 // on. The token interceptor sends its retries and the refresh through these.

@@ -1,7 +1,7 @@
 #include "data/api/maintenance_interceptor.h"
 
 #include "data/api/route_navigator.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include "data/api/maintenance_interceptor.h"
 #include "data/api/token_interceptor.h"
 #include "data/api/token_notifier.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 
 namespace quorvel {
 
@@ -25,6 +25,7 @@ const core::Provider<std::shared_ptr<core::HttpClient>> messagingClientProvider(
       const std::optional<QString> token = currentToken(ref.watch(tokenProvider));
       const AppConfig config = appConfig();
       auto client = std::make_shared<core::HttpClient>(config.messagingBaseUrl(), apiHeaders(token));
+      client->setDeadlines(kEightSecondDeadlines);
       client->addInterceptor(std::make_shared<AddSocketIdHeader>(ref));
       client->addInterceptor(ref.watch(maintenanceInterceptorProvider));
       client->addInterceptor(ref.watch(tokenInterceptorProvider));

@@ -4,7 +4,7 @@
 #include "data/api/core_api_client.h"
 #include "data/api/maintenance_interceptor.h"
 #include "data/api/token_notifier.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 
 namespace quorvel {
 

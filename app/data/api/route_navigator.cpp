@@ -2,7 +2,7 @@
 
 #include "core/async/unawaited.h"
 #include "core/log/log.h"
-#include "shell/routes/router_provider.h"
+#include "env/navigation/router_provider.h"
 
 namespace quorvel {
 
@@ -26,7 +26,7 @@ void RouteStackNavigator::push(const QString& route) {
 }
 
 void AppRouterNavigator::replaceAll(const QString& route) {
-  const std::shared_ptr<AppRouter> router = container_.read(routerProvider);
+  const std::shared_ptr<core::StackRouter> router = container_.read(routerProvider);
   QList<core::RouteValue> routes;
   routes.append(core::RouteValue{.name = route});
   auto task = router->replaceAll(std::move(routes));
@@ -34,7 +34,7 @@ void AppRouterNavigator::replaceAll(const QString& route) {
 }
 
 void AppRouterNavigator::push(const QString& route) {
-  const std::shared_ptr<AppRouter> router = container_.read(routerProvider);
+  const std::shared_ptr<core::StackRouter> router = container_.read(routerProvider);
   auto task = router->push(core::RouteValue{.name = route});
   core::unawaited(std::move(task), QStringLiteral("Navigation to ") + route + QStringLiteral(" failed: "));
 }

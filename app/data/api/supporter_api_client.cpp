@@ -1,7 +1,8 @@
 #include "data/api/supporter_api_client.h"
 
 #include "core/http/request_logger.h"
-#include "shell/app_config.h"
+#include "data/api/core_api_client.h"
+#include "env/app_config.h"
 
 namespace quorvel {
 
@@ -12,6 +13,7 @@ std::shared_ptr<core::HttpClient> SupporterApiClient::build() {
   const AppConfig config = appConfig();
   const QString baseUrl = config.supporterBaseUrl();
   auto client = std::make_shared<core::HttpClient>(baseUrl, QList<core::HttpClient::Header>{{"Accept", "application/json"}});
+  client->setDeadlines(kEightSecondDeadlines);
   if (config.debugSupporterApi()) {
     client->addInterceptor(std::make_shared<core::RequestLogger>(
         core::RequestLogger::Switches{.requestBody = true, .responseBody = true}));

@@ -5,7 +5,7 @@
 #include "data/api/database_reset.h"
 #include "data/api/route_navigator.h"
 #include "data/api/token_notifier.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 namespace quorvel {
 
@@ -66,26 +66,40 @@ QCoro::Task<ErrorStep> TokenInterceptor::onError(RequestError error) {
   }
 }
 
+std::optional<QString> TokenInterceptor::newestToken() {
+  const std::optional<QString> refreshed = ref_.read(refreshedTokenProvider);
+  if (refreshed && !refreshed->isEmpty()) return refreshed;
+  const std::optional<QString> stored = currentToken(ref_.read(tokenProvider));
+  if (stored && !stored->isEmpty()) return stored;
+  return std::nullopt;
+}
+
 QCoro::Task<ErrorStep> TokenInterceptor::handleUnauthorized(RequestError error) {
   if (!ref_.mounted()) co_return ErrorStep::reject(std::move(error));
-  const std::optional<QString> refreshed = ref_.read(refreshedTokenProvider);
   if (error.request().path == QLatin1String("/api/analytics")) co_return ErrorStep::reject(std::move(error));
   if (!error.hasResponse() || error.status() != 401) co_return ErrorStep::next(std::move(error));
-  const std::optional<QString> stored = currentToken(ref_.read(tokenProvider));
-  const bool hasRefreshed = refreshed && !refreshed->isEmpty();
-  const bool hasStored = stored && !stored->isEmpty();
-  if (!hasRefreshed && !hasStored) co_return ErrorStep::reject(std::move(error));
+  const std::optional<QString> newest = newestToken();
+  if (!newest) co_return ErrorStep::reject(std::move(error));
 
   // First retry, with the newest token.
-  const QString current = hasRefreshed ? *refreshed : *stored;
+  const QString current = *newest;
   HttpRequestOptions request = error.request();
   useToken(request, current);
   Attempt first = co_await sendOnFreshClient(request);
   if (first.reply) co_return ErrorStep::resolve(std::move(*first.reply));
   if (!first.error->hasResponse() || first.error->status() != 401) co_return ErrorStep::reject(std::move(*first.error));
 
-  // Refresh, one at a time: this handler is queued.
+  // Refresh, one at a time.
+  core::AsyncQueue::Turn turn = co_await refreshes_.acquire();
   if (!ref_.mounted()) co_return ErrorStep::reject(std::move(error));
+  if (const std::optional<QString> meanwhile = newestToken(); meanwhile && *meanwhile != current) {
+    // Another request refreshed while this one waited: its token is the one to try.
+    turn.release();
+    useToken(request, *meanwhile);
+    Attempt again = co_await sendOnFreshClient(request);
+    if (again.reply) co_return ErrorStep::resolve(std::move(*again.reply));
+    co_return ErrorStep::reject(std::move(*again.error));
+  }
   std::shared_ptr<core::HttpClient> refreshClient = coreApiClient(current);
   std::optional<HttpReply> refreshReply;
   std::optional<RequestError> refreshError;
@@ -112,6 +126,7 @@ QCoro::Task<ErrorStep> TokenInterceptor::handleUnauthorized(RequestError error) 
   const QString token = newToken.toString();
   ref_.notifier(refreshedTokenProvider).set(token);
   co_await ref_.notifier(tokenProvider).setToken(token);
+  turn.release();
   useToken(request, token);
 
   // Second retry, with the refreshed token.

@@ -1,6 +1,6 @@
 #include "data/api/token_notifier.h"
 
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 
 namespace quorvel {
 

@@ -3,8 +3,8 @@
 #include "core/crash/crash_reporter.h"
 #include "data/database/drift_database_provider.h"
 #include "data/database/user_profile_dao.h"
-#include "shell/app_config.h"
-#include "shell/crash_reporting.h"
+#include "env/app_config.h"
+#include "env/crash_reporting.h"
 
 namespace quorvel {
 

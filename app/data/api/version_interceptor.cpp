@@ -1,7 +1,7 @@
 #include "data/api/version_interceptor.h"
 
 #include "data/api/route_navigator.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include "core/http/interceptor.h"
 #include "core/providers/providers.h"
-#include "shell/version_info.h"
+#include "env/version_info.h"
 
 #include <optional>
 

@@ -31,6 +31,9 @@ core::db::DatabaseOptions optionsFor(const QString& path, const QByteArray& key,
   options.onUpgrade = [](core::db::SqliteConnection& connection, int) {
     AppDatabaseSchema::dropAllAndRecreate(connection);
   };
+  options.onOpen = [](core::db::SqliteConnection& connection) {
+    AppDatabaseSchema::ensureForeignKeyIndexes(connection);
+  };
   options.recreateOnOpen = recreateOnOpen;
   options.rebuildWhenUndecryptable = true;
   options.updateRules = AppDatabaseSchema::updateRules();

@@ -35,9 +35,31 @@ const QStringList& AppDatabaseSchema::indexStatements() {
   return statements;
 }
 
+const QStringList& AppDatabaseSchema::foreignKeyIndexStatements() {
+  static const QStringList statements = [] {
+    QStringList list;
+    for (const core::db::TableLayout* table : tables()) {
+      for (const core::db::ColumnSpec& column : table->columns) {
+        if (!column.constraint || !QByteArray(column.constraint).startsWith("REFERENCES")) continue;
+        if (!table->primaryKey.empty() && QByteArray(table->primaryKey.front()) == column.name) continue;
+        const QString tableName = QString::fromUtf8(table->name);
+        const QString columnName = QString::fromUtf8(column.name);
+        list.append(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fk_%1_%2 ON %1 (%2)").arg(tableName, columnName));
+      }
+    }
+    return list;
+  }();
+  return statements;
+}
+
 void AppDatabaseSchema::createAllEntities(core::db::SqliteConnection& connection) {
   for (const core::db::TableLayout* table : tables()) connection.executeScript(table->createStatement());
   for (const QString& index : indexStatements()) connection.executeScript(index);
+  ensureForeignKeyIndexes(connection);
+}
+
+void AppDatabaseSchema::ensureForeignKeyIndexes(core::db::SqliteConnection& connection) {
+  for (const QString& index : foreignKeyIndexStatements()) connection.executeScript(index);
 }
 
 void AppDatabaseSchema::dropAllAndRecreate(core::db::SqliteConnection& connection) {

@@ -21,8 +21,17 @@ class AppDatabaseSchema {
   // The 12 index statements, run unchanged.
   static const QStringList& indexStatements();
 
+  // One index per column that references another table (the column of a
+  // child row), so that deleting or re-keying a parent row finds its
+  // children without scanning the child table. Named idx_fk_<table>_<column>,
+  // created only when missing; a column that leads its table's primary key
+  // already has one.
+  static const QStringList& foreignKeyIndexStatements();
+
   // Every table, then every index, in order.
   static void createAllEntities(core::db::SqliteConnection& connection);
+  // Creates the foreign-key indexes a file of this version may lack.
+  static void ensureForeignKeyIndexes(core::db::SqliteConnection& connection);
   // Drops every listed table, then creates everything again, empty.
   static void dropAllAndRecreate(core::db::SqliteConnection& connection);
 

@@ -18,11 +18,7 @@ QList<ChannelsTableData> selectChannelsOfFeed(core::db::SqliteConnection& connec
       "SELECT \"channels\".* FROM \"channels\" INNER JOIN \"channel_feed_indexes\" "
       "ON \"channel_feed_indexes\".\"channel_id\" = \"channels\".\"id\" "
       "WHERE \"channel_feed_indexes\".\"feed_key\" = ? ORDER BY \"channels\".\"name\" ASC");
-  QList<ChannelsTableData> rows;
-  for (const core::db::SqlRow& row : connection.select(sql, {feedKey})) {
-    rows.append(core::db::RowCodec::read<ChannelsTableData>(row));
-  }
-  return rows;
+  return TableStatements::selectRows<ChannelsTableData>(connection, sql, {feedKey});
 }
 
 void setImageId(WriteContext& context, const QString& channelId, core::db::FieldValue<QString> ChannelsTableCompanion::*column,

@@ -72,6 +72,35 @@ QCoro::Task<ChannelModel> ChannelLocalRepository::withImages(ChannelModel channe
   co_return resolved.first();
 }
 
+QCoro::Task<void> ChannelLocalRepository::saveChannel(ChannelModel channel) {
+  std::shared_ptr<ChannelDao> dao = dao_;
+  auto task = dao->cacheChannel(std::move(channel));
+  co_await std::move(task);
+}
+
+namespace {
+QCoro::Task<std::optional<ChannelModel>> modelOf(std::shared_ptr<ChannelDao> dao,
+                                                 std::optional<ChannelsTableData> row) {
+  if (!row) co_return std::nullopt;
+  ChannelLocalRepository repository(std::move(dao));
+  auto task = repository.withImages(channelModelFromRow(*row));
+  co_return co_await std::move(task);
+}
+}  // namespace
+
+QCoro::Task<std::optional<ChannelModel>> ChannelLocalRepository::findChannel(QString channelId) {
+  std::shared_ptr<ChannelDao> dao = dao_;
+  auto find = dao->findChannel(std::move(channelId));
+  std::optional<ChannelsTableData> row = co_await std::move(find);
+  auto task = modelOf(dao, std::move(row));
+  co_return co_await std::move(task);
+}
+
+core::Stream<std::optional<ChannelModel>> ChannelLocalRepository::watchChannel(const QString& channelId) const {
+  return dao_->watchChannel(channelId).asyncMap(
+      [dao = dao_](const std::optional<ChannelsTableData>& row) { return modelOf(dao, row); });
+}
+
 const core::Provider<std::shared_ptr<ChannelLocalRepository>> channelLocalRepositoryProvider(
     QStringLiteral("channelLocalRepositoryProvider"),
     [](const core::Ref& ref) { return std::make_shared<ChannelLocalRepository>(ref.watch(channelDaoProvider)); });

@@ -29,6 +29,13 @@ class ChannelLocalRepository {
   // The same for a list, in one read of the images, keeping the order.
   QCoro::Task<QList<ChannelModel>> withImages(QList<ChannelModel> channels);
 
+  // Caches one channel with its images.
+  QCoro::Task<void> saveChannel(ChannelModel channel);
+  // The cached channel with its images, or none.
+  QCoro::Task<std::optional<ChannelModel>> findChannel(QString channelId);
+  // The same, again after every change of its row; none while not cached.
+  core::Stream<std::optional<ChannelModel>> watchChannel(const QString& channelId) const;
+
  private:
   std::shared_ptr<ChannelDao> dao_;
 };

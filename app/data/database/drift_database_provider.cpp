@@ -8,9 +8,10 @@
 #include "data/database/post_dao.h"
 #include "data/database/support_dao.h"
 #include "data/database/user_profile_dao.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace quorvel {
@@ -18,6 +19,8 @@ namespace quorvel {
 QString applicationSupportDirectory() {
   const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QDir().mkpath(path);
+  // The databases and attachments in it are the user's alone.
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return path;
 }
 

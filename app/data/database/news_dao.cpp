@@ -17,11 +17,7 @@ QList<NewsStoriesTableData> selectStoriesOfFeed(core::db::SqliteConnection& conn
       "SELECT \"news_stories\".* FROM \"news_stories\" INNER JOIN \"news_feed_indexes\" "
       "ON \"news_feed_indexes\".\"story_id\" = \"news_stories\".\"id\" "
       "WHERE \"news_feed_indexes\".\"feed_key\" = ? ORDER BY \"news_feed_indexes\".\"position\" ASC");
-  QList<NewsStoriesTableData> rows;
-  for (const core::db::SqlRow& row : connection.select(sql, {feedKey})) {
-    rows.append(core::db::RowCodec::read<NewsStoriesTableData>(row));
-  }
-  return rows;
+  return TableStatements::selectRows<NewsStoriesTableData>(connection, sql, {feedKey});
 }
 }  // namespace
 

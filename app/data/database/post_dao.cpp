@@ -266,23 +266,27 @@ QCoro::Task<void> PostDao::insertViewRow(ViewsTableCompanion row) {
   co_await std::move(task);
 }
 
+QCoro::Task<void> PostDao::insertViewRows(QList<ViewsTableCompanion> rows) {
+  if (rows.isEmpty()) co_return;
+  auto task = insertOrUpdateAll(std::move(rows));
+  co_await std::move(task);
+}
+
 // --- Watched rows ---
+
+QList<PostsTableData> PostDao::selectFeedPosts(SqliteConnection& connection, const QString& feedKey) {
+  static const QString sql = QStringLiteral(
+      "SELECT \"posts\".* FROM \"posts\" INNER JOIN \"post_feed_indexes\" "
+      "ON \"post_feed_indexes\".\"post_id\" = \"posts\".\"id\" "
+      "WHERE \"post_feed_indexes\".\"feed_key\" = ? "
+      "ORDER BY \"posts\".\"pinned_at\" DESC, \"posts\".\"created_at\" DESC, \"posts\".\"id\" DESC");
+  return TableStatements::selectRows<PostsTableData>(connection, sql, {feedKey});
+}
 
 core::Stream<QList<PostsTableData>> PostDao::watchFeedPosts(const QString& feedKey) const {
   return watchQuery<QList<PostsTableData>>(
-      {QStringLiteral("posts"), QStringLiteral("post_feed_indexes")}, [feedKey](SqliteConnection& connection) {
-        QList<PostsTableData> rows;
-        const auto result = connection.select(
-            QStringLiteral("SELECT \"posts\".* FROM \"posts\" INNER JOIN \"post_feed_indexes\" "
-                           "ON \"post_feed_indexes\".\"post_id\" = \"posts\".\"id\" "
-                           "WHERE \"post_feed_indexes\".\"feed_key\" = ? "
-                           "ORDER BY \"posts\".\"pinned_at\" DESC, \"posts\".\"created_at\" DESC, "
-                           "\"posts\".\"id\" DESC"),
-            {feedKey});
-        rows.reserve(result.size());
-        for (const core::db::SqlRow& row : result) rows.append(core::db::RowCodec::read<PostsTableData>(row));
-        return rows;
-      });
+      {QStringLiteral("posts"), QStringLiteral("post_feed_indexes")},
+      [feedKey](SqliteConnection& connection) { return selectFeedPosts(connection, feedKey); });
 }
 
 core::Stream<QList<PostsTableData>> PostDao::watchChannelPosts(const QString& channelId) const {
@@ -358,15 +362,18 @@ core::Stream<QList<CommentModel>> PostDao::watchPostCommentModels(const QString&
 }
 
 core::Stream<std::optional<PendingPostModel>> PostDao::watchLatestPendingPostModel() const {
-  std::shared_ptr<core::db::Database> database = sharedEngine();
-  return watchLatestPendingPost().asyncMap([database](const std::optional<PendingPostsTableData>& row) {
-    return database->read([row](SqliteConnection& connection) -> std::optional<PendingPostModel> {
-      if (!row) return std::nullopt;
-      const QList<PendingAttachmentsTableData> attachments = TableStatements::select<PendingAttachmentsTableData>(
-          connection, SqlCondition::equals(QStringLiteral("pending_post_id"), row->id));
-      return pendingPostModelFromRows(*row, attachments);
-    });
-  });
+  // The post and its attachment rows are read together, and a write to
+  // either table reads them again.
+  return watchQuery<std::optional<PendingPostModel>>(
+      {QStringLiteral("pending_posts"), QStringLiteral("pending_attachments")},
+      [](SqliteConnection& connection) -> std::optional<PendingPostModel> {
+        const std::optional<PendingPostsTableData> row =
+            TableStatements::selectOne<PendingPostsTableData>(connection, {}, {OrderingTerm{QStringLiteral("id"), true}});
+        if (!row) return std::nullopt;
+        const QList<PendingAttachmentsTableData> attachments = TableStatements::select<PendingAttachmentsTableData>(
+            connection, SqlCondition::equals(QStringLiteral("pending_post_id"), row->id));
+        return pendingPostModelFromRows(*row, attachments);
+      });
 }
 
 }  // namespace quorvel

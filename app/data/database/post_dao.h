@@ -94,11 +94,15 @@ class PostDao : public DatabaseAccessor {
 
   // --- Views queue ---
   QCoro::Task<void> insertViewRow(ViewsTableCompanion row);
+  // Insert-or-update of each row in one batch; an empty list issues no statement.
+  QCoro::Task<void> insertViewRows(QList<ViewsTableCompanion> rows);
 
   // --- Watched rows ---
   // The posts of a feed: pinned first (latest pin first), then newest first,
   // ties by id, descending.
   core::Stream<QList<PostsTableData>> watchFeedPosts(const QString& feedKey) const;
+  // The feed's rows in that order, read once on the worker's connection.
+  static QList<PostsTableData> selectFeedPosts(core::db::SqliteConnection& connection, const QString& feedKey);
   core::Stream<QList<PostsTableData>> watchChannelPosts(const QString& channelId) const;
   core::Stream<std::optional<PostsTableData>> watchPostRow(const QString& postId) const;
   // The number of cached images; consecutive equal counts pass once.

@@ -8,8 +8,6 @@ ProfileModel profileModelFromRow(const ProfilesTableData& row) {
     const QDateTime parsed = QDateTime::fromString(*row.blockedAt, Qt::ISODateWithMs);
     if (parsed.isValid()) blockedAt = parsed;
   }
-  std::optional<int> locationId;
-  if (row.locationId) locationId = int(*row.locationId);
   return ProfileModel{
       .id = row.id,
       .fullName = row.fullName,
@@ -30,7 +28,7 @@ ProfileModel profileModelFromRow(const ProfilesTableData& row) {
       .backgroundImage = std::nullopt,
       .locationAddress = row.locationAddress,
       .locationCountry = row.locationCountry,
-      .locationId = locationId,
+      .locationId = row.locationId,
       .blockedAt = blockedAt,
       .blockedByName = row.blockedByName,
   };
@@ -42,8 +40,6 @@ ProfilesTableCompanion toProfilesCompanion(const ProfileModel& profile) {
   const std::optional<QString> backgroundId = profile.backgroundImage()
                                                   ? std::optional<QString>(profile.backgroundImage()->id())
                                                   : profile.backgroundImageId();
-  std::optional<qint64> locationId;
-  if (profile.locationId()) locationId = *profile.locationId();
   std::optional<QString> blockedAt;
   if (profile.blockedAt()) blockedAt = profile.blockedAt()->toString(Qt::ISODateWithMs);
   return ProfilesTableCompanion{
@@ -62,7 +58,7 @@ ProfilesTableCompanion toProfilesCompanion(const ProfileModel& profile) {
       .phoneNumber = profile.phoneNumber(),
       .locationAddress = profile.locationAddress(),
       .locationCountry = profile.locationCountry(),
-      .locationId = locationId,
+      .locationId = profile.locationId(),
       .profilePictureId = pictureId,
       .backgroundImageId = backgroundId,
       .blockedAt = blockedAt,

@@ -6,7 +6,7 @@ namespace quorvel {
 
 // A profile's location as the profile editor handles it.
 struct ProfileLocation final {
-  core::Field<int> id = 0;
+  core::Field<qint64> id = 0;
   core::Field<QString> address;
   core::Field<QString> country;
 

@@ -16,11 +16,11 @@ ProfileModel ProfileModel::fromJson(const QJsonObject& json) {
   }
   std::optional<QString> address;
   std::optional<QString> country;
-  std::optional<int> locationId;
+  std::optional<qint64> locationId;
   if (auto location = jsonread::optionalObject(json, "location", where)) {
     address = jsonread::optionalText(*location, "address", "ProfileModel.location");
     country = jsonread::optionalText(*location, "country", "ProfileModel.location");
-    if (auto id = jsonread::optionalInteger(*location, "id", "ProfileModel.location")) locationId = int(*id);
+    locationId = jsonread::optionalInteger(*location, "id", "ProfileModel.location");
   }
   std::optional<QString> blockedByName;
   if (auto blocker = jsonread::optionalObject(json, "blocked_by", where)) {

@@ -28,7 +28,7 @@ struct ProfileModel final {
   core::Field<std::optional<ImageModel>> backgroundImage;
   core::Field<std::optional<QString>> locationAddress;
   core::Field<std::optional<QString>> locationCountry;
-  core::Field<std::optional<int>> locationId;
+  core::Field<std::optional<qint64>> locationId;
   core::Field<std::optional<QDateTime>> blockedAt;
   core::Field<std::optional<QString>> blockedByName;
 

@@ -1,8 +1,8 @@
 #include "data/services/analytics_service.h"
 
 #include "core/log/log.h"
-#include "shell/app_state_providers.h"
-#include "shell/shell_providers.h"
+#include "env/app_state_providers.h"
+#include "env/device_providers.h"
 
 namespace quorvel {
 

@@ -9,8 +9,8 @@
 #include "data/api/user_notifier.h"
 #include "data/database/drift_database_provider.h"
 #include "data/database/user_profile_dao.h"
-#include "shell/app_state_providers.h"
-#include "shell/crash_reporting.h"
+#include "env/app_state_providers.h"
+#include "env/crash_reporting.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "data/services/device_service.h"
 
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 namespace quorvel {
 

@@ -33,4 +33,12 @@ QCoro::Task<void> NewUserService::clearDraft() {
   co_await std::move(clear);
 }
 
+std::optional<LocationModel> draftLocation(const NewUserModel& draft) {
+  const QString address = draft.locationAddress().value_or(QString());
+  bool readable = false;
+  const qint64 id = draft.locationId().value_or(QString()).toLongLong(&readable);
+  if (address.isEmpty() || !readable) return std::nullopt;
+  return LocationModel{.id = id, .address = address, .country = draft.locationCountry().value_or(QString())};
+}
+
 }  // namespace quorvel

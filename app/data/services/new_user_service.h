@@ -29,4 +29,7 @@ class NewUserService {
 
 extern const core::Provider<std::shared_ptr<NewUserService>> newUserServiceProvider;
 
+// The location a draft holds: none without an address or a readable id.
+std::optional<LocationModel> draftLocation(const NewUserModel& draft);
+
 }  // namespace quorvel

@@ -5,7 +5,7 @@
 #include "data/database/drift_database_provider.h"
 #include "data/database/support_dao.h"
 #include "data/database/video_watch_event_row_conversions.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 
 #include <QJsonArray>
 

@@ -1,8 +1,8 @@
 #include "features/account/account_auth.h"
 
 #include "data/api/api_client.h"
-#include "shell/routes/app_routes.h"
-#include "shell/routes/router_provider.h"
+#include "env/navigation/app_routes.h"
+#include "env/navigation/router_provider.h"
 
 #include <QPointer>
 
@@ -15,8 +15,8 @@ std::shared_ptr<AuthService> currentAuthService(core::ProviderContainer& contain
 
 QCoro::Task<void> signOutToLanding(core::ProviderContainer& container) {
   const auto service = currentAuthService(container);
-  const std::shared_ptr<AppRouter> router = container.read(routerProvider);
-  const QPointer<AppRouter> guarded = router.get();
+  const std::shared_ptr<core::StackRouter> router = container.read(routerProvider);
+  const QPointer<core::StackRouter> guarded = router.get();
   auto steps = service->signOut();
   co_await std::move(steps);
   if (!guarded) co_return;

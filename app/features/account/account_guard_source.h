@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "shell/routes/auth_guard_source.h"
+#include "env/navigation/auth_guard_source.h"
 
 namespace quorvel {
 

@@ -2,10 +2,11 @@
 
 #include "core/async/unawaited.h"
 #include "features/account/legal_links.h"
-#include "shell/error_guard.h"
-#include "shell/localization.h"
-#include "shell/routes/app_router.h"
+#include "env/error_guard.h"
+#include "env/localization.h"
+#include "core/router/stack_router.h"
 
+#include <QQmlProperty>
 #include <QQuickWindow>
 
 namespace quorvel {
@@ -14,6 +15,8 @@ AccountPageState::AccountPageState(QObject* parent) : QObject(parent), links_(ne
 
 AccountPageState::~AccountPageState() {
   QObject::disconnect(windowWidth_);
+  QObject::disconnect(routeViewNode_);
+  QObject::disconnect(routeViewRouter_);
   // The window's dialog host outlives the page; the page's dialog does not.
   if (const QPointer<DialogState> dialog = std::exchange(dialog_, nullptr)) dialog->close();
 }
@@ -46,26 +49,39 @@ void AccountPageState::componentComplete() { resolve(); }
 
 void AccountPageState::resolve() {
   if (attached_ || !page_) return;
-  AppRouter* router = nullptr;
-  core::RouteNode* node = nullptr;
-  SnackBarController* snackBars = nullptr;
-  DialogController* dialogs = nullptr;
+  QObject::disconnect(routeViewNode_);
+  QObject::disconnect(routeViewRouter_);
+  // The nearest route view is the page's own: a nested stack's view may be
+  // given its route and its router one after the other, and until it has both
+  // the page waits for them instead of taking the parent route's (whose
+  // arguments are not the page's).
   for (QQuickItem* item = page_->parentItem(); item; item = item->parentItem()) {
-    const QVariant nodeValue = item->property("node");
-    const QVariant routerValue = item->property("router");
-    if (!nodeValue.isValid() || !routerValue.isValid()) continue;
-    node = qobject_cast<core::RouteNode*>(nodeValue.value<QObject*>());
-    router = qobject_cast<AppRouter*>(routerValue.value<QObject*>());
-    snackBars = qobject_cast<SnackBarController*>(item->property("snackBars").value<QObject*>());
-    dialogs = qobject_cast<DialogController*>(item->property("dialogs").value<QObject*>());
-    if (node && router) break;
+    const QQmlProperty nodeProperty(item, QStringLiteral("node"));
+    const QQmlProperty routerProperty(item, QStringLiteral("router"));
+    if (!nodeProperty.isValid() || !routerProperty.isValid()) continue;
+    auto* node = qobject_cast<core::RouteNode*>(nodeProperty.read().value<QObject*>());
+    auto* router = qobject_cast<core::StackRouter*>(routerProperty.read().value<QObject*>());
+    if (node && router) {
+      attach(router, node, qobject_cast<SnackBarController*>(item->property("snackBars").value<QObject*>()),
+             qobject_cast<DialogController*>(item->property("dialogs").value<QObject*>()));
+      return;
+    }
+    const QMetaMethod again = staticMetaObject.method(staticMetaObject.indexOfSlot("resolveRoute()"));
+    if (nodeProperty.hasNotifySignal()) {
+      routeViewNode_ = connect(item, nodeProperty.property().notifySignal(), this, again);
+    }
+    if (routerProperty.hasNotifySignal()) {
+      routeViewRouter_ = connect(item, routerProperty.property().notifySignal(), this, again);
+    }
+    return;
   }
-  if (node && router) attach(router, node, snackBars, dialogs);
 }
 
-void AccountPageState::attach(AppRouter* router, core::RouteNode* node, SnackBarController* snackBars,
+void AccountPageState::attach(core::StackRouter* router, core::RouteNode* node, SnackBarController* snackBars,
                               DialogController* dialogs) {
   if (attached_) return;
+  QObject::disconnect(routeViewNode_);
+  QObject::disconnect(routeViewRouter_);
   router_ = router;
   node_ = node;
   snackBars_ = snackBars;
@@ -84,22 +100,25 @@ QVariant AccountPageState::recall(const char* name) const {
 }
 
 bool AccountPageState::mounted() const {
-  if (!page_ || !node_ || !router_) return false;
   // A page stays built under the route stack; it counts as shown while its
   // route is still part of the router's tree.
-  for (core::RouteNode* root : router_->stack()) {
-    if (root == node_) return true;
+  return page_ && node_ && router_ && routeOnStack(*router_, *node_);
+}
+
+bool AccountPageState::routeOnStack(const core::StackRouter& router, const core::RouteNode& node) {
+  for (core::RouteNode* root : router.stack()) {
+    if (root == &node) return true;
     QList<core::RouteNode*> pending = root->children();
     while (!pending.isEmpty()) {
       core::RouteNode* child = pending.takeFirst();
-      if (child == node_) return true;
+      if (child == &node) return true;
       pending.append(child->children());
     }
   }
   return false;
 }
 
-core::ProviderContainer* AccountPageState::container() const { return router_ ? &router_->container() : nullptr; }
+core::ProviderContainer* AccountPageState::container() const { return router_ ? router_->providerContainer() : nullptr; }
 
 QQmlPropertyMap* AccountPageState::texts() const { return localization().texts(); }
 

@@ -3,9 +3,10 @@
 #include "core/providers/provider_container.h"
 #include "core/router/route_node.h"
 #include "core/router/route_value.h"
-#include "shell/kit/dialog_controller.h"
-#include "shell/kit/link_opener.h"
-#include "shell/kit/snack_bar_controller.h"
+#include "core/router/stack_router.h"
+#include "kit/dialog_controller.h"
+#include "kit/link_opener.h"
+#include "kit/snack_bar_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace quorvel {
-
-class AppRouter;
 
 // What every page of the account flows shares: the route it shows and the
 // app-wide container reached through the router that placed it, whether the
@@ -75,12 +74,14 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   void componentComplete() override;
 
   // Tests and pages built outside a route view set these directly.
-  void attach(AppRouter* router, core::RouteNode* node, SnackBarController* snackBars = nullptr,
+  void attach(core::StackRouter* router, core::RouteNode* node, SnackBarController* snackBars = nullptr,
               DialogController* dialogs = nullptr);
 
   // Whether the page is still shown: its item and its route are both alive.
   bool mounted() const;
-  AppRouter* router() const { return router_; }
+  // Whether a route is still part of the router's tree.
+  static bool routeOnStack(const core::StackRouter& router, const core::RouteNode& node);
+  core::StackRouter* router() const { return router_; }
   core::ProviderContainer* container() const;
   const core::RouteValue* route() const { return node_ ? &node_->value() : nullptr; }
   template <class A>
@@ -132,16 +133,24 @@ class AccountPageState : public QObject, public QQmlParserStatus {
   // route is pushed or popped), and what was typed must survive that.
   void remember(const char* name, const QVariant& value);
   QVariant recall(const char* name) const;
+  // The route the page shows, which outlives the page while it is on the stack.
+  core::RouteNode* routeNode() const { return node_; }
+
+ private Q_SLOTS:
+  // The route view above the page was given its route or its router.
+  void resolveRoute() { resolve(); }
 
  private:
   void resolve();
   void watchWindow();
 
   QPointer<QQuickItem> page_;
-  QPointer<AppRouter> router_;
+  QPointer<core::StackRouter> router_;
   QPointer<core::RouteNode> node_;
   QPointer<QQuickWindow> window_;
   QMetaObject::Connection windowWidth_;
+  QMetaObject::Connection routeViewNode_;
+  QMetaObject::Connection routeViewRouter_;
   DialogState* track(const QString& kind, DialogState* dialog);
 
   QPointer<SnackBarController> snackBars_;

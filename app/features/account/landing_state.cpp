@@ -3,9 +3,9 @@
 #include "core/async/unawaited.h"
 #include "features/account/legal_links.h"
 #include "features/account/sign_up_config.h"
-#include "shell/app_state_providers.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "env/app_state_providers.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 namespace quorvel {
 
@@ -34,7 +34,7 @@ QCoro::Task<void> LandingState::startChannelCodeSignUp() {
   co_await std::move(write);
   if (!self) co_return;
   Q_EMIT closeMenu();
-  if (AppRouter* router = this->router()) {
+  if (core::StackRouter* router = this->router()) {
     core::unawaited(router->push(Register1ChannelCodeRoute()), QStringLiteral("Sign-up: "));
   }
 }

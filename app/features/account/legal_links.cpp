@@ -1,6 +1,6 @@
 #include "features/account/legal_links.h"
 
-#include "shell/app_config.h"
+#include "env/app_config.h"
 
 namespace quorvel {
 

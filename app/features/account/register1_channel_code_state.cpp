@@ -3,8 +3,8 @@
 #include "core/async/unawaited.h"
 #include "data/api/api_client.h"
 #include "features/account/channel_code_validation.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 #include <QRegularExpression>
 

@@ -3,8 +3,8 @@
 #include "core/async/unawaited.h"
 #include "features/account/account_auth.h"
 #include "features/account/country.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 namespace quorvel {
 
@@ -64,7 +64,7 @@ QCoro::Task<void> Register2PhoneState::submitRegisterPhone() {
   const std::optional<QString> channelCode = args ? args->channelCode() : std::nullopt;
   // The router is taken before the request: the navigation completes even
   // when the page was closed meanwhile.
-  QPointer<AppRouter> router = this->router();
+  QPointer<core::StackRouter> router = this->router();
   try {
     const auto service = currentAuthService(*container);
     auto request = service->requestRegisterCode(dialCode, phone);

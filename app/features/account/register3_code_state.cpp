@@ -5,8 +5,8 @@
 #include "data/services/analytics_service.h"
 #include "features/account/account_auth.h"
 #include "features/account/sign_up_config.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 namespace quorvel {
 
@@ -46,7 +46,7 @@ QCoro::Task<void> Register3CodeState::submitRegisterCode() {
   setBusy(true);
   const Register3CodeRouteArgs values = *args;
   const QString code = code_;
-  QPointer<AppRouter> router = this->router();
+  QPointer<core::StackRouter> router = this->router();
   try {
     {
       const auto service = currentAuthService(*container);

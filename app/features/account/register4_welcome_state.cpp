@@ -5,9 +5,9 @@
 #include "data/services/analytics_service.h"
 #include "features/account/account_auth.h"
 #include "features/account/sign_up_config.h"
-#include "shell/app_state_providers.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "env/app_state_providers.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 #include <QJsonObject>
 
@@ -23,10 +23,10 @@ void Register4WelcomeState::onAttached() {
 void Register4WelcomeState::start() { open(QStringLiteral("RegisterStep1Route")); }
 
 QCoro::Task<void> Register4WelcomeState::welcomeOnMount() {
-  QPointer<Register4WelcomeState> self(this);
   core::ProviderContainer* container = this->container();
   if (!container) co_return;
-  QPointer<AppRouter> router = this->router();
+  QPointer<core::StackRouter> router = this->router();
+  const QPointer<core::RouteNode> route = routeNode();
   try {
     const auto service = currentAuthService(*container);
     auto fetch = service->fetchCurrentUser();
@@ -40,8 +40,9 @@ QCoro::Task<void> Register4WelcomeState::welcomeOnMount() {
       }
       co_return;
     }
-    if (!self || eventsStarted_) co_return;
-    eventsStarted_ = true;
+    static constexpr char kEventsStarted[] = "entry_eventsStarted";
+    if (!router || !route || !routeOnStack(*router, *route) || route->property(kEventsStarted).toBool()) co_return;
+    route->setProperty(kEventsStarted, true);
     auto read = readConfigValue(*container, kWelcomeAnalyticsFired);
     const std::optional<QString> fired = co_await std::move(read);
     if (fired) co_return;

@@ -3,7 +3,7 @@
 #include "core/async/unawaited.h"
 #include "data/services/analytics_service.h"
 #include "features/account/account_auth.h"
-#include "shell/routes/app_router.h"
+#include "core/router/stack_router.h"
 
 namespace quorvel {
 

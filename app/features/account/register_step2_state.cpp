@@ -2,8 +2,8 @@
 
 #include "core/async/unawaited.h"
 #include "data/services/new_user_service.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 namespace quorvel {
 
@@ -38,7 +38,6 @@ QCoro::Task<void> RegisterStep2State::loadDraft() {
   auto load = service->loadDraft();
   const std::optional<NewUserModel> draft = co_await std::move(load);
   if (!self || !draft) co_return;
-  draftDateOfBirth_ = draft->dateOfBirth().value_or(QString());
   // Fields the member already typed into are never overwritten.
   if (firstName_.isEmpty() && !draft->firstName().value_or(QString()).isEmpty()) {
     setFirstName(*draft->firstName());
@@ -60,8 +59,13 @@ QCoro::Task<void> RegisterStep2State::saveAndContinue() {
   const QString first = firstName_;
   const QString last = lastName_;
   try {
+    // The date and the location are those stored now: the later steps may
+    // have been visited (and their choices stored) since this page opened.
     const auto service = container->read(newUserServiceProvider);
-    auto save = service->saveDraft(first, last, draftDateOfBirth_);
+    auto load = service->loadDraft();
+    const std::optional<NewUserModel> draft = co_await std::move(load);
+    const QString dateOfBirth = draft ? draft->dateOfBirth().value_or(QString())  : QString();
+    auto save = service->saveDraft(first, last, dateOfBirth, draft ? draftLocation(*draft) : std::nullopt);
     co_await std::move(save);
   } catch (...) {
     passToErrorGuard(std::current_exception());

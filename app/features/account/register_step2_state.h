@@ -37,7 +37,6 @@ class RegisterStep2State : public AccountPageState {
 
   QString firstName_;
   QString lastName_;
-  QString draftDateOfBirth_;
 };
 
 }  // namespace quorvel

@@ -5,15 +5,23 @@
 #include "data/services/new_user_service.h"
 #include "features/account/register_step1_state.h"
 #include "features/account/registration_age.h"
-#include "shell/localization.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "env/localization.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
+
+#include <algorithm>
 
 namespace quorvel {
 
 namespace {
 const QString kStorageFormat = QStringLiteral("yyyy-MM-dd");
+constexpr int kPickerYearsBack = 30;
+
+QVariantMap dateMap(const QDate& date) {
+  return {{QStringLiteral("year"), date.year()}, {QStringLiteral("month"), date.month()},
+          {QStringLiteral("day"), date.day()}};
 }
+}  // namespace
 
 RegisterStep3State::RegisterStep3State(QObject* parent) : AccountPageState(parent) {}
 
@@ -25,8 +33,16 @@ void RegisterStep3State::onAttached() {
 
 QDate RegisterStep3State::pickerInitialDate() const {
   const QDate chosen = QDate::fromString(dateOfBirth_, kStorageFormat);
-  return chosen.isValid() ? chosen : QDate::currentDate();
+  if (chosen.isValid()) return chosen;
+  // addYears keeps the day where the month has it (29 February gives 28).
+  return std::max(pickerLastDate().addYears(-kPickerYearsBack), pickerFirstDate());
 }
+
+QDate RegisterStep3State::pickerLastDate() const { return todayOnClock(); }
+
+QVariantMap RegisterStep3State::pickerStart() const { return dateMap(pickerInitialDate()); }
+
+QVariantMap RegisterStep3State::pickerLast() const { return dateMap(pickerLastDate()); }
 
 void RegisterStep3State::setDate(const QDate& date) {
   dateOfBirth_ = date.toString(kStorageFormat);
@@ -84,8 +100,12 @@ QCoro::Task<void> RegisterStep3State::confirmAndContinue() {
   const QString first = args->firstName();
   const QString last = args->secondName();
   try {
+    // The location chosen on step 4 stays when the member came back here
+    // and goes forward again.
     const auto service = container->read(newUserServiceProvider);
-    auto save = service->saveDraft(first, last, dateOfBirth_);
+    auto load = service->loadDraft();
+    const std::optional<NewUserModel> draft = co_await std::move(load);
+    auto save = service->saveDraft(first, last, dateOfBirth_, draft ? draftLocation(*draft) : std::nullopt);
     co_await std::move(save);
   } catch (...) {
     passToErrorGuard(std::current_exception());

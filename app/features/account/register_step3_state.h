@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QVariantMap>
 
 namespace quorvel {
 
@@ -17,10 +18,12 @@ class RegisterStep3State : public AccountPageState {
   Q_PROPERTY(QString dateOfBirth READ dateOfBirth NOTIFY dateChanged)
   Q_PROPERTY(int age READ age NOTIFY dateChanged)
   Q_PROPERTY(bool canContinue READ canContinue NOTIFY dateChanged)
-  // What the picker starts on: the chosen date, else today; and its bounds.
-  Q_PROPERTY(QDate pickerInitialDate READ pickerInitialDate NOTIFY dateChanged)
-  Q_PROPERTY(QDate pickerFirstDate READ pickerFirstDate CONSTANT)
-  Q_PROPERTY(QDate pickerLastDate READ pickerLastDate CONSTANT)
+  // The date picker: the date it opens on and the last date it offers, as
+  // maps of `year`, `month` (1 to 12) and `day`, and the first year it offers
+  // (from 1 January of that year).
+  Q_PROPERTY(QVariantMap pickerStart READ pickerStart NOTIFY dateChanged)
+  Q_PROPERTY(QVariantMap pickerLast READ pickerLast NOTIFY dateChanged)
+  Q_PROPERTY(int pickerFirstYear READ pickerFirstYear CONSTANT)
 
  public:
   explicit RegisterStep3State(QObject* parent = nullptr);
@@ -29,9 +32,15 @@ class RegisterStep3State : public AccountPageState {
   QString dateOfBirth() const { return dateOfBirth_; }
   int age() const { return age_; }
   bool canContinue() const { return !dateText_.trimmed().isEmpty(); }
+  // The chosen date, else the same day thirty years back (where most people
+  // who sign up were born, rather than today).
   QDate pickerInitialDate() const;
   QDate pickerFirstDate() const { return QDate(1900, 1, 1); }
-  QDate pickerLastDate() const { return QDate::currentDate(); }
+  // Today, on the application's clock.
+  QDate pickerLastDate() const;
+  QVariantMap pickerStart() const;
+  QVariantMap pickerLast() const;
+  int pickerFirstYear() const { return pickerFirstDate().year(); }
 
   // The picker's choice.
   Q_INVOKABLE void pickDate(int year, int month, int day);

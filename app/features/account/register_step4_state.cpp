@@ -8,8 +8,8 @@
 #include "data/services/location_service.h"
 #include "data/services/new_user_service.h"
 #include "features/account/account_auth.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 #include <QJsonObject>
 #include <QTimer>
@@ -79,7 +79,31 @@ QCoro::Task<void> RegisterStep4State::loadDraft() {
   const auto service = container->read(newUserServiceProvider);
   auto load = service->loadDraft();
   const std::optional<NewUserModel> draft = co_await std::move(load);
-  if (self && draft) draftDateOfBirth_ = draft->dateOfBirth().value_or(QString());
+  if (!self || !draft) co_return;
+  draftDateOfBirth_ = draft->dateOfBirth().value_or(QString());
+  // A location chosen before the member went back a step shows again, unless
+  // one was chosen or typed meanwhile.
+  const std::optional<LocationModel> kept = draftLocation(*draft);
+  if (!kept || selected_ || !searchText_.isEmpty()) co_return;
+  selected_ = kept;
+  searchText_ = kept->address();
+  Q_EMIT searchTextChanged();
+  Q_EMIT locationChanged();
+}
+
+QCoro::Task<void> RegisterStep4State::keepLocationInDraft() {
+  core::ProviderContainer* container = this->container();
+  const auto* args = this->args<RegisterStep4RouteArgs>();
+  if (!container || !args) co_return;
+  const QString first = args->firstName();
+  const QString second = args->secondName();
+  const std::optional<LocationModel> location = selected_;
+  const auto service = container->read(newUserServiceProvider);
+  auto load = service->loadDraft();
+  const std::optional<NewUserModel> draft = co_await std::move(load);
+  auto save = service->saveDraft(first, second, draft ? draft->dateOfBirth().value_or(QString()) : QString(),
+                                 location);
+  co_await std::move(save);
 }
 
 void RegisterStep4State::setSearchText(const QString& text) {
@@ -120,6 +144,7 @@ void RegisterStep4State::chooseSuggestion(int index) {
   Q_EMIT searchTextChanged();
   Q_EMIT suggestionsChanged();
   Q_EMIT locationChanged();
+  core::unawaited(keepLocationInDraft(), QStringLiteral("Registration: "));
   QPointer<RegisterStep4State> self(this);
   QTimer::singleShot(0, this, [self] {
     if (self) self->clearFocus();
@@ -131,6 +156,7 @@ void RegisterStep4State::clearLocation() {
   searchText_.clear();
   Q_EMIT searchTextChanged();
   Q_EMIT locationChanged();
+  core::unawaited(keepLocationInDraft(), QStringLiteral("Registration: "));
 }
 
 void RegisterStep4State::finish() {
@@ -192,7 +218,7 @@ QCoro::Task<void> RegisterStep4State::finishRegistration(QString firstName, QStr
                                                          std::optional<qint64> locationId) {
   QPointer<RegisterStep4State> self(this);
   core::ProviderContainer* container = this->container();
-  QPointer<AppRouter> router = this->router();
+  QPointer<core::StackRouter> router = this->router();
   if (!container) co_return;
   try {
     auto save = saveRegistrationProfile(*container, firstName, secondName, locationId);

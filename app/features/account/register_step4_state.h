@@ -48,6 +48,9 @@ class RegisterStep4State : public AccountPageState {
 
  private:
   QCoro::Task<void> loadDraft();
+  // Stores the chosen location (or none) in the draft, so that it is still
+  // chosen when the member goes back a step and forward again.
+  QCoro::Task<void> keepLocationInDraft();
   QCoro::Task<void> suggest(QString text);
   QCoro::Task<void> finishWithLocation();
   QCoro::Task<void> finishRegistration(QString firstName, QString secondName, std::optional<qint64> locationId);

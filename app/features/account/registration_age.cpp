@@ -1,6 +1,10 @@
 #include "features/account/registration_age.h"
 
+#include "core/async/clock.h"
+
 namespace quorvel {
+
+QDate todayOnClock() { return core::clock().now().toLocalTime().date(); }
 
 int computeAge(const QDate& dateOfBirth, const QDate& today) {
   int age = today.year() - dateOfBirth.year();
@@ -10,5 +14,7 @@ int computeAge(const QDate& dateOfBirth, const QDate& today) {
   }
   return age;
 }
+
+int computeAge(const QDate& dateOfBirth) { return computeAge(dateOfBirth, todayOnClock()); }
 
 }  // namespace quorvel

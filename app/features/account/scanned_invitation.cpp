@@ -6,8 +6,8 @@
 #include "features/account/invitation_qr.h"
 #include "features/account/legal_links.h"
 #include "features/account/scan_busy_flag.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 #include <QPointer>
 
@@ -20,7 +20,7 @@ QCoro::Task<void> handleScannedCode(AccountPageState* context, QString text, Sca
   // its route may all be gone when a step runs.
   const QPointer<AccountPageState> page(context);
   const QPointer<ScanBusyFlag> busy(scanBusy);
-  const QPointer<AppRouter> router(context ? context->router() : nullptr);
+  const QPointer<core::StackRouter> router(context ? context->router() : nullptr);
   const QPointer<core::RouteNode> scanRoute(router ? router->top() : nullptr);
   auto clearBusy = [busy] {
     if (busy) busy->setBusy(false);

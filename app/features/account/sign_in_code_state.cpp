@@ -4,8 +4,8 @@
 #include "core/http/request_error.h"
 #include "data/services/auth_service.h"
 #include "features/account/account_auth.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 namespace quorvel {
 
@@ -48,7 +48,7 @@ QCoro::Task<void> SignIn2CodeState::submitSignInCode() {
   const QString dialCode = args->countryCode();
   const QString phone = args->phoneNumber();
   const QString code = code_;
-  QPointer<AppRouter> router = this->router();
+  QPointer<core::StackRouter> router = this->router();
   try {
     {
       const auto service = currentAuthService(*container);

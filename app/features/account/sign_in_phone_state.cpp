@@ -4,8 +4,8 @@
 #include "core/http/request_error.h"
 #include "data/services/auth_service.h"
 #include "features/account/country.h"
-#include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
+#include "core/router/stack_router.h"
+#include "env/navigation/app_routes.h"
 
 #include <QJsonArray>
 
@@ -83,7 +83,7 @@ QCoro::Task<void> SignIn1PhoneState::submitSignInPhone() {
   setLoading(true);
   const QString dialCode = dialCode_;
   const QString phone = trimLeadingZero(phone_);
-  QPointer<AppRouter> router = this->router();
+  QPointer<core::StackRouter> router = this->router();
   try {
     const auto service = container->read(authServiceProvider);
     auto request = service->requestSignInCode(dialCode, phone);

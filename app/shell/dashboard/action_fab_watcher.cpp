@@ -1,6 +1,6 @@
 #include "shell/dashboard/action_fab_watcher.h"
 
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 namespace quorvel {
 

@@ -5,13 +5,13 @@
 #include "data/api/user_notifier.h"
 #include "data/services/video_watch_event_service.h"
 #include "data/services/view_service.h"
-#include "shell/app_config.h"
-#include "shell/app_state_providers.h"
+#include "env/app_config.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/dashboard_refresh.h"
 #include "shell/dashboard/optional_update.h"
 #include "shell/dashboard/shell_scope.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -23,11 +23,17 @@ AppShellEffects::AppShellEffects(ShellScope& scope, QObject* parent) : QObject(p
   subscriptions_.push_back(container.listen(packageInfoLoaderProvider, [](const auto*, const auto&) {}));
   subscriptions_.push_back(container.listen(
       tokenProvider, [this](const auto*, const auto& next) { token_ = currentToken(next); }, true));
-  subscriptions_.push_back(container.listen(userStreamProvider, [this](const auto*, const auto& next) {
-    const std::optional<UserModel> user = next.hasValue() ? next.value() : std::nullopt;
-    scope_.container().notifier(userProvider).setUser(user);
-    if (!user) scope_.container().notifier(optionalUpdateShownProvider).set(false);
-  }));
+  // The stored user is often known before the shell comes up (the route
+  // guard read it at start): its current value counts as the first change.
+  subscriptions_.push_back(container.listen(
+      userStreamProvider,
+      [this](const auto* previous, const auto& next) {
+        if (!previous && next.isLoading() && !next.hasValue()) return;
+        const std::optional<UserModel> user = next.hasValue() ? next.value() : std::nullopt;
+        scope_.container().notifier(userProvider).setUser(user);
+        if (!user) scope_.container().notifier(optionalUpdateShownProvider).set(false);
+      },
+      true));
   subscriptions_.push_back(container.listen(versionInfoProvider, [this](const auto*, const auto&) {
     core::unawaited(checkOptionalUpdate(scope_), QStringLiteral("Optional update check failed: "));
   }));

@@ -1,11 +1,21 @@
 #include "shell/dashboard/dashboard_features.h"
 
+#include "data/services/channel_service.h"
+
 namespace quorvel {
 
 QCoro::Task<void> DashboardFeatures::refreshNotifications() { co_return; }
 QCoro::Task<void> DashboardFeatures::refreshJoinRequestCount() { co_return; }
-QCoro::Task<void> DashboardFeatures::refreshManagedChannels() { co_return; }
-QCoro::Task<void> DashboardFeatures::refreshMyChannels() { co_return; }
+QCoro::Task<void> DashboardFeatures::refreshManagedChannels() {
+  if (!container_) co_return;
+  std::shared_ptr<ChannelService> service = container_->read(channelServiceProvider);
+  co_await service->refreshManagedChannels();
+}
+QCoro::Task<void> DashboardFeatures::refreshMyChannels() {
+  if (!container_) co_return;
+  std::shared_ptr<ChannelService> service = container_->read(channelServiceProvider);
+  co_await service->refreshMyChannels();
+}
 QCoro::Task<void> DashboardFeatures::refreshVideosAvailable() { co_return; }
 QCoro::Task<void> DashboardFeatures::syncMessengerThreads() { co_return; }
 QCoro::Task<void> DashboardFeatures::reconnectRealtime() { co_return; }
@@ -16,7 +26,7 @@ void DashboardFeatures::pauseActiveVideos() {}
 
 const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvider(
     QStringLiteral("dashboardFeaturesProvider"),
-    [](const core::Ref&) { return std::make_shared<DashboardFeatures>(); }, {.keepAlive = true});
+    [](const core::Ref& ref) { return std::make_shared<DashboardFeatures>(&ref.container()); }, {.keepAlive = true});
 
 const core::StateProvider<std::optional<bool>> videosAvailableProvider =
     core::stateProvider<std::optional<bool>>(QStringLiteral("videosAvailableProvider"), std::nullopt,

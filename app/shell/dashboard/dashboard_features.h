@@ -13,8 +13,11 @@ namespace quorvel {
 // own the data (notifications, channels, join requests, videos, messaging).
 // Until a feature provides its own service, its operation completes at once
 // without doing anything; the feature replaces the operation when it lands.
+// The channel lists are the channel service's, read from the container given
+// (without one they too do nothing).
 class DashboardFeatures {
  public:
+  explicit DashboardFeatures(core::ProviderContainer* container = nullptr) : container_(container) {}
   virtual ~DashboardFeatures() = default;
   // Reloads the notification list.
   virtual QCoro::Task<void> refreshNotifications();
@@ -37,6 +40,9 @@ class DashboardFeatures {
   virtual QCoro::Task<void> markNotificationNoticeShown();
   // Pauses the videos that are playing on screen.
   virtual void pauseActiveVideos();
+
+ private:
+  core::ProviderContainer* container_;
 };
 
 extern const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvider;

@@ -1,7 +1,7 @@
 #include "shell/dashboard/dashboard_refresh.h"
 
 #include "core/async/unawaited.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/nav_slots.h"
 

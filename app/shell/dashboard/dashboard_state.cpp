@@ -8,13 +8,16 @@
 #include "data/database/notification_providers.h"
 #include "data/database/support_dao.h"
 #include "data/services/auth_service.h"
-#include "shell/app_config.h"
-#include "shell/app_state_providers.h"
+#include "data/services/channel_providers.h"
+#include "env/app_config.h"
+#include "env/app_state_providers.h"
+#include "env/navigation/args/channel_detail_route_args.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/nav_slots.h"
 #include "shell/dashboard/shell_scope.h"
-#include "shell/event_provider.h"
-#include "shell/shell_providers.h"
+#include "env/event_provider.h"
+#include "env/device_providers.h"
+#include "env/localization.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -66,6 +69,11 @@ DashboardState::DashboardState(ShellScope& scope, core::RouteNode* tabs, QObject
       Q_EMIT navSlotsChanged();
     });
   }
+  // The slot labels and the version line are texts of the current language.
+  connect(&scope_.localization(), &Localization::localeChanged, this, [this] {
+    Q_EMIT navSlotsChanged();
+    Q_EMIT versionTextChanged();
+  });
   startVisit();
 }
 
@@ -81,6 +89,11 @@ void DashboardState::startVisit() {
     return [this, signal](const auto*, const auto&) { QMetaObject::invokeMethod(this, signal, Qt::QueuedConnection); };
   };
   subscriptions_.push_back(container_.listen(topBarVisibleProvider, changed(&DashboardState::topBarChanged)));
+  subscriptions_.push_back(container_.listen(managedChannelsProvider, [this](const auto*, const auto&) {
+    QMetaObject::invokeMethod(this, &DashboardState::channelsChanged, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DashboardState::menuChanged, Qt::QueuedConnection);
+  }));
+  subscriptions_.push_back(container_.listen(myChannelsProvider, changed(&DashboardState::channelsChanged)));
   subscriptions_.push_back(container_.listen(videosAvailableProvider, changed(&DashboardState::navSlotsChanged)));
   subscriptions_.push_back(container_.listen(notificationCountProvider, changed(&DashboardState::countsChanged)));
   subscriptions_.push_back(container_.listen(messengerUnreadTotalProvider, changed(&DashboardState::countsChanged)));
@@ -113,10 +126,12 @@ void DashboardState::startVisit() {
   const auto features = container_.read(dashboardFeaturesProvider);
 
   // The first loads of the menus' channel lists, remembered while they run.
-  auto track = [this](QCoro::Task<void> task, bool DashboardState::*flag) -> QCoro::Task<void> {
-    const std::weak_ptr<bool> dead = dead_;
-    this->*flag = true;
-    Q_EMIT menuChanged();
+  // Nothing is captured: the lambda object is gone once this function
+  // returns, while the load it starts goes on.
+  auto track = [](DashboardState* self, std::weak_ptr<bool> dead, QCoro::Task<void> task,
+                  bool DashboardState::*flag) -> QCoro::Task<void> {
+    self->*flag = true;
+    Q_EMIT self->menuChanged();
     try {
       co_await std::move(task);
     } catch (...) {
@@ -124,13 +139,15 @@ void DashboardState::startVisit() {
                        core::errorText(std::current_exception()));
     }
     if (dead.expired() || *dead.lock()) co_return;
-    this->*flag = false;
-    Q_EMIT menuChanged();
+    self->*flag = false;
+    Q_EMIT self->menuChanged();
   };
   auto managed = features->refreshManagedChannels();
-  core::unawaited(track(std::move(managed), &DashboardState::managedChannelsLoading_), QStringLiteral("Dashboard: "));
+  core::unawaited(track(this, dead_, std::move(managed), &DashboardState::managedChannelsLoading_),
+                  QStringLiteral("Dashboard: "));
   auto mine = features->refreshMyChannels();
-  core::unawaited(track(std::move(mine), &DashboardState::myChannelsLoading_), QStringLiteral("Dashboard: "));
+  core::unawaited(track(this, dead_, std::move(mine), &DashboardState::myChannelsLoading_),
+                  QStringLiteral("Dashboard: "));
   core::unawaited(features->refreshJoinRequestCount(), QStringLiteral("Join request count failed: "));
 
   readWelcomeFlag();
@@ -269,8 +286,40 @@ bool DashboardState::showCreateChannelRow() const {
 }
 
 bool DashboardState::showModerationCard() const {
-  // The managed-channels list is not known until the channels feature stores it.
-  return joinRequestCount() >= 1 || showReportsRow() || showCreateChannelRow();
+  return joinRequestCount() >= 1 || showReportsRow() || showCreateChannelRow() || showManagedChannels();
+}
+
+namespace {
+QVariantList channelRows(const core::AsyncValue<QList<ChannelModel>>& list) {
+  QVariantList rows;
+  if (list.hasError() || !list.valueOrNull()) return rows;
+  for (const ChannelModel& channel : *list.valueOrNull()) {
+    rows.append(QVariantMap{
+        {QStringLiteral("id"), channel.id()},
+        {QStringLiteral("name"), channel.name()},
+        {QStringLiteral("avatarImageId"), channel.avatarImageId().value_or(QString())},
+        {QStringLiteral("avatarBlurHash"), channel.avatarImage() ? channel.avatarImage()->blurHash() : QString()},
+        {QStringLiteral("status"), core::enumValueName(channel.status())},
+        {QStringLiteral("unseenPostCount"), channel.unseenPostCount()},
+    });
+  }
+  return rows;
+}
+}  // namespace
+
+QVariantList DashboardState::managedChannels() const { return channelRows(container_.read(managedChannelsProvider)); }
+
+QVariantList DashboardState::myChannels() const { return channelRows(container_.read(myChannelsProvider)); }
+
+bool DashboardState::showManagedChannels() const {
+  const auto list = container_.read(managedChannelsProvider);
+  return !list.hasError() && list.valueOrNull() && !list.valueOrNull()->isEmpty();
+}
+
+void DashboardState::openChannel(const QString& channelId) {
+  core::unawaited(scope_.router().push(core::RouteValue{.name = QStringLiteral("ChannelDetailRoute"),
+                                                        .args = ChannelDetailRouteArgs{.channelId = channelId}}),
+                  QStringLiteral("Navigation: "));
 }
 
 QString DashboardState::reportCountText() const {

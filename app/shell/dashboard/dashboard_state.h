@@ -46,6 +46,13 @@ class DashboardState : public QObject {
   Q_PROPERTY(QString reportCountText READ reportCountText NOTIFY menuChanged)
   Q_PROPERTY(bool showCreateChannelRow READ showCreateChannelRow NOTIFY menuChanged)
   Q_PROPERTY(bool myChannelsLoading READ myChannelsLoading NOTIFY menuChanged)
+  // The cached channel lists: each channel a map of id, name, avatarImageId,
+  // avatarBlurHash, status and unseenPostCount, in list order.
+  Q_PROPERTY(QVariantList managedChannels READ managedChannels NOTIFY channelsChanged)
+  Q_PROPERTY(QVariantList myChannels READ myChannels NOTIFY channelsChanged)
+  // The managed list is known and not empty; its refresh is running.
+  Q_PROPERTY(bool showManagedChannels READ showManagedChannels NOTIFY channelsChanged)
+  Q_PROPERTY(bool managedChannelsLoading READ managedChannelsLoading NOTIFY menuChanged)
   Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged)
   Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY versionTextChanged)
   // Settings menu.
@@ -77,6 +84,10 @@ class DashboardState : public QObject {
   QString reportCountText() const;
   bool showCreateChannelRow() const;
   bool myChannelsLoading() const { return myChannelsLoading_; }
+  bool managedChannelsLoading() const { return managedChannelsLoading_; }
+  QVariantList managedChannels() const;
+  QVariantList myChannels() const;
+  bool showManagedChannels() const;
   QString versionText() const { return versionText_; }
   QString versionLabel() const;
   QString profileName() const;
@@ -109,6 +120,8 @@ class DashboardState : public QObject {
   Q_INVOKABLE void openJoinRequests();
   Q_INVOKABLE void openReports();
   Q_INVOKABLE void openCreateChannel();
+  // A channel row of the menu: the channel's page.
+  Q_INVOKABLE void openChannel(const QString& channelId);
   // Add-channel flow: the channel-code page, and when it reports a joined
   // channel (true), the member's channels reloaded, then a notice.
   Q_INVOKABLE void addChannel();
@@ -133,6 +146,7 @@ class DashboardState : public QObject {
   void countsChanged();
   void userChanged();
   void menuChanged();
+  void channelsChanged();
   void versionTextChanged();
   void welcomeCheckedChanged();
   // Asks the view to drop the keyboard focus.

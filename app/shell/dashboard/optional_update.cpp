@@ -6,9 +6,10 @@
 #include "core/log/log.h"
 #include "data/database/drift_database_provider.h"
 #include "data/database/support_dao.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
+#include "kit/open_popups.h"
 #include "shell/dashboard/shell_scope.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 
 #include <QPointer>
 
@@ -26,9 +27,11 @@ QString topRouteName(const core::StackRouter& router) {
   return router.currentRouteName();
 }
 
-// A page or a dialog lies above the dashboard.
+// A page, a dialog, a bottom sheet, a menu or another popup lies above the
+// dashboard.
 bool canGoBack(ShellScope& scope) {
-  return topRouteName(scope.router()) != kDashboardRoute || scope.dialogs()->openCount() > 0;
+  return topRouteName(scope.router()) != kDashboardRoute || scope.dialogs()->openCount() > 0 ||
+         scope.sheets()->openCount() > 0 || openPopupCount() > 0;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/providers/providers.h"
-#include "shell/kit/url_launcher.h"
-#include "shell/version_info.h"
+#include "kit/url_launcher.h"
+#include "env/version_info.h"
 
 #include <QCoroTask>
 #include <QDateTime>

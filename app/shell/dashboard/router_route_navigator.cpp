@@ -1,7 +1,7 @@
 #include "shell/dashboard/router_route_navigator.h"
 
 #include "core/async/unawaited.h"
-#include "shell/routes/router_provider.h"
+#include "env/navigation/router_provider.h"
 
 namespace quorvel {
 

@@ -2,11 +2,11 @@
 
 #include "core/async/unawaited.h"
 #include "data/services/analytics_service.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 #include "shell/dashboard/dashboard_state.h"
-#include "shell/kit/external_links.h"
-#include "shell/kit/link_launch_error.h"
-#include "shell/localization.h"
+#include "kit/external_links.h"
+#include "kit/link_launch_error.h"
+#include "env/localization.h"
 #include "shell/status/maintenance_page_state.h"
 #include "shell/status/status_page_state.h"
 #include "shell/status/update_page_state.h"
@@ -71,6 +71,8 @@ void ShellScope::openExternal(const QString& address) {
     links.launchExternalUrlOrThrow(address);
   } catch (const LinkLaunchError& error) {
     core::debugPrint(QStringLiteral("Opening an address failed: ") + error.text());
+    // The member asked for the page: say why nothing opened.
+    if (snackBars_) snackBars_->showToastMessage(error.text());
   }
 }
 

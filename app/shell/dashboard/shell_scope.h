@@ -4,13 +4,13 @@
 #include "core/providers/provider_subscription.h"
 #include "core/router/route_node.h"
 #include "core/router/stack_router.h"
-#include "shell/kit/bottom_sheet_controller.h"
-#include "shell/kit/dialog_controller.h"
-#include "shell/kit/language_sheet_state.h"
-#include "shell/kit/snack_bar_controller.h"
+#include "kit/bottom_sheet_controller.h"
+#include "kit/dialog_controller.h"
+#include "kit/language_sheet_state.h"
+#include "kit/snack_bar_controller.h"
 #include "shell/dashboard/action_fab_watcher.h"
 #include "shell/dashboard/dashboard_state.h"
-#include "shell/kit/url_launcher.h"
+#include "kit/url_launcher.h"
 #include "shell/status/maintenance_page_state.h"
 #include "shell/status/status_page_state.h"
 #include "shell/status/update_page_state.h"
@@ -78,7 +78,7 @@ class ShellScope : public QObject {
   // Pushes a route by name without waiting.
   void pushRoute(const QString& name) const;
   // Opens an address of the application's choice in the browser or mail
-  // program; a failure is logged.
+  // program; a failure is logged and shown to the member.
   void openExternal(const QString& address);
 
   Q_INVOKABLE quorvel::DashboardState* createDashboard(quorvel::core::RouteNode* tabs, QObject* owner);

@@ -2,7 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/router/stack_router.h"
-#include "shell/kit/url_launcher.h"
+#include "kit/url_launcher.h"
 
 #include <memory>
 

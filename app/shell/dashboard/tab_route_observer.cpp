@@ -4,7 +4,7 @@
 #include "core/log/log.h"
 #include "core/router/route_node.h"
 #include "data/services/analytics_service.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/dashboard_features.h"
 
 #include <QTimer>
@@ -86,10 +86,6 @@ bool TabRouteObserver::markVisited(const core::RouteNode& tab) {
 void TabRouteObserver::didPush(const core::RouteNode& route, const core::RouteNode*) {
   const QString name = route.name();
   core::debugPrint(QStringLiteral("New route pushed: ") + shownName(name));
-  // A tab shown inside a new tab router counts as that router's first showing.
-  if (const auto* parent = qobject_cast<const core::RouteNode*>(route.parent()); parent && parent->isTabs()) {
-    markVisited(route);
-  }
   schedule(pauseActiveVideos);
   if (name == QStringLiteral("InboxRoute")) {
     schedule([](core::ProviderContainer& container) {
@@ -105,6 +101,11 @@ void TabRouteObserver::didPop(const core::RouteNode& route, const core::RouteNod
 
 void TabRouteObserver::didRemove(const core::RouteNode& route) {
   core::debugPrint(QStringLiteral("Route removed: ") + shownName(route.name()));
+}
+
+void TabRouteObserver::didReplace(const core::RouteNode& route, const core::RouteNode&) {
+  core::debugPrint(QStringLiteral("Route replaced: ") + shownName(route.name()));
+  setCurrentTabRoute(route.name());
 }
 
 void TabRouteObserver::didChangeTab(const core::RouteNode& tab, const core::RouteNode*) {

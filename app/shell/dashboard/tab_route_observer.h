@@ -25,6 +25,7 @@ class TabRouteObserver final : public core::NavigatorObserver {
   void didPush(const core::RouteNode& route, const core::RouteNode* previous) override;
   void didPop(const core::RouteNode& route, const core::RouteNode* previous) override;
   void didRemove(const core::RouteNode& route) override;
+  void didReplace(const core::RouteNode& route, const core::RouteNode& old) override;
   void didChangeTab(const core::RouteNode& tab, const core::RouteNode* previousTab) override;
 
   // The home feed tabs' events: name and description, none for other routes.

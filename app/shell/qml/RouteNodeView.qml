@@ -13,8 +13,10 @@ Item {
     // toasts and dialogs in.
     property SnackBarController snackBars
     property DialogController dialogs
+    // Null while nothing is shown inside, also in the moment a pop has
+    // shortened the children before the active index follows.
     readonly property var shownChild: nodeView.node && nodeView.node.activeIndex >= 0
-                                      ? nodeView.node.children[nodeView.node.activeIndex] : null
+                                      ? (nodeView.node.children[nodeView.node.activeIndex] ?? null) : null
     // A tab router's page that shows its tabs itself (it has `hostsTabs`).
     readonly property bool pageHostsTabs: page.item !== null && page.item.hostsTabs === true
 
@@ -29,6 +31,11 @@ Item {
             // The node goes before its view when the route leaves.
             page.item.routeName = Qt.binding(() => nodeView.node ? nodeView.node.name : "")
             page.item.theme = Qt.binding(() => nodeView.theme)
+            // Pages that go back themselves get their route and the router.
+            if ("routeNode" in page.item)
+                page.item.routeNode = Qt.binding(() => nodeView.node)
+            if ("router" in page.item)
+                page.item.router = Qt.binding(() => nodeView.router)
             if (page.item.hostsTabs === true)
                 page.item.tabsNode = Qt.binding(() => nodeView.node)
         }
@@ -40,11 +47,13 @@ Item {
         active: nodeView.shownChild !== null && !nodeView.pageHostsTabs
         source: "RouteNodeView.qml"
         onLoaded: {
-            inner.item.node = Qt.binding(() => nodeView.shownChild)
+            // The route goes last: setting it builds the page, which then
+            // finds the router and the hosts already in place.
             inner.item.theme = Qt.binding(() => nodeView.theme)
             inner.item.router = Qt.binding(() => nodeView.router)
             inner.item.snackBars = Qt.binding(() => nodeView.snackBars)
             inner.item.dialogs = Qt.binding(() => nodeView.dialogs)
+            inner.item.node = Qt.binding(() => nodeView.shownChild)
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "shell/routes/app_route_table.h"
 
 #include "core/router/route_errors.h"
-#include "shell/routes/app_routes.h"
+#include "env/navigation/app_routes.h"
 
 namespace quorvel {
 

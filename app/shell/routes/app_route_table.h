@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/router/route_definition.h"
-#include "shell/routes/route_model_types.h"
+#include "env/navigation/route_model_types.h"
 
 #include <QList>
 #include <QString>

@@ -14,6 +14,7 @@ const QString kModulePath = QStringLiteral(":/qt/qml/Quorvel/");
 
 AppRouter::AppRouter(core::ProviderContainer& container, QObject* parent)
     : core::StackRouter(appRouteTable(), parent), container_(container) {
+  setProviderContainer(&container);
   addGuard(std::make_shared<AuthRouteGuard>(container));
   setPageResolver([](const core::RouteDefinition& definition) { return pageUrl(definition.page); });
 }

@@ -5,6 +5,8 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace quorvel {
 
 // The application's router: the route table with `AuthRouteGuard`, pages
@@ -31,5 +33,8 @@ class AppRouter final : public core::StackRouter {
  private:
   core::ProviderContainer& container_;
 };
+
+// The application's router of a container (`routerProvider`).
+std::shared_ptr<AppRouter> appRouter(core::ProviderContainer& container);
 
 }  // namespace quorvel

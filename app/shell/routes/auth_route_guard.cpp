@@ -1,8 +1,8 @@
 #include "shell/routes/auth_route_guard.h"
 
 #include "core/log/log.h"
-#include "shell/routes/app_routes.h"
-#include "shell/routes/auth_guard_source.h"
+#include "env/navigation/app_routes.h"
+#include "env/navigation/auth_guard_source.h"
 #include "shell/routes/orientation_policy.h"
 
 #include <QSet>
@@ -31,7 +31,14 @@ QCoro::Task<core::GuardDecision> AuthRouteGuard::onNavigation(const core::RouteV
   const auto source = container_.read(authGuardSourceProvider);
 
   const bool hasToken = co_await source->hasToken();
-  std::optional<QString> firstName = co_await source->cachedUserFirstName();
+  std::optional<QString> firstName;
+  try {
+    firstName = co_await source->cachedUserFirstName();
+  } catch (...) {
+    // An unreadable cache is a cache without the user: the server is asked.
+    core::debugPrint(QStringLiteral("Route guard: reading the cached user failed: ") +
+                     core::errorText(std::current_exception()));
+  }
 
   if (hasToken && !firstName) {
     bool loaded = false;

@@ -1,6 +1,6 @@
 #include "shell/routes/orientation_policy.h"
 
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/routes/orientation_platform.h"
 
 #include <QSet>
@@ -26,8 +26,10 @@ OrientationList preferredOrientationsFor(const QString& routeName, bool leaving,
   static const OrientationList free{DeviceOrientation::portraitUp, DeviceOrientation::landscapeLeft,
                                     DeviceOrientation::landscapeRight};
   const bool media = isMediaRoute(routeName) && !leaving;
+  // A side that is not a number leaves the list free (std::min would keep
+  // the other side when the height is the one that is not).
+  if (std::isnan(deviceSize.width()) || std::isnan(deviceSize.height())) return free;
   const double shortest = std::min(std::abs(deviceSize.width()), std::abs(deviceSize.height()));
-  // A comparison with a size that is not a number is false: the list stays free.
   if (shortest < kSmallScreenSide && !media) return portraitOnly;
   return free;
 }

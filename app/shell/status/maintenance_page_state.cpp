@@ -3,7 +3,7 @@
 #include "core/async/clock.h"
 #include "core/async/fire_and_forget.h"
 #include "data/services/version_service.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include "../../unit/core/async/log_capture.h"
 #include "data/api/api_client.h"
 #include "data/services/analytics_service.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 #include <QJsonArray>
 

@@ -2,6 +2,7 @@
 // token refresh, errors without an answer and redirects.
 
 #include "api_fixture.h"
+#include "support/pending_task.h"
 
 #include "../../unit/core/async/log_capture.h"
 #include "core/http/request_logger.h"
@@ -10,10 +11,11 @@
 #include "data/api/messenger_client.h"
 #include "data/api/supporter_api_client.h"
 #include "data/services/auth_service.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 #include <QJsonArray>
 #include <QCoroTimer>
+#include <QTest>
 #include <QTimer>
 
 namespace quorvel::testing {
@@ -154,6 +156,40 @@ TEST_F(ApiClients, ABurstOf401RefreshesOnceThenRetriesWithTheNewToken) {
   const qsizetype before = server.requestLog().size();
   EXPECT_EQ(failure(c.read(apiClientProvider)->post(QStringLiteral("/api/analytics"), QJsonObject{})).status(), 401);
   EXPECT_EQ(server.requestLog().size(), before + 1);
+}
+
+TEST_F(ApiClients, AHangingRetryAfter401HoldsUpNoOtherRequestsError) {
+  auto& c = make();
+  auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
+  signIn(c);
+  c.flush();
+  auto client = c.read(apiClientProvider);
+  // Refused, then its retry is never answered.
+  server.script("GET", QStringLiteral("/api/slow"), ScriptedAnswer::json(401, QJsonObject{}));
+  server.script("GET", QStringLiteral("/api/slow"), ScriptedAnswer::hang());
+  PendingTask<core::HttpReply> slow(client->get(QStringLiteral("/api/slow")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestLog().count("GET", QStringLiteral("/api/slow")) == 2; }, 10000));
+
+  server.script("GET", QStringLiteral("/api/broken"), ScriptedAnswer::status(500));
+  PendingTask<core::HttpReply> broken(client->get(QStringLiteral("/api/broken")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return broken.done(); }, 10000)) << "held up behind the hanging retry";
+  try {
+    broken.rethrow();
+    ADD_FAILURE() << "the request did not fail";
+  } catch (const core::RequestError& error) {
+    EXPECT_EQ(error.status(), 500);
+  }
+  // Another refused request is retried meanwhile too.
+  server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::json(401, QJsonObject{}));
+  PendingTask<core::HttpReply> other(client->get(QStringLiteral("/api/version")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other.done(); }, 10000));
+  other.rethrow();
+  EXPECT_EQ(other.value()->status, 200);
+
+  EXPECT_FALSE(slow.done());
+  server.stop();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return slow.done(); }, 10000));
+  EXPECT_EQ(server.requestLog().count("POST", QStringLiteral("/api/auth/refresh")), 0);
 }
 
 TEST_F(ApiClients, RefreshAnswered500SignsOutLocally_401LeavesTheSignIn) {
@@ -359,6 +395,17 @@ TEST_F(ApiClients, TheLoggerMasksEverySecretOfTheAuthBodies) {
     EXPECT_TRUE(masked.contains(QString::fromLatin1(test.kept))) << masked.toStdString();
   }
   EXPECT_EQ(core::RequestLogger::maskedHeader("Authorization", "Bearer tok-abc"), QStringLiteral("Bearer ***"));
+  EXPECT_EQ(core::RequestLogger::maskedHeader("Authorization", "Bearer 12|half-two"), QStringLiteral("Bearer ***"));
+  // Bodies that are not JSON, and addresses, go through the same masking.
+  EXPECT_EQ(core::RequestLogger::maskedBody(QByteArray("phone=5550100&sign_in_code=482913")),
+            QStringLiteral("phone=5550100&sign_in_code=***"));
+
+  QStringList printed;
+  core::HttpClient client(base);
+  client.addInterceptor(std::make_shared<core::RequestLogger>(
+      core::RequestLogger::Switches{true, true, true, true, true}, [&](const QString& line) { printed.append(line); }));
+  wait(client.get(QStringLiteral("/api/version"), {{QStringLiteral("sign_in_code"), QStringLiteral("482913")}}));
+  EXPECT_FALSE(printed.join(QLatin1Char('\n')).contains(QStringLiteral("482913")));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "data/services/auth_service.h"
 #include "devserver/auth_routes.h"
 #include "devserver/dev_server.h"
-#include "shell/app_config.h"
-#include "shell/shell_providers.h"
+#include "env/app_config.h"
+#include "env/device_providers.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

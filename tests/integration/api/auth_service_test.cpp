@@ -5,7 +5,7 @@
 
 #include "data/api/api_client.h"
 #include "data/services/auth_service.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 #include <QJsonArray>
 

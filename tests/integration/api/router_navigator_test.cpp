@@ -2,8 +2,8 @@
 
 #include "core/storage/memory_secure_storage.h"
 #include "data/api/route_navigator.h"
-#include "shell/routes/router_provider.h"
-#include "shell/shell_providers.h"
+#include "env/navigation/router_provider.h"
+#include "env/device_providers.h"
 
 #include <QTest>
 

@@ -9,7 +9,7 @@
 #include "data/api/messenger_client.h"
 #include "data/api/supporter_api_client.h"
 #include "data/api/version_interceptor.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 #include <QJsonArray>
 

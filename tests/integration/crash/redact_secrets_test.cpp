@@ -37,6 +37,17 @@ TEST(RedactSecrets, MasksSecretValuesAndLeavesTheRestAlone) {
        "Provider tokenProvider was initialized with Token(accessToken: ***, refreshToken: ***)"},
       {"Credentials(smsCode: 1234)", "Credentials(smsCode: ***)"},
       {"{code: 99}\ntoken: zzz", "{code: ***}\ntoken: ***"},
+      // Every code key, also those the API sends the SMS and invitation codes under.
+      {R"({"sign_in_code":"482913","country_code":"+44"})", R"({"sign_in_code":"***","country_code":"+44"})"},
+      {"phone=5550100&sign_in_code=482913", "phone=5550100&sign_in_code=***"},
+      {R"({"invite_code":"INV-1","channel_code":"CH-2","signInCode":"3"})",
+       R"({"invite_code":"***","channel_code":"***","signInCode":"***"})"},
+      {"SignInRequest(phone: 1, signInCode: 482913)", "SignInRequest(phone: 1, signInCode: ***)"},
+      {R"({"status_code":503,"language_code":"en","zip_code":"E1"})",
+       R"({"status_code":503,"language_code":"en","zip_code":"E1"})"},
+      // Tokens of the form id|secret are masked whole.
+      {"Authorization: Bearer 12|s3cr3tHalf", "Authorization: Bearer ***"},
+      {R"(headers: {"Authorization": "Bearer 7|abc.def"})", R"(headers: {"Authorization": "Bearer ***"})"},
       // Look-alike keys and ordinary prose stay untouched.
       {R"({"error_code":"user_blocked","postcode":"E1","token_type":"bearer"})",
        R"({"error_code":"user_blocked","postcode":"E1","token_type":"bearer"})"},

@@ -19,7 +19,7 @@ class ChannelDaoTest : public DatabaseFixture {
 
   static ImageModel image(const QString& id) {
     return ImageModel{.id = id, .fileId = "f-" + id, .blurHash = "LEHV6n", .ratio = 1.5,
-                      .createdAt = QDateTime::fromSecsSinceEpoch(1700000000)};
+                      .createdAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)};
   }
 
   // A channel with every column set to something other than its default.

@@ -83,22 +83,26 @@ TEST(JoinedChannelCount, CountsDistinctMemberChannelsOfBothLists) {
 TEST_F(ChannelLocalRepositoryTest, JoinedCountFollowsBothCachedLists) {
   core::ProviderContainer providers(
       {}, {channelDaoProvider.overrideWithValue(std::shared_ptr<ChannelDao>(db, &db->channelDao()))});
-  std::optional<int> count;
+  // Every count the provider settles on, in order.
+  QList<int> counts;
   auto sub = providers.listen(joinedChannelCountProvider, [&](const auto*, const core::AsyncValue<int>& value) {
-    if (value.hasValue() && !value.isLoading()) count = *value.valueOrNull();
+    if (value.hasValue() && !value.isLoading() && (counts.isEmpty() || counts.last() != *value.valueOrNull())) {
+      counts.append(*value.valueOrNull());
+    }
   });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return count.has_value(); }, 5000));
-  EXPECT_EQ(count, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !counts.isEmpty(); }, 5000));
+  EXPECT_EQ(counts, QList<int>{0});
 
   const QList<ChannelModel> channels{channel("c1", "a"), channel("c2", "b"), channel("c3", "c", "invited")};
   wait(repository->saveChannels(channels));
   wait(repository->replaceChannelIndex(ChannelIndexKey::myChannels, channels));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return count == 2; }, 5000)) << count.value_or(-1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counts.last() == 2; }, 5000)) << counts.last();
+  // The same channels in the managed list count once: the count stays 2 until
+  // c1 goes (what the count does between the two shows in `counts`).
   wait(repository->replaceChannelIndex(ChannelIndexKey::managed, {channels.at(1), channels.at(2)}));
-  QTest::qWait(50);
-  EXPECT_EQ(count, 2);
   wait(db->channelDao().deleteChannelsWhere("c1"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return count == 1; }, 5000)) << count.value_or(-1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counts.last() == 1; }, 5000)) << counts.last();
+  EXPECT_EQ(counts, (QList<int>{0, 2, 1}));
 }
 
 }  // namespace

@@ -67,20 +67,25 @@ TEST_F(ConfigFlagsTest, WatchConfigFollowsItsKeyOnly) {
 TEST_F(ConfigFlagsTest, SwipeHintShowsUntilTheFlagRowExistsWhateverItsValue) {
   core::ProviderContainer providers(
       {}, {supportDaoProvider.overrideWithValue(std::shared_ptr<SupportDao>(db, &db->supportDao()))});
-  std::optional<bool> show;
+  // Every value the provider settles on, in order.
+  QList<bool> shown;
   auto sub = providers.listen(swipeHintShowProvider, [&](const auto*, const core::AsyncValue<bool>& value) {
-    if (value.hasValue() && !value.isLoading()) show = *value.valueOrNull();
+    if (value.hasValue() && !value.isLoading() && (shown.isEmpty() || shown.last() != *value.valueOrNull())) {
+      shown.append(*value.valueOrNull());
+    }
   });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return show.has_value(); }, 5000));
-  EXPECT_EQ(show, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+  EXPECT_EQ(shown, QList<bool>{true});
 
   wait(dao().upsertConfig(ConfigTableCompanion{.key = "swipeHintOverlayShown", .value = std::nullopt}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return show == false; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.last() == false; }, 5000));
 
+  // A row whose value reads "false" still hides it: nothing changes until the
+  // row goes (what it does in between shows in `shown`).
   wait(dao().upsertConfig(ConfigTableCompanion{.key = "swipeHintOverlayShown", .value = QString("false")}));
-  drain(*db);
-  QTest::qWait(20);
-  EXPECT_EQ(show, false);
+  wait(dao().deleteConfig("swipeHintOverlayShown"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.last() == true; }, 5000));
+  EXPECT_EQ(shown, (QList<bool>{true, false, true}));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "data/database/main_database_opener.h"
 #include "data/database/post_dao.h"
 #include "data/database/support_dao.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include "core/db/database_files.h"
 #include "core/log/log.h"
+#include "data/database/drift_database_provider.h"
 #include "data/database/support_dao.h"
 #include "database_fixture.h"
 
@@ -206,16 +208,86 @@ TEST_F(LifecycleTest, EmptyOrMalformedStoredKeyIsReplacedAndCacheRebuilt) {
   }
 }
 
-TEST_F(LifecycleTest, FileThatCannotBeDecryptedIsRebuilt) {
+TEST_F(LifecycleTest, FileThatCannotBeDecryptedIsRebuiltWithOneLogLine) {
   auto db = build();
   wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("k"), QStringLiteral("v"))));
   wait(db->close());
   // A well-formed key that is not the file's.
-  QCoro::waitFor(storage.write(QString::fromLatin1(MainDatabaseOpener::kKeyName), MainDatabaseOpener::generateKey()));
+  const QString otherKey = MainDatabaseOpener::generateKey();
+  QCoro::waitFor(storage.write(QString::fromLatin1(MainDatabaseOpener::kKeyName), otherKey));
+  QStringList lines;
+  auto previous = core::setLogSink([&](const QString& line) { lines.append(line); });
   auto rebuilt = build();
   EXPECT_EQ(configCount(*rebuilt), 0);
+  core::setLogSink(previous);
+  const QStringList rebuilds = lines.filter(QStringLiteral("rebuilt"));
+  ASSERT_EQ(rebuilds.size(), 1) << lines.join('\n').toStdString();
+  EXPECT_TRUE(rebuilds.first().contains(QStringLiteral("cannot be read with the stored key")));
+  for (const QString& line : lines) {
+    EXPECT_FALSE(line.contains(otherKey)) << "no key in the log";
+    EXPECT_FALSE(line.contains(dir.path())) << "no path in the log";
+  }
   wait(rebuilt->supportDao().insertOrUpdate(configRow(QStringLiteral("k2"), QStringLiteral("v2"))));
   EXPECT_EQ(configCount(*rebuilt), 1);
+}
+
+TEST_F(LifecycleTest, AFileCutOffAtAPageBoundaryIsRebuilt) {
+  // Enough rows for a file of many pages.
+  {
+    auto db = build();
+    for (int i = 0; i < 200; ++i) {
+      wait(db->supportDao().insertOrUpdate(configRow(QString::number(i), QString(300, u'v'))));
+    }
+    wait(db->close());
+  }
+  const qint64 full = QFileInfo(path()).size();
+  ASSERT_GT(full, 8 * 4096);
+  QFile::copy(path(), path() + QStringLiteral(".whole"));
+  for (const qint64 size : {qint64(4096), full / 2 / 4096 * 4096}) {
+    SCOPED_TRACE(size);
+    for (const QString& file : core::db::DatabaseFiles::of(path())) QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(path() + QStringLiteral(".whole"), path()));
+    ASSERT_TRUE(QFile::resize(path(), size));
+    auto db = build();
+    EXPECT_EQ(configCount(*db), 0);
+    wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("k"), QStringLiteral("v"))));
+    EXPECT_EQ(configCount(*db), 1);
+    wait(db->close());
+  }
+}
+
+TEST_F(LifecycleTest, TheDatabaseFileAndItsFolderAreTheOwnersAlone) {
+  constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ExeOther;
+  // Made by an earlier version with the default modes.
+  {
+    auto db = build();
+    wait(db->supportDao().insertOrUpdate(configRow(QStringLiteral("k"), QStringLiteral("v"))));
+    wait(db->close());
+  }
+  QFile::setPermissions(path(), QFile::permissions(path()) | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  auto reopened = build();
+  EXPECT_EQ(configCount(*reopened), 1);
+  for (const QString& file : core::db::DatabaseFiles::of(path())) {
+    if (QFile::exists(file)) EXPECT_EQ(QFile::permissions(file) & kOthers, 0) << file.toStdString();
+  }
+  wait(reopened->close());
+
+  // A new file is never readable by others, even for a moment.
+  ASSERT_TRUE(QFile::remove(path()));
+  auto fresh = build();
+  wait(fresh->supportDao().insertOrUpdate(configRow(QStringLiteral("k"), QStringLiteral("v"))));
+  EXPECT_EQ(QFile::permissions(path()) & kOthers, 0);
+  wait(fresh->close());
+
+  QTemporaryDir home;
+  const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  const QString support = applicationSupportDirectory();
+  qputenv("XDG_DATA_HOME", previousHome);
+  EXPECT_TRUE(support.startsWith(home.path()));
+  EXPECT_EQ(QFile::permissions(support) & kOthers, 0);
 }
 
 TEST_F(LifecycleTest, FileThatIsNotADatabaseIsRebuilt) {

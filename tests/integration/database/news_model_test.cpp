@@ -81,7 +81,7 @@ class NewsModelRowsTest : public DatabaseFixture {
 TEST_F(NewsModelRowsTest, SavingAStoryAgainKeepsItsReactionStateAndViewedFlag) {
   NewsStoryModel story{.id = "s1",
                        .headline = "First",
-                       .postCreatedAt = QDateTime::fromSecsSinceEpoch(1700000000),
+                       .postCreatedAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC),
                        .prayerCount = 50,
                        .topics = {NewsTopicRefModel{.name = "faith", .title = "Faith"}},
                        .coverBrightness = 0.25,
@@ -127,7 +127,7 @@ TEST_F(NewsModelRowsTest, TopicsSurviveTheRowRoundTrip) {
                              .description = QString("About faith"),
                              .pinned = true,
                              .totalStories = 8,
-                             .latestPostAt = QDateTime::fromSecsSinceEpoch(1700000000),
+                             .latestPostAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC),
                              .position = 2};
   wait(db->newsDao().replaceNewsTopics({toNewsTopicsCompanion(topic)}));
   const auto rows = wait(db->newsDao().get<NewsTopicsTableData>());

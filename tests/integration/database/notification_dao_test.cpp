@@ -142,14 +142,17 @@ TEST_F(NotificationDaoTest, WithoutAStoredLastReadTimeOnlyLaterNotificationsCoun
   wait(dao().replaceNotifications({notification("before", 4000), notification("after", 6000)}));
 
   auto providers = container();
+  // The count computed once the last-read time has loaded (as "now").
+  bool lastReadLoaded = false;
   std::optional<int> count;
+  auto lastRead = providers.listen(lastReadAtProvider, [&](const auto*, const core::AsyncValue<QDateTime>& value) {
+    if (value.hasValue() && !value.isLoading()) lastReadLoaded = true;
+  });
   auto sub = providers.listen(notificationCountProvider, [&](const auto*, const core::AsyncValue<int>& value) {
-    if (value.hasValue() && !value.isLoading()) count = *value.valueOrNull();
+    if (lastReadLoaded && value.hasValue() && !value.isLoading()) count = *value.valueOrNull();
   });
   ASSERT_TRUE(QTest::qWaitFor([&] { return count.has_value(); }, 5000));
-  // Settle: the last-read time loads (as "now") and the count is computed again.
-  drain(*db);
-  QTest::qWait(50);
+  EXPECT_EQ(providers.read(lastReadAtProvider).valueOrNull(), at(5000));
   EXPECT_EQ(count, 1);
 }
 

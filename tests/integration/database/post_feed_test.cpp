@@ -6,7 +6,7 @@
 #include "data/database/drift_database_provider.h"
 #include "data/database/post_dao.h"
 #include "data/database/post_providers.h"
-#include "shell/shell_providers.h"
+#include "env/device_providers.h"
 #include "data/database/user_profile_dao.h"
 #include "database_fixture.h"
 #include "post_test_rows.h"
@@ -134,6 +134,24 @@ TEST_F(PostFeedTest, SinglePostAndLatestPendingPostEmitNoneWhenAbsent) {
   const auto latest = firstEmission(dao().watchLatestPendingPost()).first();
   ASSERT_TRUE(latest.has_value());
   EXPECT_EQ(latest->body, "second");
+}
+
+TEST_F(PostFeedTest, LatestPendingPostModelFollowsItsAttachmentRows) {
+  wait(dao().upsertPendingPostRow({.id = qint64(1000), .type = "post", .body = "first", .channelId = "ch1"}));
+  Emissions<std::optional<PendingPostModel>> seen;
+  auto handle = dao().watchLatestPendingPostModel().listen(seen.onData());
+  drain(*db);
+  ASSERT_FALSE(seen.values.isEmpty());
+  ASSERT_TRUE(seen.values.last().has_value());
+  EXPECT_TRUE(seen.values.last()->pendingAttachments().isEmpty());
+
+  // A write to the attachments alone is heard.
+  wait(dao().insertOrUpdate(PendingAttachmentsTableCompanion{
+      .pendingPostId = qint64(1000), .order = qint64(0), .type = "image", .path = "/tmp/a.png", .size = qint64(10)}));
+  drain(*db);
+  ASSERT_TRUE(seen.values.last().has_value());
+  ASSERT_EQ(seen.values.last()->pendingAttachments().size(), 1);
+  EXPECT_EQ(seen.values.last()->pendingAttachments().first().path(), "/tmp/a.png");
 }
 
 TEST_F(PostFeedTest, AssemblyJoinsMediaOwnerAndPictureInStorageOrder) {

@@ -7,7 +7,8 @@
 
 namespace quorvel::testing {
 
-inline QDateTime at(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds); }
+// Times as the server sends them, and as the database reads them back: in UTC.
+inline QDateTime at(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); }
 
 inline PostsTableCompanion postRow(const QString& id, qint64 createdAt, std::optional<QString> ownerId = std::nullopt,
                                    std::optional<QString> channelId = std::nullopt) {

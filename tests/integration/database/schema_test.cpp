@@ -125,9 +125,14 @@ TEST_F(SchemaTest, TablesAreCreatedWithTheirExactStatements) {
   }
 }
 
-TEST_F(SchemaTest, TheTwelveIndexesExistAsDeclared) {
-  const QStringList declared = AppDatabaseSchema::indexStatements();
+TEST_F(SchemaTest, TheTwelveIndexesAndTheForeignKeyIndexesExistAsDeclared) {
+  QStringList declared = AppDatabaseSchema::indexStatements();
   ASSERT_EQ(declared.size(), 12);
+  // One per referencing column (images has seven).
+  EXPECT_EQ(AppDatabaseSchema::foreignKeyIndexStatements().filter(QStringLiteral(" ON images (")).size(), 7);
+  for (const QString& index : AppDatabaseSchema::foreignKeyIndexStatements()) {
+    declared.append(QString(index).replace(QStringLiteral(" IF NOT EXISTS"), QString()));
+  }
   QStringList stored;
   for (const SqlRow& row : raw->select(
            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid"))) {

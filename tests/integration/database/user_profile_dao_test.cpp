@@ -93,6 +93,32 @@ TEST_F(UserProfileDaoTest, ProfileSurvivesTheRowRoundTrip) {
   EXPECT_EQ(back.profilePictureId(), QString("pic-by-id"));
 }
 
+TEST_F(UserProfileDaoTest, LocationIdsBeyondThirtyTwoBitsSurviveTheRowRoundTrip) {
+  const qint64 wide = (qint64(1) << 40) + 7;
+  const ProfileModel model = profile("p1").with(&ProfileModel::locationId, std::optional<qint64>(wide));
+  wait(dao().upsertProfileRow(toProfilesCompanion(model)));
+  const auto stored = wait(dao().getSingle<ProfilesTableData>(core::db::SqlCondition::equals("id", "p1")));
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->locationId, std::optional<qint64>(wide));
+  const ProfileModel back = profileModelFromRow(*stored);
+  EXPECT_EQ(back.locationId(), std::optional<qint64>(wide));
+  ASSERT_TRUE(back.location().has_value());
+  EXPECT_EQ(back.location()->id(), wide);
+}
+
+TEST_F(UserProfileDaoTest, AStoredListHoldingANonTextElementFailsToRead) {
+  wait(dao().saveCurrentUserRow(UsersTableCompanion{
+      .id = "u1", .firstName = "Ada", .lastName = "Byron", .fullName = "Ada Byron", .permissions = QStringList{"a"}}));
+  for (const char* stored : {R"(["view_invites", 3])", R"([null])", R"([["nested"]])", R"({"a": "b"})"}) {
+    wait(dao().customUpdate(QStringLiteral("UPDATE users SET permissions = ? WHERE id = 'u1'"),
+                            {QString::fromUtf8(stored)}, {{QStringLiteral("users"), core::db::UpdateKind::Update}}));
+    EXPECT_THROW(wait(dao().get<UsersTableData>()), core::db::DatabaseError) << stored;
+  }
+  wait(dao().customUpdate(QStringLiteral("UPDATE users SET permissions = '[\"a\", \"\"]' WHERE id = 'u1'"), {},
+                          {{QStringLiteral("users"), core::db::UpdateKind::Update}}));
+  EXPECT_EQ(wait(dao().get<UsersTableData>()).first().permissions, QStringList({"a", ""}));
+}
+
 TEST_F(UserProfileDaoTest, PictureObjectsGiveTheirIdsAndMissingBlockedDateStaysAbsent) {
   const ImageModel picture{.id = "pic-obj", .fileId = "f", .blurHash = "b", .ratio = 1.0};
   ProfileModel model = profile("p1")

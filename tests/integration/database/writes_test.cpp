@@ -227,9 +227,26 @@ TEST_F(WritesTest, CompanionColumnValuesCarryOnlyPresentSlots) {
   EXPECT_EQ(values.at(1).first, QStringLiteral("pinned_at"));
   EXPECT_TRUE(values.at(1).second.isNull());
   EXPECT_TRUE(NewUsersTableCompanion{}.columnValues().isEmpty());
-  // Whole seconds: the fraction is dropped.
-  const auto time = QDateTime::fromMSecsSinceEpoch(1999, Qt::UTC);
-  EXPECT_EQ(ViewsTableCompanion{.viewedAt = time}.columnValues().at(0).second.toLongLong(), 1);
+  // Whole seconds: the fraction is dropped, toward zero on both sides of 1970.
+  const struct {
+    qint64 msecs;
+    qint64 stored;
+  } cases[] = {{1999, 1}, {1000, 1}, {0, 0}, {-999, 0}, {-1000, -1}, {-1500, -1}, {-2001, -2}};
+  for (const auto& c : cases) {
+    const auto time = QDateTime::fromMSecsSinceEpoch(c.msecs, Qt::UTC);
+    EXPECT_EQ(ViewsTableCompanion{.viewedAt = time}.columnValues().at(0).second.toLongLong(), c.stored) << c.msecs;
+  }
+}
+
+TEST_F(WritesTest, DatesBefore1970AreTruncatedOnTheWayToTheFile) {
+  PostsTableCompanion row = minimalPost(QStringLiteral("p1"));
+  row.createdAt = QDateTime::fromMSecsSinceEpoch(-1500, Qt::UTC);
+  wait(db->postDao().insertOrUpdate(row));
+  EXPECT_EQ(post(QStringLiteral("p1")).createdAt.toMSecsSinceEpoch(), -1000);
+  const QVariant stored = wait(db->database().read([](core::db::SqliteConnection& connection) {
+    return connection.selectValue(QStringLiteral("SELECT created_at FROM posts WHERE id = 'p1'"));
+  }));
+  EXPECT_EQ(stored.toLongLong(), -1);
 }
 
 TEST_F(WritesTest, DatabaseConstraintsRefuseBadRows) {

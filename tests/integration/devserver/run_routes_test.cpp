@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,54 @@ TEST_F(RunRoutesTest, TheSeedMembersSignInAndTheirTokensAreAcceptedEverywhere) {
                                     {{"country_code", "+1"}, {"phone", "5550199"}});
   EXPECT_EQ(disabled.status, 403);
   EXPECT_EQ(disabled.json().value("error_code").toString(), QStringLiteral("account_disabled"));
+}
+
+// `make run` starts the backend anew each time; with the same accounts file
+// the member registered in the last run is still known, token and all.
+TEST_F(RunRoutesTest, AnAccountsFileCarriesAccountsAndTokensToTheNextServer) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("accounts.json"));
+  ASSERT_TRUE(server.keepAccountsIn(file));
+  const QString token = tokenOf(post(QStringLiteral("/api/auth/sms/register"),
+                                     {{"country_code", "+44"}, {"phone", "7700900"}, {"sms_code", "123456"},
+                                      {"channel_code", "ABCD2345"}}));
+  ASSERT_FALSE(token.isEmpty());
+  ASSERT_EQ(post(QStringLiteral("/api/profiles"),
+                 {{"first_name", "Ada"}, {"last_name", "Lovelace"}, {"bio", ""}, {"location_id", 101}}, token)
+                .status,
+            200);
+
+  DevServer next;
+  quorvel::devserver::installRunRoutes(next);
+  ASSERT_TRUE(next.keepAccountsIn(file));
+  ASSERT_TRUE(next.start());
+  HttpProbe nextProbe(next.baseUrl());
+  const ProbeResult known =
+      nextProbe.send("GET", QStringLiteral("/api/auth/user"), {}, {{"Authorization", "Bearer " + token.toUtf8()}});
+  ASSERT_EQ(known.status, 200) << known.body.toStdString();
+  EXPECT_EQ(known.json().value("data").toObject().value("first_name"), "Ada");
+  // New tokens do not repeat the old ones.
+  const QString again = tokenOf(nextProbe.send(
+      "POST", QStringLiteral("/api/auth/sms/sign-in"),
+      QJsonDocument(QJsonObject{{"country_code", "+44"}, {"phone", "7700900"}, {"sign_in_code", "123456"}})
+          .toJson(QJsonDocument::Compact),
+      {{"Content-Type", "application/json"}}));
+  EXPECT_FALSE(again.isEmpty());
+  EXPECT_NE(again, token);
+
+  // A file that is not the server's is refused and left alone.
+  const QString foreign = folder.filePath(QStringLiteral("foreign.json"));
+  QFile out(foreign);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("not json");
+  out.close();
+  DevServer refused;
+  quorvel::devserver::installRunRoutes(refused);
+  EXPECT_FALSE(refused.keepAccountsIn(foreign));
+  QFile kept(foreign);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "not json");
 }
 
 }  // namespace

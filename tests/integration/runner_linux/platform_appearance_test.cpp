@@ -1,4 +1,4 @@
-#include "shell/platform/platform_appearance.h"
+#include "env/platform_appearance.h"
 
 #include <gtest/gtest.h>
 

@@ -126,6 +126,8 @@ TEST(ThrowawayKeyring, WithoutAKeyringSecretsFailInsteadOfLandingInAFile) {
     EXPECT_NE(written.error, QString()) << "the write claimed success without a keyring";
     const Outcome read = QCoro::waitFor(attempt(storage.read(QStringLiteral("drift_db_key"))));
     EXPECT_NE(read.error, QString()) << "a read without a keyring must fail, not answer missing";
+    // The failure says what is missing (it is what the start-up page shows).
+    EXPECT_TRUE(read.error.contains(QStringLiteral("no keyring service answered"))) << read.error.toStdString();
     for (const char* folder : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
       EXPECT_FALSE(anyFileHolds(qEnvironmentVariable(folder), secret.toUtf8())) << folder;
     }

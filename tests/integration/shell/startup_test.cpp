@@ -1,10 +1,10 @@
 #include "devserver/dev_server.h"
 #include "main.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 #include "core/storage/memory_secure_storage.h"
 #include "shell/app_host.h"
-#include "shell/shell_providers.h"
-#include "shell/error_guard.h"
+#include "env/device_providers.h"
+#include "env/error_guard.h"
 #include "shell/media_playback.h"
 #include "shell/ui_binding.h"
 #include "core/async/latch.h"
@@ -92,13 +92,25 @@ TEST(Startup, ABadFlagDuringStartupEndsIt) {
   EXPECT_EQ(host.window(), nullptr);
 }
 
-TEST(Startup, RunsTheRootViewAndStartsTheRealMediaEngine) {
+TEST(Startup, RunsTheRootViewWithTheMediaEngineLoadedOnlyAtItsFirstUse) {
   Assets assets(kBaseEnv);
   AppHost host;
   Outcome outcome;
   appMain(host, stepsFor(assets), [&] { outcome.failed = true; });
   ASSERT_FALSE(outcome.failed);
   EXPECT_TRUE(mediaPlaybackReady());
+  EXPECT_FALSE(mediaEngineStarted());
+  // An engine library that cannot be loaded fails that use with the
+  // engine's message; the real one then starts.
+  try {
+    startMediaEngine("libquorvel-missing-media-engine.so");
+    ADD_FAILURE() << "a missing engine started";
+  } catch (const MediaEngineError& error) {
+    EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("Media engine could not be created")) << error.what();
+  }
+  EXPECT_FALSE(mediaEngineStarted());
+  startMediaEngine();
+  EXPECT_TRUE(mediaEngineStarted());
   ASSERT_NE(host.container(), nullptr);
   ASSERT_NE(host.window(), nullptr);
   EXPECT_EQ(host.window()->title(), "Quorvel");
@@ -194,4 +206,44 @@ TEST(Startup, CrashReportsReachTheServiceExceptClosedConnections) {
     EXPECT_TRUE(envelope.raw.contains("\"environment\":\"ci\""));
   }
   EXPECT_EQ(realFailures, 1);
+}
+
+namespace {
+// A secure store on a machine without a keyring service.
+class NoKeyringStorage final : public core::SecureStorage {
+ public:
+  static constexpr const char* kText =
+      "Secure storage read failed: no keyring service answered. The application keeps its keys in the desktop's "
+      "keyring";
+  QCoro::Task<std::optional<QString>> read(QString) override {
+    throw std::runtime_error(kText);
+    co_return std::nullopt;
+  }
+  QCoro::Task<void> write(QString, QString) override {
+    throw std::runtime_error(kText);
+    co_return;
+  }
+  QCoro::Task<void> remove(QString) override { co_return; }
+};
+}  // namespace
+
+TEST(Startup, AStartThatCannotOpenTheDatabaseShowsWhyInsteadOfABlankWindow) {
+  Assets assets(kBaseEnv);
+  AppHost host;
+  Outcome outcome;
+  StartupSteps steps = defaultStartupSteps(assets.path());
+  steps.startLocalization = [] {};
+  steps.overrides.push_back(secureStorageProvider.overrideWithValue(std::make_shared<NoKeyringStorage>()));
+  errorRouting().fallback = [](std::exception_ptr, const core::StackTrace&) {};
+  appMain(host, std::move(steps), [&] { outcome.failed = true; });
+  ASSERT_FALSE(outcome.failed);
+  ASSERT_NE(host.window(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.window()->isVisible(); }, 20000)) << "the window never showed";
+  auto* page = host.window()->findChild<QObject*>(QStringLiteral("startupErrorPage"));
+  ASSERT_NE(page, nullptr);
+  auto* text = host.window()->findChild<QObject*>(QStringLiteral("startupErrorText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->property("text").toString().contains(QStringLiteral("no keyring service answered")))
+      << text->property("text").toString().toStdString();
+  EXPECT_EQ(host.window()->findChild<QObject*>(QStringLiteral("rootPlaceholder")), nullptr);
 }

@@ -1,7 +1,7 @@
 #include "ui/dashboard/shell_fixture.h"
 
 #include "core/log/log.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -51,12 +51,19 @@ TEST_F(NavigationObserverTest, OpeningTheOlderInboxLogsPausesRecordsAndSendsItsE
   EXPECT_EQ(navigationLines().mid(1), (QStringList{"New route pushed: MessagingInboxRoute",
                                                    "Route popped: MessagingInboxRoute"}));
   EXPECT_EQ(owner(), std::optional<QString>(QStringLiteral("MessagingInboxRoute"))) << "a pop leaves it";
-  QTest::qWait(100);
-  EXPECT_EQ(analyticsEvents().count(QStringLiteral("MESSENGER_INBOX")), 1) << "the new inbox sends none";
+  // The older inbox again: its event comes after anything the new inbox sent.
+  push(QStringLiteral("InboxRoute"));
+  ASSERT_TRUE(waitUntil([&] { return analyticsEvents().count(QStringLiteral("MESSENGER_INBOX")) == 2; }));
+  EXPECT_EQ(analyticsEvents(), (QStringList{"MESSENGER_INBOX", "MESSENGER_INBOX"})) << "the new inbox sends none";
 }
 
 TEST_F(NavigationObserverTest, ReturningToAFeedTabSendsItsEventButTheFirstVisitDoesNot) {
   push(QStringLiteral("DashboardRoute"));
+  // A new tab router's first tabs are visits, not pushes.
+  EXPECT_EQ(navigationLines(), (QStringList{"New route pushed: DashboardRoute", "Tab route visited: HomeRoute",
+                                            "Tab route visited: AllRoute"}));
+  EXPECT_EQ(owner(), std::optional<QString>(QStringLiteral("AllRoute")));
+  EXPECT_EQ(features->count("pauseActiveVideos"), 1) << "only the page pauses";
   lines.clear();
   features->calls.clear();
 
@@ -82,9 +89,10 @@ TEST_F(NavigationObserverTest, ReturningToAFeedTabSendsItsEventButTheFirstVisitD
   push(QStringLiteral("ChannelsRoute"));
   push(QStringLiteral("HomeRoute"));
   EXPECT_EQ(navigationLines().last(), QStringLiteral("Tab route re-visited: home-route"));
-  QTest::qWait(100);
-  settle();
-  EXPECT_EQ(analyticsEvents(), QStringList{"HOME_ALL_TAB"});
+  // A feed tab's return afterwards: its event follows anything sent before.
+  push(QStringLiteral("PrayerRoute"));
+  ASSERT_TRUE(waitForEvent(QStringLiteral("HOME_PRAYER_TAB")));
+  EXPECT_EQ(analyticsEvents(), (QStringList{"HOME_ALL_TAB", "HOME_PRAYER_TAB"}));
 }
 
 TEST_F(NavigationObserverTest, EveryFeedTabHasItsEvent) {
@@ -117,6 +125,18 @@ TEST_F(NavigationObserverTest, ReplacingTheStackLogsRemovalsAndTheNewRoute) {
   EXPECT_EQ(navigationLines(), (QStringList{"Route removed: LandingRoute", "Route removed: ProfileRoute",
                                             "New route pushed: UpdateRoute"}));
   EXPECT_EQ(owner(), std::optional<QString>(QStringLiteral("UpdateRoute")));
+}
+
+TEST_F(NavigationObserverTest, ReplacingTheTopRouteLogsTheNewRouteAndRecordsIt) {
+  push(QStringLiteral("LandingRoute"));
+  push(QStringLiteral("ProfileRoute"));
+  lines.clear();
+  features->calls.clear();
+  ASSERT_TRUE(wait(router->replace(core::RouteValue{.name = QStringLiteral("NotificationsRoute")})));
+  settle();
+  EXPECT_EQ(navigationLines(), QStringList{"Route replaced: NotificationsRoute"});
+  EXPECT_EQ(owner(), std::optional<QString>(QStringLiteral("NotificationsRoute")));
+  EXPECT_EQ(features->count("pauseActiveVideos"), 0);
 }
 
 }  // namespace

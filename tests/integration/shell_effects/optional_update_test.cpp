@@ -7,7 +7,7 @@
 #include "data/database/support_dao.h"
 #include "data/database/user_profile_dao.h"
 #include "devserver/scripted_answer.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/app_shell_effects.h"
 #include "shell/dashboard/optional_update.h"
 
@@ -67,10 +67,13 @@ class OptionalUpdateTest : public ShellFixture {
     advance(std::chrono::milliseconds(700));
     return waitUntil([&] { return scope->dialogs()->openCount() == 1; });
   }
-  // Gives a check that reads the stored time the chance to finish, then lets
-  // the clock run: no dialog came.
+  // Lets a check decide, then lets the clock run: no dialog came. A check
+  // that reads the stored time has its answer before a read queued after
+  // it (the database answers in order).
   bool stillNotOffered() {
-    QTest::qWait(300);
+    auto repository = container->read(optionalUpdateLocalRepositoryProvider);
+    wait(repository->shouldShowOptionalUpdate());
+    settle();
     advance(std::chrono::seconds(3));
     return scope->dialogs()->openCount() == 0 && !container->read(optionalUpdateShownProvider);
   }
@@ -101,7 +104,9 @@ TEST_F(OptionalUpdateTest, ANewerBuildIsOfferedOnTheDashboardAndTheTimeStored) {
 
   // Offered once per run: the next responses change nothing.
   respondWith(1110, 1100);
-  QTest::qWait(300);
+  auto repository = container->read(optionalUpdateLocalRepositoryProvider);
+  wait(repository->shouldShowOptionalUpdate());  // answers after any read the check made
+  settle();
   advance(std::chrono::seconds(3));
   EXPECT_EQ(scope->dialogs()->openCount(), 0);
 }
@@ -143,11 +148,56 @@ TEST_F(OptionalUpdateTest, AnOpenDialogDelaysTheOfferUntilItClosesAndSevenHundre
   settle();
   advance(std::chrono::milliseconds(500));  // the current 500 ms wait ends
   advance(std::chrono::milliseconds(699));
-  QTest::qWait(100);
-  settle();
   EXPECT_EQ(scope->dialogs()->openCount(), 0) << "700 ms have not passed yet";
+  // The time is stored before the dialog shows: a read queued now would come
+  // after that write.
+  EXPECT_FALSE(stored().has_value()) << "700 ms have not passed yet";
   advance(std::chrono::milliseconds(1));
   EXPECT_TRUE(waitUntil([&] { return scope->dialogs()->openCount() == 1; }));
+}
+
+// Sheets, menus and popups lie above the dashboard as dialogs do.
+TEST_F(OptionalUpdateTest, AnOpenSheetMenuOrPopupDelaysTheOffer) {
+  showRouter(QSize(500, 800));
+  QQuickItem* page = find(QStringLiteral("dashboardPage"));
+  ASSERT_NE(page, nullptr);
+  auto* welcome = find<QObject>(QStringLiteral("welcomeDialog"));
+  auto* menu = find<QObject>(QStringLiteral("appMenu"));
+  ASSERT_TRUE(welcome && menu);
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"the language sheet", [&] { QMetaObject::invokeMethod(page, "openLanguageSheet"); },
+       [&] { return scope->sheets()->openCount() == 1; }, [&] { scope->sheets()->dismissTop(); }},
+      {"the app menu", [&] { click(find(QStringLiteral("topBarAppMenuButton"))); },
+       [&] { return menu->property("opened").toBool(); }, [&] { QMetaObject::invokeMethod(menu, "close"); }},
+      {"the welcome popup", [&] { QMetaObject::invokeMethod(welcome, "open"); },
+       [&] { return welcome->property("opened").toBool(); }, [&] { QMetaObject::invokeMethod(welcome, "close"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store(hoursAgo(25));
+    c.open();
+    ASSERT_TRUE(waitUntil(c.isOpen));
+    respondWith(1110);
+    ASSERT_TRUE(waitUntil([&] { return container->read(optionalUpdateShownProvider); }));
+    advance(std::chrono::seconds(10));
+    EXPECT_EQ(scope->dialogs()->openCount(), 0) << "not over it";
+
+    c.close();
+    ASSERT_TRUE(waitUntil([&] { return scope->sheets()->openCount() == 0 && !welcome->property("visible").toBool() &&
+                                       !menu->property("visible").toBool(); }));
+    advance(std::chrono::milliseconds(500));
+    advance(std::chrono::milliseconds(700));
+    ASSERT_TRUE(waitUntil([&] { return scope->dialogs()->openCount() == 1; }));
+    scope->dialogs()->top()->pressSecondary();
+    settle();
+    container->notifier(optionalUpdateShownProvider).set(false);
+  }
 }
 
 TEST_F(OptionalUpdateTest, TheTwentyFourHourRuleCountsWholeHours) {

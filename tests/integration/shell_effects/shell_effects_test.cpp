@@ -2,10 +2,11 @@
 
 #include "core/log/log.h"
 #include "data/api/token_notifier.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "data/services/auth_service.h"
 #include "data/database/news_dao.h"
 #include "data/database/support_dao.h"
+#include "data/database/user_profile_dao.h"
 #include "data/models/view_model.h"
 #include "data/services/video_watch_event_service.h"
 #include "devserver/auth_routes.h"
@@ -192,6 +193,23 @@ TEST_F(ShellEffectsTest, ARefreshedHomeGetsANewKeyOnlyWhileTheDashboardIsOnTop) 
   effects->onAppResumed(Qt::ApplicationActive);
   settle();
   EXPECT_NE(container->read(homeRefreshProvider), before);
+}
+
+TEST_F(ShellEffectsTest, AUserStoredBeforeTheShellCameUpIsTheSignedInUser) {
+  // As after a restart: the route guard has read the stored user before the
+  // shell's effects start.
+  effects.reset();
+  auto users = container->read(userProfileDaoProvider);
+  wait(users->insertOrUpdate(UsersTableCompanion{.id = QStringLiteral("u1"), .firstName = QStringLiteral("Ada")}));
+  auto stored = container->listen(userStreamProvider, [](const auto*, const auto&) {});
+  ASSERT_TRUE(waitUntil([&] { return container->read(userStreamProvider).hasValue() &&
+                                     container->read(userStreamProvider).value().has_value(); }));
+  auto signedIn = container->listen(userProvider, [](const auto*, const auto&) {});
+  ASSERT_FALSE(container->read(userProvider).has_value());
+
+  effects = std::make_unique<AppShellEffects>(*scope);
+  ASSERT_TRUE(container->read(userProvider).has_value());
+  EXPECT_EQ(container->read(userProvider)->firstName, QStringLiteral("Ada"));
 }
 
 }  // namespace

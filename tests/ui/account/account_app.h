@@ -5,19 +5,20 @@
 #include "devserver/account_routes.h"
 #include "devserver/dev_server.h"
 #include "main.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 #include "shell/app_host.h"
 #include "shell/root_app_state.h"
-#include "shell/localization.h"
+#include "env/localization.h"
 #include "shell/routes/app_router.h"
-#include "shell/routes/router_provider.h"
-#include "shell/shell_providers.h"
+#include "env/navigation/router_provider.h"
+#include "env/device_providers.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ class AccountApp : public ::testing::Test {
   }
 
   QQuickWindow* window() const { return host->window(); }
-  AppRouter& router() const { return *host->container()->read(routerProvider); }
+  AppRouter& router() const { return *appRouter(*host->container()); }
   QString routeNames() const { return router().currentRouteNames().join(QLatin1Char('/')); }
 
   // The shown page of a route (its QML root carries "page:" and the route name).
@@ -92,10 +93,14 @@ class AccountApp : public ::testing::Test {
     }
     return nullptr;
   }
-  // Waits until the page shows, then lets its layout settle.
+  // Waits until the page shows and the window has drawn it (a frame is
+  // polished and laid out before it is drawn), so that its items stand where
+  // a click finds them.
   bool waitForPage(const QString& route, int timeout = 10000) const {
     if (!QTest::qWaitFor([&] { return page(route) != nullptr; }, timeout)) return false;
-    QTest::qWait(100);
+    QSignalSpy drawn(window(), &QQuickWindow::frameSwapped);
+    window()->update();
+    if (!drawn.wait(timeout)) return false;
     return page(route) != nullptr;
   }
   static QQuickItem* child(QQuickItem* root, const QString& name) { return findShown(root, name); }

@@ -5,8 +5,8 @@
 #include "account_app.h"
 
 #include "core/async/unawaited.h"
-#include "shell/kit/kit_views.h"
-#include "shell/routes/app_routes.h"
+#include "kit/kit_views.h"
+#include "env/navigation/app_routes.h"
 
 #include <QQmlEngine>
 

@@ -7,8 +7,8 @@
 #include "core/async/unawaited.h"
 #include "features/account/register2_phone_state.h"
 #include "features/account/sign_in_phone_state.h"
-#include "shell/kit/url_launcher.h"
-#include "shell/routes/app_routes.h"
+#include "kit/url_launcher.h"
+#include "env/navigation/app_routes.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -48,6 +48,16 @@ class PhonePageParts : public AccountApp {
   }
   QQuickItem* searchField() const { return findShown(window()->contentItem(), QStringLiteral("countrySearchField")); }
   QQuickItem* countryList() const { return findShown(window()->contentItem(), QStringLiteral("countryList")); }
+  // Whether the open sheet shows its search field and list whole, inside the
+  // window, as opened (no resize needed to lay it out).
+  bool sheetShownWhole() const {
+    QQuickItem* field = searchField();
+    QQuickItem* list = countryList();
+    if (!field || !list) return false;
+    const QRectF fieldRect = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+    const QRectF listRect = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    return list->height() > 100 && fieldRect.top() >= 0 && listRect.bottom() <= window()->height();
+  }
   int shownRows() const { return countryList() ? countryList()->property("count").toInt() : -1; }
   // The rows of the filtered list, as ISO code and dialling code ("DE+49").
   QStringList rowNames() const {
@@ -104,6 +114,7 @@ TEST_F(PhonePageParts, TheCountrySheetSearchesNamesAndDiallingCodesAndSetsThePag
 
   click(item("SignIn1PhoneRoute", "countryBoxTap"));
   ASSERT_NE(waitForItem("countrySearchField"), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sheetShownWhole(); }, 2000)) << "the sheet opens at its full height";
   EXPECT_TRUE(QTest::qWaitFor([&] { return searchField()->hasActiveFocus(); }, 2000)) << "the search takes the focus";
   EXPECT_EQ(shownRows(), 224) << "the whole table before any search";
 
@@ -160,6 +171,7 @@ TEST_F(PhonePageParts, TheSignUpPhonePageTakesTheCountryChosenInTheSheet) {
   ASSERT_NE(phone, nullptr);
   click(item("Register2PhoneRoute", "countryBoxTap"));
   ASSERT_NE(waitForItem("countrySearchField"), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sheetShownWhole(); }, 2000)) << "the sheet opens at its full height";
   search(QStringLiteral("united_kingdom"));
   ASSERT_EQ(rowNames(), QStringList{"GB+44"});
   click(waitForItem("countryRow:GB+44"));

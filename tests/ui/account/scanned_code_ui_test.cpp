@@ -11,7 +11,7 @@
 #include "features/account/account_page_state.h"
 #include "features/account/scan_busy_flag.h"
 #include "features/account/scanned_invitation.h"
-#include "shell/routes/app_routes.h"
+#include "env/navigation/app_routes.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -42,15 +42,27 @@ class ScannedCode : public AccountApp {
     scanBusy = new ScanBusyFlag(shown);
     ASSERT_TRUE(scanState->mounted());
   }
-  // What the scan page does with a detection's text.
+  // What the scan page does with a detection's text; `handled` turns true
+  // when the handling has run to its end.
   void scan(const QString& text) {
     pendingBefore = clock.pendingTimers();
     scanBusy->setBusy(true);
-    core::unawaited(handleScannedCode(scanState, text, scanBusy), QStringLiteral("Test: "));
+    handled = false;
+    core::unawaited(handleAndNote(text), QStringLiteral("Test: "));
   }
-  // Waits until the invitation check has answered and the 1 s pause began.
+  QCoro::Task<void> handleAndNote(QString text) {
+    co_await handleScannedCode(scanState, text, scanBusy);
+    handled = true;
+  }
+  // Waits until the invitation check has answered and the 1 s pause began:
+  // the check's own request deadlines are gone and one new timer waits.
   bool waitForPause() {
-    return QTest::qWaitFor([&] { return clock.pendingTimers() > pendingBefore; }, 10000);
+    return QTest::qWaitFor(
+        [&] {
+          return server.requestLog().count("GET", QStringLiteral("/api/invitations")) > 0 &&
+                 clock.pendingTimers() == pendingBefore + 1;
+        },
+        10000);
   }
   QString link(const QString& query) const {
     return QString::fromLatin1(kWebsite) + QStringLiteral("/qr-download?") + query;
@@ -64,6 +76,7 @@ class ScannedCode : public AccountApp {
   core::FakeClock clock;
   std::unique_ptr<core::ScopedClockOverride> clockOverride;
   int pendingBefore = 0;
+  bool handled = false;
   QPointer<AccountPageState> scanState;
   QPointer<ScanBusyFlag> scanBusy;
 };
@@ -171,7 +184,7 @@ TEST_F(ScannedCode, APauseEndingAfterTheScanPageHasGoneTouchesNothingOfIt) {
   ASSERT_TRUE(router().pop());
   ASSERT_TRUE(QTest::qWaitFor([&] { return scanState.isNull() && scanBusy.isNull(); }, 5000));
   clock.advance(1s);
-  settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }, 5000));
   EXPECT_EQ(routeNames(), "LandingRoute");
 
   // A valid code whose scan page was closed meanwhile: the page the person
@@ -182,8 +195,7 @@ TEST_F(ScannedCode, APauseEndingAfterTheScanPageHasGoneTouchesNothingOfIt) {
   ASSERT_TRUE(router().pop());
   ASSERT_TRUE(QTest::qWaitFor([&] { return scanState.isNull() && scanBusy.isNull(); }, 5000));
   clock.advance(1s);
-  settle();
-  QTest::qWait(100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }, 5000));
   EXPECT_EQ(routeNames(), "LandingRoute");
   EXPECT_EQ(router().stack().size(), 1);
 

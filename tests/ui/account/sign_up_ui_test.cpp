@@ -9,11 +9,15 @@
 #include "features/account/register_step2_state.h"
 #include "features/account/register_step3_state.h"
 #include "features/account/register_step4_state.h"
+#include "features/account/registration_age.h"
 #include "features/account/sign_up_config.h"
-#include "shell/app_state_providers.h"
+#include "core/async/unawaited.h"
+#include "env/app_state_providers.h"
+#include "env/navigation/app_routes.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QMutex>
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -60,6 +64,40 @@ class SignUp : public AccountApp {
     type(item("Register2PhoneRoute", "phoneField"), QStringLiteral("05550142"));
     click(item("Register2PhoneRoute", "nextButton"));
     ASSERT_TRUE(waitForPage("Register3CodeRoute"));
+  }
+
+  // Opens the phone page from the landing page in one navigation, which
+  // builds the sign-up stack around it (as the scanned invitation does), then
+  // registers with a phone number and the SMS code.
+  void registerFromAPhonePageOpenedWithItsStack(const Register2PhoneRouteArgs& args) {
+    ASSERT_TRUE(waitForPage("LandingRoute"));
+    ASSERT_EQ(routeNames(), "LandingRoute") << "no sign-up stack yet";
+    core::unawaited(router().push(Register2PhoneRoute(args)), QStringLiteral("Test: "));
+    ASSERT_TRUE(waitForPage("Register2PhoneRoute"));
+    ASSERT_EQ(routeNames(), "RegisterRoute/Register2PhoneRoute");
+    type(item("Register2PhoneRoute", "phoneField"), QStringLiteral("5550177"));
+    click(item("Register2PhoneRoute", "nextButton"));
+    ASSERT_TRUE(waitForPage("Register3CodeRoute"));
+    type(item("Register3CodeRoute", "codeField"), QString::fromLatin1(devserver::kAccountSmsCode));
+    ASSERT_TRUE(waitForPage("Register4WelcomeRoute")) << routeNames().toStdString();
+  }
+
+  // Through the welcome page and steps 1 and 2 (Ada Lovelace) to step 3.
+  void goToStep3() {
+    registerAndGiveConsent();
+    type(item("RegisterStep2Route", "firstNameField"), QStringLiteral("Ada"));
+    type(item("RegisterStep2Route", "lastNameField"), QStringLiteral("Lovelace"));
+    click(item("RegisterStep2Route", "forwardButton"));
+    ASSERT_TRUE(waitForPage("RegisterStep3Route"));
+  }
+
+  // Chooses an entry of one of the date picker's lists, as a person does.
+  void chooseInPicker(QQuickItem* list, int index) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(index, list->property("count").toInt());
+    list->setProperty("currentIndex", index);
+    QMetaObject::invokeMethod(list, "activated", Q_ARG(int, index));
+    settle();
   }
 
   // From the SMS-code page to registration step 2.
@@ -323,6 +361,161 @@ TEST_F(SignUp, SkippingTheLocationAfterALostConnectionRetriesTheWholeFinish) {
   EXPECT_TRUE(profile.value("location_id").isNull());
   EXPECT_EQ(profile.value("location_notify"), false);
   EXPECT_EQ(profile.value("first_name"), "Ada");
+}
+
+// The codes of the phone page's arguments reach the registration also when
+// the navigation that opens the page builds the sign-up stack around it (the
+// page belongs to its own route, not to the stack's).
+TEST_F(SignUp, AnInvitationCodeReachesTheRegistrationWhenThePhonePageOpensWithItsStack) {
+  start();
+  registerFromAPhonePageOpenedWithItsStack({.inviteCode = QString::fromLatin1(devserver::kValidInvitationCode)});
+  const QJsonObject registration = server.requestLog().matching("POST", "/api/auth/sms/register").last().jsonObject();
+  EXPECT_EQ(registration.value("invite_code"), QString::fromLatin1(devserver::kValidInvitationCode));
+  EXPECT_FALSE(registration.contains("channel_code"));
+}
+
+TEST_F(SignUp, AChannelCodeReachesTheRegistrationWhenThePhonePageOpensWithItsStack) {
+  start();
+  registerFromAPhonePageOpenedWithItsStack({.channelCode = QString::fromLatin1(devserver::kValidChannelCode)});
+  const QJsonObject registration = server.requestLog().matching("POST", "/api/auth/sms/register").last().jsonObject();
+  EXPECT_EQ(registration.value("channel_code"), QString::fromLatin1(devserver::kValidChannelCode));
+  EXPECT_FALSE(registration.contains("invite_code"));
+}
+
+// Warnings the QML engine prints while a test runs.
+class QmlWarnings {
+ public:
+  QmlWarnings() {
+    active = this;
+    previous_ = qInstallMessageHandler(&QmlWarnings::handle);
+  }
+  ~QmlWarnings() {
+    qInstallMessageHandler(previous_);
+    active = nullptr;
+  }
+  QStringList lines() const {
+    QMutexLocker lock(&mutex_);
+    return lines_;
+  }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (active && type == QtWarningMsg) {
+      QMutexLocker lock(&active->mutex_);
+      active->lines_.append(message);
+    }
+    if (active && active->previous_) active->previous_(type, context, message);
+  }
+  static inline QmlWarnings* active = nullptr;
+  QtMessageHandler previous_ = nullptr;
+  mutable QMutex mutex_;
+  QStringList lines_;
+};
+
+TEST_F(SignUp, GoingBackFromTheLocationStepAndForwardAgainKeepsTheChosenPlace) {
+  start();
+  signUpByChannelCode();
+  goToStep3();
+  state<RegisterStep3State>("RegisterStep3Route")->pickDate(1990, 5, 17);
+  click(item("RegisterStep3Route", "forwardButton"));
+  click(dialogButton("confirmDialogConfirm"));
+  ASSERT_TRUE(waitForPage("RegisterStep4Route"));
+  auto* step4 = state<RegisterStep4State>("RegisterStep4Route");
+  type(item("RegisterStep4Route", "locationField"), QStringLiteral("Lon"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step4->suggestions().size() == 2; }, 5000));
+  settle();
+  click(item("RegisterStep4Route", "suggestion:0"));
+  ASSERT_TRUE(step4->hasLocation());
+  const auto dao = host->container()->read(supportDaoProvider);
+  // The choice is stored once made (the Previous below gives it no time).
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const auto rows = await(dao->get<NewUsersTableData>());
+    return rows.size() == 1 && rows.first().locationId == QStringLiteral("101");
+  }, 5000));
+
+  QmlWarnings warnings;
+  click(item("RegisterStep4Route", "previousButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep3Route"));
+  auto* step3 = state<RegisterStep3State>("RegisterStep3Route");
+  EXPECT_EQ(step3->dateOfBirth(), "1990-05-17") << "step 3 comes back as it was left";
+  click(item("RegisterStep3Route", "forwardButton"));
+  click(dialogButton("confirmDialogConfirm"));
+  ASSERT_TRUE(waitForPage("RegisterStep4Route"));
+  step4 = state<RegisterStep4State>("RegisterStep4Route");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step4->hasLocation(); }, 5000)) << "the chosen place is lost";
+  EXPECT_EQ(step4->searchText(), "London, England, United Kingdom");
+  EXPECT_FALSE(step4->suggestionsOpen());
+
+  // Back twice to the names and forward again: the date and the place stay.
+  click(item("RegisterStep4Route", "previousButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep3Route"));
+  click(item("RegisterStep3Route", "previousButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep2Route"));
+  click(item("RegisterStep2Route", "forwardButton"));
+  ASSERT_TRUE(waitForPage("RegisterStep3Route"));
+  step3 = state<RegisterStep3State>("RegisterStep3Route");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step3->dateOfBirth() == "1990-05-17"; }, 5000));
+  click(item("RegisterStep3Route", "forwardButton"));
+  click(dialogButton("confirmDialogConfirm"));
+  ASSERT_TRUE(waitForPage("RegisterStep4Route"));
+  step4 = state<RegisterStep4State>("RegisterStep4Route");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return step4->hasLocation(); }, 5000));
+  for (const QString& line : warnings.lines()) {
+    EXPECT_FALSE(line.contains("Unable to assign")) << line.toStdString();
+  }
+
+  click(item("RegisterStep4Route", "forwardButton"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return router().currentRouteNames().contains("AllRoute"); }, 10000))
+      << routeNames().toStdString();
+  EXPECT_EQ(server.requestLog().matching("POST", "/api/profiles").last().jsonObject().value("location_id").toInt(),
+            101);
+}
+
+TEST_F(SignUp, TheDatePickerOffersOnlyDatesThatExistAndStartsThirtyYearsBack) {
+  start();
+  signUpByChannelCode();
+  goToStep3();
+  auto* step3 = state<RegisterStep3State>("RegisterStep3Route");
+  const QDate today = todayOnClock();
+
+  click(item("RegisterStep3Route", "calendarButton"));
+  QQuickItem* day = waitForItem("pickerDay");
+  QQuickItem* month = waitForItem("pickerMonth");
+  QQuickItem* year = waitForItem("pickerYear");
+  ASSERT_TRUE(day && month && year);
+  const QDate start = today.addYears(-30);
+  EXPECT_EQ(year->property("displayText").toString(), QString::number(start.year()));
+  EXPECT_EQ(month->property("currentIndex").toInt(), start.month() - 1);
+  EXPECT_EQ(day->property("displayText").toString(), QString::number(start.day()));
+
+  // 31 January 2001, then February: the day list has 28 days and the choice
+  // moves to the 28th; OK keeps it.
+  chooseInPicker(year, 2001 - 1900);
+  chooseInPicker(month, 0);
+  chooseInPicker(day, 30);
+  EXPECT_EQ(day->property("count").toInt(), 31);
+  chooseInPicker(month, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return day->property("count").toInt() == 28; }, 2000));
+  EXPECT_EQ(day->property("displayText").toString(), "28");
+  // A leap year has the 29th.
+  chooseInPicker(year, 2004 - 1900);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return day->property("count").toInt() == 29; }, 2000));
+  chooseInPicker(year, 2001 - 1900);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return day->property("count").toInt() == 28; }, 2000));
+  click(waitForItem("pickerOk"));
+  EXPECT_EQ(step3->dateOfBirth(), "2001-02-28");
+  EXPECT_TRUE(step3->canContinue());
+
+  // It opens again on the chosen date; this year offers no month after this
+  // one, and this month no day after today.
+  click(item("RegisterStep3Route", "calendarButton"));
+  year = waitForItem("pickerYear");
+  EXPECT_EQ(year->property("displayText").toString(), "2001");
+  EXPECT_EQ(year->property("count").toInt(), today.year() - 1900 + 1);
+  chooseInPicker(year, today.year() - 1900);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return month->property("count").toInt() == today.month(); }, 2000));
+  chooseInPicker(month, today.month() - 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return day->property("count").toInt() == today.day(); }, 2000));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "ui/dashboard/shell_fixture.h"
 
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/dashboard_state.h"
 #include "shell/dashboard/nav_slots.h"
-#include "shell/event_provider.h"
+#include "env/event_provider.h"
 #include "core/db/sql_condition.h"
 #include "data/database/support_dao.h"
 

@@ -1,10 +1,14 @@
 #include "ui/dashboard/shell_fixture.h"
 
 #include "data/api/token_notifier.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/dashboard/dashboard_refresh.h"
 #include "shell/dashboard/dashboard_state.h"
 #include "shell/dashboard/nav_slots.h"
+#include "shell/routes/app_router.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -119,12 +123,52 @@ TEST_F(MenusUiTest, ScrollingHidesAndShowsTheBarExceptOnVideos) {
     EXPECT_EQ(topBarDecision(c.tab, c.notice), c.decision) << c.tab << " " << int(c.notice.kind) << " " << c.notice.offset;
   }
 
+  // A feed on the home tab: a real list, scrolled with the mouse wheel.
+  QTemporaryDir dir;
+  const QString feedPage = dir.filePath(QStringLiteral("FeedPage.qml"));
+  QFile file(feedPage);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("import QtQuick\nimport Quorvel\n"
+             "FeedListView {\n"
+             "  objectName: \"testFeed\"\n"
+             "  property string routeName\n"
+             "  property AppTheme theme\n"
+             "  model: 60\n"
+             "  delegate: Rectangle { width: 300; height: 100; color: index % 2 ? \"#EEEEEE\" : \"#CCCCCC\" }\n"
+             "}\n");
+  file.close();
+  router->setPageResolver([feedPage](const core::RouteDefinition& definition) {
+    return definition.name == QStringLiteral("AllRoute") ? QUrl::fromLocalFile(feedPage)
+                                                         : AppRouter::pageUrl(definition.page);
+  });
   openDashboard();
-  dash->scrolled(true, true, -1, 120);
-  settle();
-  EXPECT_FALSE(container->read(topBarVisibleProvider));
-  EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("topBar"))->height() == 0; })) << "the bar slides away";
-  // Selecting a slot brings it back.
+  QQuickItem* feed = find(QStringLiteral("testFeed"));
+  ASSERT_TRUE(shown(feed));
+  QQuickItem* bar = find(QStringLiteral("topBar"));
+  EXPECT_EQ(bar->findChild<QQuickItem*>(QStringLiteral("topBarContent"))->property("color").value<QColor>(),
+            QColor("#D5E4EB")) << "the app bar colour";
+  const auto settled = [&] { return !feed->property("moving").toBool(); };
+
+  wheel(feed, -2);
+  EXPECT_TRUE(waitUntil([&] { return !container->read(topBarVisibleProvider); })) << "reading further down";
+  EXPECT_TRUE(waitUntil([&] { return bar->height() == 0; })) << "the bar slides away";
+  ASSERT_TRUE(waitUntil(settled));
+  EXPECT_GT(feed->property("contentY").toDouble(), 0);
+
+  wheel(feed, 1);
+  EXPECT_TRUE(waitUntil([&] { return container->read(topBarVisibleProvider); })) << "one turn back up";
+  ASSERT_TRUE(waitUntil(settled));
+
+  wheel(feed, -2);
+  ASSERT_TRUE(waitUntil([&] { return !container->read(topBarVisibleProvider); }));
+  ASSERT_TRUE(waitUntil(settled));
+  // Back at the top without a turn of the wheel (the list set there): the offset shows the bar.
+  QMetaObject::invokeMethod(feed, "positionViewAtBeginning");
+  EXPECT_TRUE(waitUntil([&] { return container->read(topBarVisibleProvider); }));
+
+  // Selecting a slot brings the bar back; on the videos tab there is none to hide.
+  wheel(feed, -2);
+  ASSERT_TRUE(waitUntil([&] { return !container->read(topBarVisibleProvider); }));
   click(find(QStringLiteral("navSlot:videos")));
   EXPECT_TRUE(container->read(topBarVisibleProvider));
   dash->scrolled(true, true, -1, 120);
@@ -145,6 +189,17 @@ TEST_F(MenusUiTest, AMemberWithoutRightsSeesOnlyTheirChannelsAndHelp) {
   EXPECT_TRUE(waitForEvent(QStringLiteral("APP_MENU")));
   EXPECT_GE(features->count("refreshManagedChannels"), 2) << "the first load and the opening";
   EXPECT_GE(features->count("refreshJoinRequestCount"), 2);
+}
+
+TEST_F(MenusUiTest, ChannelListsThatLoadOverTimeShowTheirProgressUntilDone) {
+  features->channelLoadTime = std::chrono::seconds(1);
+  signIn(QStringLiteral("Ada"));
+  openDashboard();
+  openMenu("topBarAppMenuButton", "appMenu");
+  EXPECT_TRUE(rowShown("myChannelsLoading")) << "the first load is still running";
+  advance(std::chrono::seconds(1));
+  EXPECT_TRUE(waitUntil([&] { return !rowShown("myChannelsLoading"); }));
+  EXPECT_TRUE(rowShown("myChannelsSection"));
 }
 
 TEST_F(MenusUiTest, AddingAChannelReloadsTheChannelsOnlyWhenThePageReportsAJoin) {
@@ -220,6 +275,18 @@ TEST_F(MenusUiTest, HelpLinksOpenTheWebSite) {
   EXPECT_TRUE(waitForEvent(QStringLiteral("OPEN_FAQ")));
 }
 
+TEST_F(MenusUiTest, AHelpPageThatCannotBeOpenedSaysSo) {
+  signIn();
+  openDashboard(800);
+  launcher.canOpen = false;
+  openMenu("railAppMenuButton", "appMenu");
+  click(find(QStringLiteral("helpCenterRow")));
+  const QString general = localization->tr(QStringLiteral("3_1_error_general_helptext"));
+  ASSERT_FALSE(general.isEmpty());
+  EXPECT_EQ(scope->snackBars()->message(), general + QStringLiteral(" https://site.example/support/faq"));
+  EXPECT_TRUE(scope->snackBars()->showing());
+}
+
 TEST_F(MenusUiTest, TheSettingsMenuHasFourRowsAndSignOutAsksFirst) {
   signIn();
   wait(container->notifier(tokenProvider).setToken(QStringLiteral("token-1")));
@@ -281,13 +348,21 @@ TEST_F(MenusUiTest, SettingsRowsOpenProfileInvitesAndLanguage) {
   click(find(QStringLiteral("languageRow")));
   ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("languageSheet"))); }));
   EXPECT_EQ(scope->sheets()->openCount(), 1);
-  QTest::qWait(400);  // the sheet slides in
-  settle();
+  // The settings menu has slid out of the way.
+  ASSERT_TRUE(waitUntil([&] { return !find<QObject>(QStringLiteral("settingsMenu"))->property("visible").toBool(); }));
   click(find(QStringLiteral("language:fr")));
   EXPECT_EQ(localization->current(), QStringLiteral("fr"));
   EXPECT_TRUE(waitUntil([&] { return scope->sheets()->openCount() == 0; })) << "the choice closes the sheet";
   EXPECT_TRUE(waitForEvent(QStringLiteral(" SELECT_LANGUAGE")));
   EXPECT_EQ(text("topBarTitle"), QStringLiteral("Accueil")) << "the texts follow the new language";
+  EXPECT_EQ(find(QStringLiteral("navSlot:home"))->findChild<QQuickItem*>(QStringLiteral("slotLabel"))->property("text"),
+            QStringLiteral("Accueil"));
+  openMenu("topBarAppMenuButton", "appMenu");
+  EXPECT_EQ(text("versionLine"), QString::fromUtf8("Version de l’application 1.1.9"));
+  // The rail of a wide window too.
+  resize(QSize(800, 800));
+  EXPECT_EQ(find(QStringLiteral("railSlot:home"))->findChild<QQuickItem*>(QStringLiteral("slotLabel"))->property("text"),
+            QStringLiteral("Accueil"));
 }
 
 TEST_F(MenusUiTest, TheWelcomeDialogBoxFollowsTheWindowWidth) {

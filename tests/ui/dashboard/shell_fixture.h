@@ -9,14 +9,16 @@
 #include "data/database/drift_database_provider.h"
 #include "devserver/dev_server.h"
 #include "devserver/shell_routes.h"
-#include "shell/app_config.h"
+#include "env/app_config.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/router_route_navigator.h"
+#include "shell/routes/app_router.h"
 #include "shell/dashboard/shell_scope.h"
 #include "shell/dashboard/tab_route_observer.h"
-#include "shell/localization.h"
-#include "shell/routes/router_provider.h"
-#include "shell/shell_providers.h"
+#include "env/localization.h"
+#include "env/navigation/router_provider.h"
+#include "shell/routes/app_router.h"
+#include "env/device_providers.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -27,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,8 +43,8 @@ class RecordingFeatures final : public DashboardFeatures {
  public:
   QCoro::Task<void> refreshNotifications() override { return record("refreshNotifications"); }
   QCoro::Task<void> refreshJoinRequestCount() override { return record("refreshJoinRequestCount"); }
-  QCoro::Task<void> refreshManagedChannels() override { return record("refreshManagedChannels"); }
-  QCoro::Task<void> refreshMyChannels() override { return record("refreshMyChannels"); }
+  QCoro::Task<void> refreshManagedChannels() override { return recordLoad("refreshManagedChannels"); }
+  QCoro::Task<void> refreshMyChannels() override { return recordLoad("refreshMyChannels"); }
   QCoro::Task<void> refreshVideosAvailable() override { return record("refreshVideosAvailable"); }
   QCoro::Task<void> syncMessengerThreads() override { return record("syncMessengerThreads"); }
   QCoro::Task<void> reconnectRealtime() override { return record("reconnectRealtime"); }
@@ -49,11 +52,17 @@ class RecordingFeatures final : public DashboardFeatures {
 
   int count(const QString& call) const { return int(calls.count(call)); }
   QStringList calls;
+  // How long a channel list load takes on the clock (none: it ends at once).
+  std::chrono::milliseconds channelLoadTime{0};
 
  private:
   QCoro::Task<void> record(const char* call) {
     calls << QString::fromLatin1(call);
     co_return;
+  }
+  QCoro::Task<void> recordLoad(const char* call) {
+    calls << QString::fromLatin1(call);
+    if (channelLoadTime.count() > 0) co_await core::sleep(channelLoadTime);
   }
 };
 
@@ -102,7 +111,7 @@ class ShellFixture : public ::testing::Test {
     localization = std::make_unique<Localization>();
     localization->start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
     localization->setLocale(QStringLiteral("en-US"));
-    router = container->read(routerProvider);
+    router = appRouter(*container);
     router->addObserver(std::make_shared<TabRouteObserver>(*container));
     scope = std::make_unique<ShellScope>(*container, *router, *localization, launcher, links);
   }
@@ -228,6 +237,20 @@ class ShellFixture : public ::testing::Test {
     settle();
   }
 
+  // Turns the mouse wheel over an item by `notches` (below 0: towards the
+  // member, scrolling the content further down).
+  void wheel(QQuickItem* item, int notches) {
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent event(centre, window_->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Scroll areas measure the wheel's speed from the events' times.
+    wheelTime_ += 1000;
+    event.setTimestamp(wheelTime_);
+    QCoreApplication::sendEvent(window_.get(), &event);
+    settle();
+  }
+
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window_.get(), key, modifiers);
     settle();
@@ -273,6 +296,7 @@ class ShellFixture : public ::testing::Test {
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickWindow> window_;
   std::unique_ptr<QQuickItem> root_;
+  ulong wheelTime_ = 0;
 };
 
 }  // namespace quorvel::testing

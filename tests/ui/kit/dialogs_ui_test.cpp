@@ -1,5 +1,5 @@
 #include "kit_scene.h"
-#include "shell/kit/dialog_controller.h"
+#include "kit/dialog_controller.h"
 
 using quorvel::DialogController;
 using quorvel::DialogState;

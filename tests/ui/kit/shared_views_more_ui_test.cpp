@@ -1,7 +1,7 @@
 #include "core/router/stack_router.h"
 #include "kit_scene.h"
 #include "shell/routes/app_route_table.h"
-#include "shell/routes/app_routes.h"
+#include "env/navigation/app_routes.h"
 #include "support/task_result.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "core/async/fake_clock.h"
 #include "kit_scene.h"
-#include "shell/kit/link_opener.h"
-#include "shell/kit/url_launcher.h"
+#include "kit/link_opener.h"
+#include "kit/url_launcher.h"
 
 #include <QImage>
 

@@ -1,10 +1,10 @@
 #include "core/async/fake_clock.h"
 #include "kit_scene.h"
-#include "shell/kit/bottom_sheet_controller.h"
-#include "shell/kit/clipboard_action.h"
-#include "shell/kit/language_sheet_state.h"
-#include "shell/kit/snack_bar_controller.h"
-#include "shell/localization.h"
+#include "kit/bottom_sheet_controller.h"
+#include "kit/clipboard_action.h"
+#include "kit/language_sheet_state.h"
+#include "kit/snack_bar_controller.h"
+#include "env/localization.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "core/async/fake_clock.h"
 #include "kit_scene.h"
-#include "shell/kit/snack_bar_controller.h"
+#include "kit/snack_bar_controller.h"
 
 using namespace std::chrono_literals;
 using quorvel::SnackBarController;

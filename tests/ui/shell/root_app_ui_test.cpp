@@ -2,11 +2,14 @@
 #include "shell/root_app_state.h"
 #include "shell/routes/app_route_table.h"
 #include "shell/routes/app_router.h"
-#include "shell/routes/app_routes.h"
-#include "shell/shell_providers.h"
-#include "shell/theme/app_theme.h"
+#include "env/navigation/app_routes.h"
+#include "env/device_providers.h"
+#include "env/platform_appearance.h"
+#include "kit/theme/app_theme.h"
 #include "ui/kit/kit_scene.h"
 #include "support/task_result.h"
+
+#include <QTest>
 
 using namespace quorvel;
 
@@ -24,12 +27,25 @@ class RootAppUiTest : public ::testing::Test {
         std::vector<core::Override>{secureStorageProvider.overrideWith(
             [s](const core::Ref&) -> std::shared_ptr<core::SecureStorage> { return s; })});
     quorvel::testing::resultOf(container->future(appThemeModeProvider));
+    desktopAppearance(false);
     theme = std::make_unique<AppTheme>(*container, darkModeEnabled);
-    theme->setSystemDark(false);
     router.setPageResolver([](const core::RouteDefinition& definition) { return AppRouter::pageUrl(definition.page); });
     ASSERT_TRUE(quorvel::testing::resultOf(router.start()));
     scene.context()->setContextProperty("rootState", &state);
     scene.load("RootApp { appState: rootState }");
+  }
+
+  void TearDown() override {
+    qunsetenv("GTK_THEME");
+    PlatformAppearance::instance().refresh();
+  }
+
+  // The desktop turns dark or light: GTK_THEME changes and the appearance is
+  // read again (as when the desktop's portal reports a change).
+  static void desktopAppearance(bool dark) {
+    qputenv("GTK_THEME", dark ? "Adwaita:dark" : "Adwaita");
+    PlatformAppearance::instance().refresh();
+    ASSERT_EQ(PlatformAppearance::instance().dark(), dark);
   }
 
   void openDatabase() {
@@ -78,6 +94,42 @@ TEST_F(RootAppUiTest, APlaceholderUntilTheDatabaseIsOpenThenTheRoutedShell) {
   EXPECT_EQ(KitScene::findIn<QQuickItem>(profile, "placeholderTitle")->property("text").toString(), "ProfileViewRoute");
 }
 
+// A page whose feature is not built yet is no dead end: its back button, the
+// back keys and the mouse's back button leave it.
+TEST_F(RootAppUiTest, APlaceholderPageCanBeLeftEveryWay) {
+  start(std::nullopt, true);
+  openDatabase();
+  struct Case {
+    const char* how;
+    std::function<void(QQuickItem* page)> back;
+  };
+  const Case cases[] = {
+      {"the back button", [&](QQuickItem* page) { scene.click(KitScene::findIn<QQuickItem>(page, "headerBackButton")); }},
+      {"Escape", [&](QQuickItem*) { scene.key(Qt::Key_Escape); }},
+      {"Alt+Left", [&](QQuickItem*) { scene.key(Qt::Key_Left, Qt::AltModifier); }},
+      {"the mouse's back button", [&](QQuickItem* page) {
+         QTest::mouseClick(&scene.window(), Qt::BackButton, Qt::NoModifier, scene.centreOf(page));
+         scene.settle();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    for (const char* route : {"PrayersRoute", "ProfileRoute", "NotificationsRoute"}) {
+      SCOPED_TRACE(route);
+      ASSERT_TRUE(quorvel::testing::resultOf(router.push(core::RouteValue{.name = QString::fromLatin1(route)})));
+      scene.settle();
+      auto* page = scene.find((QByteArray("placeholder:") + route).constData());
+      ASSERT_NE(page, nullptr);
+      ASSERT_TRUE(page->isVisible());
+      EXPECT_TRUE(KitScene::shown(KitScene::findIn<QQuickItem>(page, "placeholderBackButton")));
+      c.back(page);
+      EXPECT_EQ(router.currentRouteName(), QStringLiteral("LandingRoute"));
+    }
+  }
+  // The bottom page of the stack has nowhere to go back to.
+  EXPECT_FALSE(router.canLeave(router.top()));
+}
+
 TEST_F(RootAppUiTest, TheStoredThemeShowsAndAChangeTakesEffectAtOnce) {
   start(QStringLiteral("dark"), true);
   openDatabase();
@@ -90,8 +142,26 @@ TEST_F(RootAppUiTest, TheStoredThemeShowsAndAChangeTakesEffectAtOnce) {
 
 TEST_F(RootAppUiTest, WithDarkModeOffAStoredDarkModeHasNoEffect) {
   start(QStringLiteral("dark"), false);
-  theme->setSystemDark(true);
+  desktopAppearance(true);
   openDatabase();
+  EXPECT_EQ(background(), QColor("#D5E4EB"));
+}
+
+TEST_F(RootAppUiTest, TheSystemModeFollowsTheDesktopWhileRunning) {
+  start(std::nullopt, true);
+  openDatabase();
+  EXPECT_EQ(background(), QColor("#D5E4EB"));
+  desktopAppearance(true);
+  scene.settle();
+  EXPECT_EQ(background(), QColor("#111415")) << "the window frame's source, followed live";
+  desktopAppearance(false);
+  scene.settle();
+  EXPECT_EQ(background(), QColor("#D5E4EB"));
+
+  // A chosen mode stays whatever the desktop says.
+  quorvel::testing::resultOf(container->notifier(appThemeModeProvider).setThemeMode(AppThemeMode::light));
+  desktopAppearance(true);
+  scene.settle();
   EXPECT_EQ(background(), QColor("#D5E4EB"));
 }
 

@@ -3,7 +3,7 @@
 #include "core/http/request_error.h"
 #include "data/api/api_client.h"
 #include "devserver/scripted_answer.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/status/status_layout.h"
 
 using namespace quorvel;

@@ -1,5 +1,8 @@
 #include "features/account/registration_age.h"
 
+#include "core/async/fake_clock.h"
+#include "features/account/register_step3_state.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -29,6 +32,30 @@ TEST(RegistrationAge, WholeYearsCountOnlyOnceTheBirthdayIsReached) {
   }
   EXPECT_GE(computeAge(QDate(2012, 6, 15), QDate(2025, 6, 15)), kMinimumRegistrationAge);
   EXPECT_LT(computeAge(QDate(2012, 6, 16), QDate(2025, 6, 15)), kMinimumRegistrationAge);
+}
+
+// The age and the date picker's today follow the application's clock, so
+// that a changed date (a test's, a device's) is the one they use.
+TEST(RegistrationAge, TodayIsTheDateOfTheApplicationsClock) {
+  core::FakeClock clock(QDateTime(QDate(2031, 3, 1), QTime(12, 0)));
+  core::ScopedClockOverride useClock(clock);
+  EXPECT_EQ(todayOnClock(), QDate(2031, 3, 1));
+  EXPECT_EQ(computeAge(QDate(2018, 3, 1)), 13);
+  EXPECT_EQ(computeAge(QDate(2018, 3, 2)), 12);
+
+  RegisterStep3State step3;
+  EXPECT_EQ(step3.pickerLastDate(), QDate(2031, 3, 1));
+  EXPECT_EQ(step3.pickerInitialDate(), QDate(2001, 3, 1)) << "thirty years back while nothing is chosen";
+  step3.pickDate(2018, 3, 1);
+  EXPECT_EQ(step3.age(), 13);
+  step3.pickDate(2031, 3, 2);
+  EXPECT_EQ(step3.dateOfBirth(), "2018-03-01") << "a date after today is not taken";
+  EXPECT_EQ(step3.pickerInitialDate(), QDate(2018, 3, 1));
+
+  clock.setNow(QDateTime(QDate(2031, 3, 2), QTime(12, 0)));
+  EXPECT_EQ(step3.pickerLastDate(), QDate(2031, 3, 2));
+  step3.pickDate(2018, 3, 2);
+  EXPECT_EQ(step3.age(), 13);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A dialog or sheet controller destroyed with a view open (its window went
 // away) wakes whoever waits for that view, with core::Cancelled.
 #include "core/async/signal_wait.h"
-#include "shell/kit/bottom_sheet_controller.h"
-#include "shell/kit/dialog_controller.h"
+#include "kit/bottom_sheet_controller.h"
+#include "kit/dialog_controller.h"
 
 #include <gtest/gtest.h>
 

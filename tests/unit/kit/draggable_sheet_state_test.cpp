@@ -1,5 +1,5 @@
 #include "core/async/fake_clock.h"
-#include "shell/kit/draggable_sheet_state.h"
+#include "kit/draggable_sheet_state.h"
 
 #include <gtest/gtest.h>
 

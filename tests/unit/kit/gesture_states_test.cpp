@@ -1,6 +1,6 @@
 #include "core/async/fake_clock.h"
-#include "shell/kit/swipe_down_dismiss_state.h"
-#include "shell/kit/swipe_right_state.h"
+#include "kit/swipe_down_dismiss_state.h"
+#include "kit/swipe_right_state.h"
 
 #include <gtest/gtest.h>
 

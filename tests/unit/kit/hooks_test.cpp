@@ -1,12 +1,14 @@
 #include "core/async/fake_clock.h"
 #include "core/providers/providers.h"
-#include "shell/kit/connectivity_restored.h"
-#include "shell/kit/list_effect.h"
-#include "shell/kit/provider_data_listener.h"
+#include "kit/connectivity_restored.h"
+#include "kit/list_effect.h"
+#include "kit/paging_controller.h"
+#include "kit/provider_data_listener.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPromise>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -149,6 +151,58 @@ TEST(ProviderDataListener, DataHeldAtStartArrivesOnceFromTheEventLoop) {
   }
   QCoreApplication::processEvents();
   EXPECT_TRUE(late.isEmpty());
+}
+
+using Paging = quorvel::PagingController<int, QString>;
+
+// A page's listener belongs to the page: once the page (and its controller)
+// is gone, a fetch that ends later must not call it.
+TEST(PagingController, AFetchEndingAfterItsPageWasDeletedCallsNoOne) {
+  QPromise<void> lateAnswer;
+  QPromise<void> survivorAnswer;
+  lateAnswer.start();
+  survivorAnswer.start();
+  const auto pages = [](QPromise<void>& answer) {
+    return [&answer](const int& key) -> QCoro::Task<QList<QString>> {
+      co_await answer.future();
+      co_return QList<QString>{QStringLiteral("item %1").arg(key)};
+    };
+  };
+  const auto firstPage = [](const Paging::State& state) -> std::optional<int> {
+    return state.pages.isEmpty() ? std::optional<int>(1) : std::nullopt;
+  };
+
+  struct Page {
+    int notices = 0;
+  };
+  auto deletedPage = std::make_unique<Page>();
+  auto deleted = std::make_unique<Paging>(firstPage, pages(lateAnswer));
+  int callsAfterDeletion = 0;
+  bool deletedGone = false;
+  deleted->setListener([page = deletedPage.get(), &callsAfterDeletion, &deletedGone] {
+    if (deletedGone) {
+      ++callsAfterDeletion;
+      return;
+    }
+    ++page->notices;
+  });
+  deleted->fetchNextPage();
+  EXPECT_EQ(deletedPage->notices, 1) << "loading";
+
+  Paging survivor(firstPage, pages(survivorAnswer));
+  QStringList shown;
+  survivor.setListener([&] { shown = survivor.state().items(); });
+  survivor.fetchNextPage();
+
+  deleted.reset();
+  deletedPage.reset();
+  deletedGone = true;
+  lateAnswer.finish();
+  survivorAnswer.finish();
+  // The survivor's page ends after the deleted one's.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+  EXPECT_EQ(shown, QStringList{"item 1"});
+  EXPECT_EQ(callsAfterDeletion, 0);
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include "devserver/dev_server.h"
 #include "devserver/http_request.h"
 #include "devserver/http_response.h"
-#include "shell/app_config.h"
-#include "shell/kit/language_sheet_state.h"
-#include "shell/localization.h"
-#include "shell/shell_providers.h"
+#include "env/app_config.h"
+#include "kit/language_sheet_state.h"
+#include "env/localization.h"
+#include "env/device_providers.h"
 
 #include <QSettings>
 #include <QTest>

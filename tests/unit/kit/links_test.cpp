@@ -1,6 +1,6 @@
-#include "shell/kit/external_links.h"
-#include "shell/kit/link_detector.h"
-#include "shell/kit/link_launch_error.h"
+#include "kit/external_links.h"
+#include "kit/link_detector.h"
+#include "kit/link_launch_error.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,15 @@ TEST(ExternalLinks, OnlyHttpsHttpAndMailtoAreSafe) {
       {"file:///etc/passwd", false},     {"javascript:alert(1)", false}, {"data:text/html,hi", false},
       {"ftp://example.com", false},      {"smb://host/share", false},   {"example.com", false},
       {"custom-app://do?x=1", false},    {"https://", false},            {"mailto:", false},
+      // User info makes an address read as another site than the one it opens.
+      {"https://www.quorvel.app@evil.example/login", false},
+      {"https://user:password@host/", false},
+      {"http://@host/", false},
+      {"https://host/path@x", true},
+      // Only the usual fields of a message.
+      {"mailto:a@b.c?attach=/home/user/.ssh/id_rsa", false},
+      {"mailto:a@b.c?subject=Hi&ATTACHMENT=x", false},
+      {"mailto:a@b.c?to=d@e.f&cc=g@h.i&bcc=j@k.l&subject=Hi&body=Hello", true},
   };
   for (const auto& [address, safe] : cases) {
     SCOPED_TRACE(address);

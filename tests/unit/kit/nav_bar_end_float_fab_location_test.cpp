@@ -1,4 +1,4 @@
-#include "shell/kit/nav_bar_end_float_fab_location.h"
+#include "kit/nav_bar_end_float_fab_location.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/async/fake_clock.h"
-#include "shell/kit/relative_time_label.h"
+#include "kit/relative_time_label.h"
 
 #include <gtest/gtest.h>
 

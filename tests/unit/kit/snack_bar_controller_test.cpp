@@ -1,5 +1,5 @@
 #include "core/async/fake_clock.h"
-#include "shell/kit/snack_bar_controller.h"
+#include "kit/snack_bar_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shell/kit/see_more_text.h"
-#include "shell/kit/user_initials.h"
+#include "kit/see_more_text.h"
+#include "kit/user_initials.h"
 
 #include <gtest/gtest.h>
 

@@ -87,6 +87,7 @@ class RecordingObserver final : public NavigatorObserver {
   void didPush(const RouteNode& r, const RouteNode*) override { lines << "push " + r.name(); }
   void didPop(const RouteNode& r, const RouteNode*) override { lines << "pop " + r.name(); }
   void didRemove(const RouteNode& r) override { lines << "remove " + r.name(); }
+  void didReplace(const RouteNode& r, const RouteNode& old) override { lines << "replace " + old.name() + " -> " + r.name(); }
   void didChangeTab(const RouteNode& r, const RouteNode* p) override {
     lines << "tab " + (p ? p->name() : QString()) + " -> " + r.name();
   }
@@ -176,6 +177,10 @@ TEST(StackRouter, BuildsTabRoutersAndSwitchesTabsOfTheShownOne) {
   ASSERT_EQ(home->children().size(), 2);
   // The optional-argument tab was built with its defaults.
   EXPECT_EQ(home->children().at(1)->argsText(), "OtherArgs{count: 0}");
+  // A back action leaves the tab router's page, never one of its tabs.
+  EXPECT_TRUE(router.canLeave(home));
+  EXPECT_FALSE(router.canLeave(home->activeChild()));
+  EXPECT_FALSE(router.canLeave(router.stack().first()));
 
   // A route that is a tab of the shown tab router switches tabs, it pushes nothing.
   ASSERT_TRUE(run(router.push(route("LeftRoute"))));
@@ -338,7 +343,7 @@ TEST(StackRouter, ReplaceSwapsOnlyTheTopRouteAndKeepsTheOnesBelow) {
   ASSERT_TRUE(run(router.replace(route("DetailRoute", ScreenArgs{.id = "r"}))));
   EXPECT_EQ(router.describe(), (QStringList{"StartRoute", "DetailRoute"}));
   EXPECT_EQ(router.stack().first(), start) << "the route below is kept, not rebuilt";
-  EXPECT_TRUE(observer->lines.contains("remove ExtraRoute"));
+  EXPECT_TRUE(observer->lines.contains("replace ExtraRoute -> DetailRoute"));
   EXPECT_EQ(changes, 1);
   EXPECT_TRUE(router.pop());
   EXPECT_EQ(router.describe(), QStringList{"StartRoute"}) << "back does not return to the replaced route";

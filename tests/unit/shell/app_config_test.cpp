@@ -1,4 +1,4 @@
-#include "shell/app_config.h"
+#include "env/app_config.h"
 
 #include <gtest/gtest.h>
 

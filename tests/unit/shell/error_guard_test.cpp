@@ -1,6 +1,8 @@
-#include "shell/app_config.h"
-#include "shell/crash_reporting.h"
-#include "shell/error_guard.h"
+#include "core/async/background_errors.h"
+#include "core/async/unawaited.h"
+#include "env/app_config.h"
+#include "env/crash_reporting.h"
+#include "env/error_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -113,4 +115,34 @@ TEST(ErrorGuard, BeforeSendDropsOnlyClosedConnections) {
 
   core::CrashEvent message;  // an event without an error passes unchanged
   EXPECT_TRUE(sentryBeforeSend(message).has_value());
+}
+
+namespace {
+QCoro::Task<void> failingWork(const char* text) {
+  throw std::runtime_error(text);
+  co_return;
+}
+}  // namespace
+
+// Failures of work nobody awaits reach crash reporting when it is on; the one
+// log line stays in every case, and a closed connection is dropped.
+TEST(ErrorGuard, BackgroundFailuresGoThroughTheGuard) {
+  Routing routing;
+  QStringList logged;
+  const core::LogSink previous = core::setLogSink([&](const QString& line) { logged << line; });
+  installBackgroundErrorHook();
+
+  configure("SENTRY_ENABLED=false");
+  core::unawaited(failingWork("quiet"), QStringLiteral("Sync: "));
+  EXPECT_TRUE(routing.reported.isEmpty());
+
+  configure("SENTRY_ENABLED=true");
+  core::unawaited(failingWork("loud"), QStringLiteral("Sync: "));
+  core::unawaited(failingWork(kClosed), QStringLiteral("Sync: "));
+  EXPECT_EQ(routing.reported, QStringList{"loud"});
+  EXPECT_TRUE(routing.printed.isEmpty()) << "background failures are not printed as unhandled";
+  EXPECT_EQ(logged, (QStringList{"Sync: quiet", "Sync: loud"}));
+
+  core::setBackgroundErrorHandler(nullptr);
+  core::setLogSink(previous);
 }

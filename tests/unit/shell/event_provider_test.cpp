@@ -1,5 +1,5 @@
 #include "core/providers/providers.h"
-#include "shell/event_provider.h"
+#include "env/event_provider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/log/log.h"
 #include "core/providers/providers.h"
-#include "shell/app_state_providers.h"
+#include "env/app_state_providers.h"
 #include "shell/provider_logging.h"
 
 #include <QCoreApplication>

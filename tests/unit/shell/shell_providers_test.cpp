@@ -1,7 +1,7 @@
 #include "core/async/fake_clock.h"
 #include "core/storage/memory_secure_storage.h"
-#include "shell/app_state_providers.h"
-#include "shell/shell_providers.h"
+#include "env/app_state_providers.h"
+#include "env/device_providers.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

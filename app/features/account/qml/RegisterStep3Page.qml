@@ -40,13 +40,13 @@ RegisterStepFrame {
         rightPadding: 48
         MouseArea {
             anchors.fill: parent
-            onClicked: picker.openAt(state.pickerInitialDate)
+            onClicked: picker.openAt(state.pickerStart, state.pickerLast)
         }
         ToolButton {
             objectName: "calendarButton"
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             text: "\uD83D\uDCC5"
-            onClicked: picker.openAt(state.pickerInitialDate)
+            onClicked: picker.openAt(state.pickerStart, state.pickerLast)
         }
     }
     Text {
@@ -60,8 +60,7 @@ RegisterStepFrame {
 
     DateOfBirthPicker {
         id: picker
-        firstDate: state.pickerFirstDate
-        lastDate: state.pickerLastDate
+        firstYear: state.pickerFirstYear
         texts: state.texts
         onPicked: (year, month, day) => state.pickDate(year, month, day)
     }

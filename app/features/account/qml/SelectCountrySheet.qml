@@ -37,6 +37,9 @@ Item {
         modal: true
         readonly property bool wide: parent ? parent.width > 600 : false
         width: parent ? parent.width : 0
+        // Follows its content as it lays out (a popup otherwise keeps the
+        // height it had when it opened), never taller than the window.
+        height: Math.min(implicitHeight, parent ? parent.height : implicitHeight)
         y: parent ? parent.height - height : 0
         padding: 0
         closePolicy: Popup.CloseOnPressOutside

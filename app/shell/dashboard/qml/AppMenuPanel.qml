@@ -57,15 +57,15 @@ Drawer {
                 Column {
                     id: moderation
                     width: parent.width
-                    Text {
+                    StyledText {
                         objectName: "moderationTitle"
+                        textStyle: TypeScale.titleSmall
                         leftPadding: 16
                         topPadding: 12
                         bottomPadding: 4
                         text: menu.labelOf("4_3_home_app_menu_appMenu_moderation_menuTitle")
                         color: menu.theme ? menu.theme.primary : "#00677F"
-                        font.pixelSize: 14
-                        font.bold: true
+                        weight: Font.Bold
                     }
                     DashboardMenuRow {
                         objectName: "joinRequestsRow"
@@ -100,17 +100,39 @@ Drawer {
             }
 
             Column {
+                objectName: "managedChannelsSection"
+                visible: menu.dash !== null && menu.dash.showManagedChannels
+                width: parent.width
+                BusyIndicator {
+                    visible: menu.dash !== null && menu.dash.managedChannelsLoading
+                    running: visible
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: visible ? 40 : 0
+                }
+                Repeater {
+                    model: menu.dash !== null ? menu.dash.managedChannels : []
+                    delegate: AppMenuChannelRow {
+                        objectName: "managedChannelRow"
+                        channel: modelData
+                        theme: menu.theme
+                        onClicked: menu.act(() => menu.dash.openChannel(modelData.id))
+                    }
+                }
+                Rectangle { width: parent.width; height: 1; color: menu.theme ? menu.theme.outline : "#C0C8CC" }
+            }
+
+            Column {
                 objectName: "myChannelsSection"
                 visible: menu.dash !== null && menu.dash.signedIn
                 width: parent.width
-                Text {
+                StyledText {
+                    textStyle: TypeScale.titleSmall
                     leftPadding: 16
                     topPadding: 12
                     bottomPadding: 4
                     text: menu.labelOf("4_3_home_app_menu_appMenu_my_channels_menuTitle")
                     color: menu.theme ? menu.theme.primary : "#00677F"
-                    font.pixelSize: 14
-                    font.bold: true
+                    weight: Font.Bold
                 }
                 DashboardMenuRow {
                     objectName: "addChannelRow"
@@ -126,17 +148,26 @@ Drawer {
                     anchors.horizontalCenter: parent.horizontalCenter
                     height: visible ? 40 : 0
                 }
+                Repeater {
+                    model: menu.dash !== null ? menu.dash.myChannels : []
+                    delegate: AppMenuChannelRow {
+                        objectName: "myChannelRow"
+                        channel: modelData
+                        theme: menu.theme
+                        onClicked: menu.act(() => menu.dash.openChannel(modelData.id))
+                    }
+                }
                 Rectangle { width: parent.width; height: 1; color: menu.theme ? menu.theme.outline : "#C0C8CC" }
             }
 
-            Text {
+            StyledText {
                 objectName: "helpHeader"
+                textStyle: TypeScale.titleSmall
                 leftPadding: 16
                 topPadding: 12
                 bottomPadding: 4
                 text: menu.labelOf("4_3_home_app_menu_appMenu_help_label")
                 color: menu.theme ? menu.theme.onSurfaceVariant : "#40484C"
-                font.pixelSize: 14
             }
             DashboardMenuRow {
                 objectName: "welcomeRow"
@@ -166,13 +197,13 @@ Drawer {
                 theme: menu.theme
                 onClicked: menu.act(() => menu.dash.openPrivacyPolicy())
             }
-            Text {
+            StyledText {
                 objectName: "versionLine"
+                textStyle: TypeScale.bodySmall
                 leftPadding: 16
                 topPadding: 12
                 text: menu.dash ? menu.dash.versionLabel : ""
                 color: menu.theme ? menu.theme.onSurfaceVariant : "#40484C"
-                font.pixelSize: 12
             }
         }
     }

@@ -51,13 +51,13 @@ Item {
         color: "#BA1A1A"
         x: parent.width / 2 + button.iconSize / 2 - 8
         y: parent.height / 2 - button.iconSize / 2 - 4
-        Text {
+        StyledText {
             id: badgeText
             objectName: "badgeText"
+            textStyle: TypeScale.labelSmall
             anchors.centerIn: parent
             text: button.badge
             color: "white"
-            font.pixelSize: 11
         }
     }
 

@@ -23,8 +23,9 @@ Item {
         size: 22
         color: row.theme ? row.theme.onSurfaceVariant : "#40484C"
     }
-    Text {
+    StyledText {
         objectName: "rowTitle"
+        textStyle: TypeScale.labelLarge
         anchors.left: parent.left
         anchors.leftMargin: 54
         anchors.right: countText.left
@@ -32,19 +33,17 @@ Item {
         text: row.title
         elide: Text.ElideRight
         color: row.theme ? row.theme.onSurface : "#191C1D"
-        font.family: row.theme ? row.theme.fontFamily : ""
-        font.pixelSize: 15
     }
-    Text {
+    StyledText {
         id: countText
         objectName: "rowCount"
+        textStyle: TypeScale.bodyMedium
         visible: row.count !== ""
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         text: row.count
         color: row.theme ? row.theme.onSurfaceVariant : "#40484C"
-        font.pixelSize: 14
     }
     MouseArea {
         anchors.fill: parent

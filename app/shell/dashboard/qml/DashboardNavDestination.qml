@@ -43,16 +43,15 @@ Item {
         color: destination.tint
     }
 
-    Text {
+    StyledText {
         objectName: "slotLabel"
+        textStyle: TypeScale.labelMedium
         visible: destination.selected
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: icon.bottom
         anchors.topMargin: 6
         text: destination.slot.label || ""
         color: destination.tint
-        font.family: destination.theme ? destination.theme.fontFamily : ""
-        font.pixelSize: 12
     }
 
     MouseArea {

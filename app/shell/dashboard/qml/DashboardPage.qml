@@ -96,7 +96,8 @@ Rectangle {
             }
         }
 
-        Item {
+        // The scroll notices of the active tab's feeds hide and show the top bar.
+        ScrollNotificationListener {
             id: tabArea
             objectName: "tabArea"
             anchors.left: parent.left
@@ -104,6 +105,10 @@ Rectangle {
             anchors.top: topBar.bottom
             anchors.bottom: parent.bottom
             clip: true
+            onScrollNotice: (userScroll, vertical, direction, offset) => {
+                if (page.dash)
+                    page.dash.scrolled(userScroll, vertical, direction, offset)
+            }
 
             Repeater {
                 model: page.tabsNode ? page.tabsNode.children : []

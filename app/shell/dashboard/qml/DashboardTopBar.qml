@@ -43,11 +43,12 @@ Item {
 
     Rectangle {
         id: content
+        objectName: "topBarContent"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 56
-        color: bar.theme ? bar.theme.surface : "#F8FAFB"
+        color: bar.theme ? bar.theme.appBarBackground : "#D5E4EB"
 
         Row {
             id: leading
@@ -66,8 +67,9 @@ Item {
             }
         }
 
-        Text {
+        StyledText {
             objectName: "topBarTitle"
+            textStyle: TypeScale.titleLarge
             anchors.left: leading.right
             anchors.leftMargin: 12
             anchors.right: actions.left
@@ -75,8 +77,6 @@ Item {
             text: bar.dash ? bar.labelOf(bar.dash.topBarTitleKey) : ""
             elide: Text.ElideRight
             color: bar.foreground
-            font.family: bar.theme ? bar.theme.fontFamily : ""
-            font.pixelSize: 22
         }
 
         Row {

@@ -92,14 +92,13 @@ Rectangle {
             width: fab.labelBoxWidth
             height: labelText.implicitHeight
             clip: true
-            Text {
+            StyledText {
                 id: labelText
                 objectName: "expandingActionButtonLabel"
+                textStyle: TypeScale.labelLarge
                 text: fab.label
                 wrapMode: Text.NoWrap
                 color: fab.foreground
-                font.family: fab.theme ? fab.theme.fontFamily : ""
-                font.pixelSize: 14
             }
         }
     }

@@ -51,14 +51,13 @@ Drawer {
             fontSize: 76
             name: menu.dash ? menu.dash.profileName : ""
         }
-        Text {
+        StyledText {
             objectName: "settingsMenuName"
+            textStyle: TypeScale.titleLarge
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: menu.dash ? menu.dash.profileName : ""
             color: menu.theme ? menu.theme.onSurface : "#191C1D"
-            font.family: menu.theme ? menu.theme.fontFamily : ""
-            font.pixelSize: 18
         }
 
         DashboardMenuRow {

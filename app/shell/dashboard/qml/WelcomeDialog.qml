@@ -47,13 +47,13 @@ Popup {
                 width: 112
                 height: 36
             }
-            Text {
+            StyledText {
+                textStyle: TypeScale.headlineSmall
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: dialog.labelOf("4_3_home_app_menu_appMenu_welcome_menuItem")
                 color: dialog.theme ? dialog.theme.onSurface : "#191C1D"
-                font.pixelSize: 24
             }
             Button {
                 objectName: "welcomeDialogClose"

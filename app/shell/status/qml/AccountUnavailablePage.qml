@@ -70,21 +70,21 @@ Rectangle {
                         source: "file:" + Kit.assetsPath + "/images/errors/logo.png"
                     }
                     Item { width: 1; height: page.unit }
-                    Text {
+                    StyledText {
                         id: title
                         objectName: "statusTitle"
+                        textStyle: TypeScale.headlineMedium
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         text: page.tr("1_0_status_pages_status_accountBlocked_pageTitle")
                         color: page.theme ? page.theme.primary : "#00677F"
-                        font.family: page.theme ? page.theme.fontFamily : ""
-                        font.pixelSize: 28
                     }
                     Item { width: 1; height: page.unit }
-                    Text {
+                    StyledText {
                         id: description
                         objectName: "accountDescription"
+                        textStyle: TypeScale.bodyLarge
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(300, parent.width)
                         horizontalAlignment: Text.AlignHCenter
@@ -96,8 +96,6 @@ Rectangle {
                               : page.parts.before
                         linkColor: page.theme ? page.theme.primary : "#00677F"
                         color: page.theme ? page.theme.onSurface : "#191C1D"
-                        font.family: page.theme ? page.theme.fontFamily : ""
-                        font.pixelSize: 16
                         onLinkActivated: page.status.writeToSupport()
                         HoverHandler {
                             cursorShape: description.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -46,16 +46,15 @@ Item {
             source: "file:" + Kit.assetsPath + "/images/errors/logo.png"
         }
         Item { objectName: "statusUnit"; width: 1; height: scaffold.spacingUnit }
-        Text {
+        StyledText {
             id: titleText
             objectName: "statusTitle"
+            textStyle: TypeScale.headlineMedium
             width: parent.width
             horizontalAlignment: scaffold.centreTitle ? Text.AlignHCenter : Text.AlignLeft
             wrapMode: Text.WordWrap
             text: scaffold.title
             color: scaffold.theme ? scaffold.theme.primary : "#00677F"
-            font.family: scaffold.theme ? scaffold.theme.fontFamily : ""
-            font.pixelSize: 28
         }
         Item { width: 1; height: scaffold.spacingUnit }
         Loader {
@@ -83,14 +82,13 @@ Item {
 
     Component {
         id: plainHelp
-        Text {
+        StyledText {
             objectName: "statusHelpText"
+            textStyle: TypeScale.bodyLarge
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: scaffold.helpText
             color: scaffold.theme ? scaffold.theme.onSurface : "#191C1D"
-            font.family: scaffold.theme ? scaffold.theme.fontFamily : ""
-            font.pixelSize: 16
         }
     }
 }

@@ -39,13 +39,12 @@ Rectangle {
             height: 44
             radius: 22
             color: page.theme ? page.theme.primary : "#00677F"
-            Text {
+            StyledText {
                 id: label
+                textStyle: TypeScale.labelLarge
                 anchors.centerIn: parent
                 text: page.tr("1_0_status_pages_status_update_buttonText")
                 color: page.theme ? page.theme.onPrimary : "#FFFFFF"
-                font.family: page.theme ? page.theme.fontFamily : ""
-                font.pixelSize: 14
             }
             MouseArea {
                 anchors.fill: parent

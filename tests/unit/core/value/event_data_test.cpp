@@ -1,6 +1,6 @@
 // The application event: equality by type and arguments, and its text form.
 
-#include "shell/event_data.h"
+#include "env/event_data.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 #include "core/router/route_errors.h"
 #include "core/router/stack_router.h"
 #include "shell/routes/app_route_table.h"
-#include "shell/routes/app_routes.h"
+#include "env/navigation/app_routes.h"
 #include "support/task_result.h"
 
 #include <QCoroTask>

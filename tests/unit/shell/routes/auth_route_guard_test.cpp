@@ -1,10 +1,13 @@
 #include "core/providers/providers.h"
-#include "shell/app_state_providers.h"
-#include "shell/routes/app_routes.h"
-#include "shell/routes/auth_guard_source.h"
+#include "env/app_state_providers.h"
+#include "env/navigation/app_routes.h"
+#include "env/navigation/auth_guard_source.h"
+#include "shell/routes/app_router.h"
 #include "shell/routes/orientation_platform.h"
 #include "shell/routes/orientation_policy.h"
-#include "shell/routes/router_provider.h"
+#include "shell/routes/app_router.h"
+#include "env/navigation/router_provider.h"
+#include "shell/routes/app_router.h"
 #include "support/task_result.h"
 
 #include <QCoroTask>
@@ -23,6 +26,7 @@ class FakeSource final : public AuthGuardSource {
   QCoro::Task<bool> hasToken() override { co_return token; }
   // Members are copied before co_return: g++ 12 moves from a member named there.
   QCoro::Task<std::optional<QString>> cachedUserFirstName() override {
+    if (cacheUnreadable) throw std::runtime_error("database disk image is malformed");
     std::optional<QString> copy = cachedFirstName;
     co_return copy;
   }
@@ -42,6 +46,7 @@ class FakeSource final : public AuthGuardSource {
   }
 
   bool token = false;
+  bool cacheUnreadable = false;
   std::optional<QString> cachedFirstName;
   std::optional<QString> fetchedFirstName;
   int fetches = 0;
@@ -72,7 +77,7 @@ class GuardTest : public ::testing::Test {
     container.notifier(deviceSizeProvider).set(QSizeF(1280, 800));
   }
 
-  AppRouter& router() { return *container.read(routerProvider); }
+  AppRouter& router() { return *appRouter(container); }
   bool start() { return quorvel::testing::resultOf(router().start()); }
   bool push(core::RouteValue route) { return quorvel::testing::resultOf(router().push(std::move(route))); }
 
@@ -143,6 +148,23 @@ TEST_F(GuardTest, ATokenWithoutCachedUserLoadsTheUser) {
   EXPECT_EQ(router().currentRouteName(), "AllRoute");
 }
 
+TEST_F(GuardTest, AnUnreadableCacheLoadsTheUserOrSignsOutInsteadOfFailingTheNavigation) {
+  source->token = true;
+  source->cacheUnreadable = true;
+  source->fetchedFirstName = "Ada";
+  ASSERT_TRUE(start());
+  EXPECT_GE(source->fetches, 1);  // each guarded navigation asks while the cache stays unreadable
+  EXPECT_EQ(router().currentRouteName(), "AllRoute");
+}
+
+TEST_F(GuardTest, AnUnreadableCacheAndNoServerSignOutToTheLandingPage) {
+  source->token = true;
+  source->cacheUnreadable = true;
+  EXPECT_FALSE(start());
+  EXPECT_EQ(source->signOuts, 1);
+  EXPECT_EQ(router().describe(), QStringList{"LandingRoute"});
+}
+
 TEST_F(GuardTest, AFailedUserLoadSignsOutToTheLandingPage) {
   source->token = true;
   ASSERT_FALSE(start());  // the guarded navigation is left unanswered
@@ -173,4 +195,6 @@ TEST(OrientationPolicy, ListsForSizesAndRoutes) {
   EXPECT_EQ(preferredOrientationsFor("PostDetailRoute", true, {599, 1000}), kPortrait);
   EXPECT_EQ(preferredOrientationsFor("ProfileViewRoute", false, {600, 1000}), kFree);
   EXPECT_EQ(preferredOrientationsFor("ProfileViewRoute", false, {qQNaN(), 300}), kFree);
+  EXPECT_EQ(preferredOrientationsFor("ProfileViewRoute", false, {300, qQNaN()}), kFree);
+  EXPECT_EQ(preferredOrientationsFor("ProfileViewRoute", false, {qQNaN(), qQNaN()}), kFree);
 }

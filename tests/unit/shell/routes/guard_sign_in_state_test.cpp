@@ -12,10 +12,10 @@
 #include "devserver/dev_server.h"
 #include "devserver/http_request.h"
 #include "devserver/http_response.h"
-#include "shell/app_config.h"
-#include "shell/app_state_providers.h"
-#include "shell/routes/router_provider.h"
-#include "shell/shell_providers.h"
+#include "env/app_config.h"
+#include "env/app_state_providers.h"
+#include "env/navigation/router_provider.h"
+#include "env/device_providers.h"
 #include "support/task_result.h"
 
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #include "core/router/any_route_args.h"
-#include "shell/routes/route_args.h"
+#include "env/navigation/route_args.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,90 @@
+#include "data/services/channel_service.h"
+
+#include "core/async/unawaited.h"
+#include "data/api/response_body.h"
+#include "data/database/channel_dao.h"
+#include "data/database/channel_local_repository.h"
+#include "data/database/drift_database_provider.h"
+#include "data/services/post_local_repository.h"
+#include "data/services/post_service.h"
+
+namespace quorvel {
+
+const core::Provider<std::shared_ptr<ChannelService>> channelServiceProvider(
+    QStringLiteral("channelServiceProvider"), [](const core::Ref& ref) {
+      return std::make_shared<ChannelService>(ref.watch(channelRemoteRepositoryProvider),
+                                              ref.watch(channelLocalRepositoryProvider),
+                                              ref.watch(postLocalRepositoryProvider), ref.watch(supportDaoProvider));
+    });
+
+QString channelFeedKey(const QString& channelId) { return QStringLiteral("channel_") + channelId; }
+
+void refreshChannelLists(const std::shared_ptr<ChannelService>& service) {
+  core::unawaited(service->refreshSuggestedChannels(), QStringLiteral("Channels: suggested refresh failed: "));
+  core::unawaited(service->refreshMyChannels(), QStringLiteral("Channels: my channels refresh failed: "));
+  core::unawaited(service->refreshManagedChannels(), QStringLiteral("Channels: managed refresh failed: "));
+}
+
+ChannelService::ChannelService(std::shared_ptr<ChannelRemoteRepository> remote,
+                               std::shared_ptr<ChannelLocalRepository> local,
+                               std::shared_ptr<PostLocalRepository> posts, std::shared_ptr<SupportDao> support)
+    : remote_(std::move(remote)), local_(std::move(local)), posts_(std::move(posts)), support_(std::move(support)) {}
+
+QCoro::Task<void> ChannelService::refreshChannelList(ChannelIndexKey key) {
+  std::shared_ptr<ChannelRemoteRepository> remote = remote_;
+  std::shared_ptr<ChannelLocalRepository> local = local_;
+  QList<ChannelModel> channels;
+  switch (key) {
+    case ChannelIndexKey::managed:
+      channels = co_await remote->getManagedChannels();
+      break;
+    case ChannelIndexKey::myChannels:
+      channels = co_await remote->getMyChannels();
+      break;
+    case ChannelIndexKey::suggested:
+      channels = co_await remote->getSuggestedChannels();
+      break;
+  }
+  auto save = local->saveChannels(channels);
+  co_await std::move(save);
+  auto replace = local->replaceChannelIndex(key, channels);
+  co_await std::move(replace);
+}
+
+QCoro::Task<void> ChannelService::refreshManagedChannels() { return refreshChannelList(ChannelIndexKey::managed); }
+QCoro::Task<void> ChannelService::refreshMyChannels() { return refreshChannelList(ChannelIndexKey::myChannels); }
+QCoro::Task<void> ChannelService::refreshSuggestedChannels() { return refreshChannelList(ChannelIndexKey::suggested); }
+
+core::Stream<QList<ChannelModel>> ChannelService::watchManagedChannels() const {
+  return local_->watchChannelsByIndex(ChannelIndexKey::managed);
+}
+core::Stream<QList<ChannelModel>> ChannelService::watchMyChannels() const {
+  return local_->watchChannelsByIndex(ChannelIndexKey::myChannels);
+}
+core::Stream<QList<ChannelModel>> ChannelService::watchSuggestedChannels() const {
+  return local_->watchChannelsByIndex(ChannelIndexKey::suggested);
+}
+
+QCoro::Task<std::optional<ChannelModel>> ChannelService::fetchChannel(QString channelId) {
+  std::shared_ptr<ChannelRemoteRepository> remote = remote_;
+  std::shared_ptr<ChannelLocalRepository> local = local_;
+  auto request = remote->getChannel(channelId);
+  const ChannelModel channel = co_await std::move(request);
+  auto save = local->saveChannel(channel);
+  co_await std::move(save);
+  auto find = local->findChannel(channelId);
+  co_return co_await std::move(find);
+}
+
+QCoro::Task<Cursor<PostModel>> ChannelService::fetchChannelPostsPage(QString channelId, QString cursor) {
+  std::shared_ptr<ChannelRemoteRepository> remote = remote_;
+  std::shared_ptr<PostLocalRepository> posts = posts_;
+  auto request = remote->getChannelPostsPage(channelId, cursor);
+  const QJsonObject body = co_await std::move(request);
+  PostsPage page = readPostsPage(body, "GET /api/groups/{id}/posts/paginate");
+  auto store = posts->cachePostsPage(page.posts, cursor, channelFeedKey(channelId));
+  co_await std::move(store);
+  co_return Cursor<PostModel>{.nextPageKey = page.nextCursor, .items = page.posts};
+}
+
+}  // namespace quorvel

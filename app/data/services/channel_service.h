@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/providers/providers.h"
+#include "core/reactive/stream.h"
+#include "data/models/channel_model.h"
+#include "data/models/cursor.h"
+#include "data/models/post_model.h"
+#include "data/services/channel_remote_repository.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+class ChannelLocalRepository;
+class PostLocalRepository;
+class SupportDao;
+
+// Channels and the member's channel lists from the core API into the cache,
+// and a channel's pages of posts. Errors of requests, readers and writes
+// reach the caller unchanged.
+class ChannelService {
+ public:
+  ChannelService(std::shared_ptr<ChannelRemoteRepository> remote, std::shared_ptr<ChannelLocalRepository> local,
+                 std::shared_ptr<PostLocalRepository> posts, std::shared_ptr<SupportDao> support);
+
+  // Fetch the list, cache its channels, then replace the key's index rows
+  // (an empty answer empties the list). A failure leaves the list as it was.
+  QCoro::Task<void> refreshManagedChannels();
+  QCoro::Task<void> refreshMyChannels();
+  QCoro::Task<void> refreshSuggestedChannels();
+  QCoro::Task<void> refreshChannelList(ChannelIndexKey key);
+
+  core::Stream<QList<ChannelModel>> watchManagedChannels() const;
+  core::Stream<QList<ChannelModel>> watchMyChannels() const;
+  core::Stream<QList<ChannelModel>> watchSuggestedChannels() const;
+
+  // The channel from the server, cached, then read back from the cache with
+  // its images.
+  QCoro::Task<std::optional<ChannelModel>> fetchChannel(QString channelId);
+  // One page of the channel's posts, cached under channelFeedKey(id) (the
+  // empty cursor first clears that list, so posts deleted on the server
+  // leave it).
+  QCoro::Task<Cursor<PostModel>> fetchChannelPostsPage(QString channelId, QString cursor);
+
+ private:
+  std::shared_ptr<ChannelRemoteRepository> remote_;
+  std::shared_ptr<ChannelLocalRepository> local_;
+  std::shared_ptr<PostLocalRepository> posts_;
+  std::shared_ptr<SupportDao> support_;
+};
+
+extern const core::Provider<std::shared_ptr<ChannelService>> channelServiceProvider;
+
+// The feed key of a channel's posts: "channel_" and the channel id.
+QString channelFeedKey(const QString& channelId);
+
+// The three list refreshes started together, none awaited (after joining or
+// leaving a channel); failures are logged.
+void refreshChannelLists(const std::shared_ptr<ChannelService>& service);
+
+}  // namespace quorvel

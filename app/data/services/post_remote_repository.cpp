@@ -1,0 +1,29 @@
+#include "data/services/post_remote_repository.h"
+
+#include "data/api/api_client.h"
+#include "data/api/response_body.h"
+#include "data/models/cursor.h"
+
+namespace quorvel {
+
+const core::Provider<std::shared_ptr<PostRemoteRepository>> postRemoteRepositoryProvider(
+    QStringLiteral("postRemoteRepositoryProvider"),
+    [](const core::Ref& ref) { return std::make_shared<PostRemoteRepository>(ref.watch(apiClientProvider)); });
+
+QCoro::Task<QJsonObject> PostRemoteRepository::fetchPostsPage(QString cursor, std::optional<PostType> type) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  QList<core::HttpClient::QueryItem> query = Cursor<int>::query(cursor);
+  if (type) query.append({QStringLiteral("type"), core::enumValueName(*type)});
+  auto request = client->get(QStringLiteral("/api/posts"), std::move(query));
+  const core::HttpReply reply = co_await std::move(request);
+  co_return responseObject(reply, "GET /api/posts");
+}
+
+QCoro::Task<QJsonObject> PostRemoteRepository::fetchPostById(QString postId) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  auto request = client->get(QStringLiteral("/api/posts/") + core::pathSegment(postId));
+  const core::HttpReply reply = co_await std::move(request);
+  co_return responseObject(reply, "GET /api/posts/{id}");
+}
+
+}  // namespace quorvel

@@ -1,0 +1,68 @@
+#include "data/services/post_service.h"
+
+#include "core/http/request_error.h"
+#include "data/api/response_body.h"
+
+namespace quorvel {
+
+const core::Provider<std::shared_ptr<PostService>> postServiceProvider(
+    QStringLiteral("postServiceProvider"), [](const core::Ref& ref) {
+      return std::make_shared<PostService>(ref.watch(postRemoteRepositoryProvider),
+                                           ref.watch(postLocalRepositoryProvider), ref.watch(analyticsServiceProvider));
+    });
+
+PostsPage readPostsPage(const QJsonObject& body, const char* where) {
+  PostsPage page;
+  page.nextCursor = nextCursorOf(body, where);
+  page.posts = readEach<PostModel>(dataObjects(body, where), [](const QJsonObject& o) { return PostModel::fromJson(o); });
+  return page;
+}
+
+PostService::PostService(std::shared_ptr<PostRemoteRepository> remote, std::shared_ptr<PostLocalRepository> local,
+                         std::shared_ptr<AnalyticsService> analytics)
+    : remote_(std::move(remote)), local_(std::move(local)), analytics_(std::move(analytics)) {}
+
+QCoro::Task<Cursor<PostModel>> PostService::fetchFeedPage(QString cursor, QString feedKey,
+                                                          std::optional<PostType> type) {
+  std::shared_ptr<PostRemoteRepository> remote = remote_;
+  std::shared_ptr<PostLocalRepository> local = local_;
+  try {
+    auto request = remote->fetchPostsPage(cursor, type);
+    const QJsonObject body = co_await std::move(request);
+    PostsPage page = readPostsPage(body, "GET /api/posts");
+    auto store = local->cachePostsPage(page.posts, cursor, feedKey);
+    co_await std::move(store);
+    co_return Cursor<PostModel>{.nextPageKey = page.nextCursor, .items = page.posts};
+  } catch (const core::RequestError&) {
+    co_return Cursor<PostModel>{.nextPageKey = cursor, .hasError = true};
+  }
+}
+
+QCoro::Task<PostModel> PostService::fetchPostById(QString postId) {
+  std::shared_ptr<PostRemoteRepository> remote = remote_;
+  std::shared_ptr<PostLocalRepository> local = local_;
+  auto request = remote->fetchPostById(postId);
+  const QJsonObject body = co_await std::move(request);
+  PostModel post = PostModel::fromJson(dataObject(body, "GET /api/posts/{id}"));
+  auto store = local->savePostWithFeedIndexes(post);
+  co_await std::move(store);
+  co_return post;
+}
+
+core::Stream<std::optional<PostModel>> PostService::watchPost(const QString& postId) const {
+  return local_->watchPost(postId);
+}
+
+QCoro::Task<void> PostService::markPostViewed(PostModel post) {
+  std::shared_ptr<PostLocalRepository> local = local_;
+  auto task = local->markPostViewed(std::move(post));
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PostService::markPostsViewed(QList<PostModel> posts) {
+  std::shared_ptr<PostLocalRepository> local = local_;
+  auto task = local->queuePostViews(std::move(posts));
+  co_await std::move(task);
+}
+
+}  // namespace quorvel

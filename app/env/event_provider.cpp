@@ -1,0 +1,12 @@
+#include "env/event_provider.h"
+
+namespace quorvel {
+
+void EventNotifier::emitAppEvent(EventType type, std::optional<QList<QJsonValue>> arguments) {
+  setState(EventData{.type = type, .arguments = std::move(arguments)});
+}
+
+const core::NotifierProvider<EventNotifier> eventProvider(QStringLiteral("eventProvider"),
+                                                          {.keepAlive = true});
+
+}  // namespace quorvel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/router/boxed_value.h"
+#include "core/value/value.h"
+#include "env/navigation/route_model_types.h"
+
+namespace quorvel {
+
+struct PostReactionLikeRouteArgs final {
+  core::Field<std::optional<QString>> key;
+  core::Field<core::BoxedValue<PostModel>> post;
+  QUORVEL_ROUTE_ARGS(PostReactionLikeRouteArgs, key, post)
+};
+
+}  // namespace quorvel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/router/boxed_value.h"
+#include "core/value/value.h"
+#include "env/navigation/route_model_types.h"
+
+namespace quorvel {
+
+struct PostStoryEditRouteArgs final {
+  core::Field<core::BoxedValue<PostModel>> post;
+  core::Field<core::BoxedValue<ChannelModel>> channel;
+  core::Field<core::BoxedValue<PostType>> postType;
+  core::Field<std::optional<QString>> key;
+  QUORVEL_ROUTE_ARGS(PostStoryEditRouteArgs, post, channel, postType, key)
+};
+
+}  // namespace quorvel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/router/boxed_value.h"
+#include "core/value/value.h"
+#include "env/navigation/route_model_types.h"
+
+namespace quorvel {
+
+struct ProfileEditRouteArgs final {
+  core::Field<std::optional<QString>> key;
+  core::Field<core::BoxedValue<ProfileModel>> profile;
+  core::Field<std::optional<int>> tabIndex;
+  QUORVEL_ROUTE_ARGS(ProfileEditRouteArgs, key, profile, tabIndex)
+};
+
+}  // namespace quorvel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/router/boxed_value.h"
+#include "core/value/value.h"
+#include "env/navigation/route_model_types.h"
+
+namespace quorvel {
+
+struct SeeInvitesRouteArgs final {
+  core::Field<std::optional<QString>> key;
+  QUORVEL_ROUTE_ARGS(SeeInvitesRouteArgs, key)
+};
+
+}  // namespace quorvel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "kit/sheet_state.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlComponent>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+// The bottom sheets open over a window, newest last; BottomSheetHost shows
+// them. Menus, pickers and option lists use showAppBottomSheet (sized to their
+// content, up to the full height, with a drag handle); long scrolled content
+// uses showDraggableSheet, which opens at 80 % of the height and snaps
+// between 80 % and 100 %.
+class BottomSheetController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+
+  Q_PROPERTY(QList<QObject*> sheets READ sheets NOTIFY sheetsChanged)
+
+ public:
+  explicit BottomSheetController(QObject* parent = nullptr);
+
+  // Each completes when its sheet has gone, with the result it was closed
+  // with, or none when it was dismissed; core::Cancelled when the controller
+  // is destroyed first.
+  QCoro::Task<std::optional<QVariant>> showAppBottomSheet(QQmlComponent* content, QVariantMap properties = {});
+  QCoro::Task<std::optional<QVariant>> showDraggableSheet(QQmlComponent* content, QVariantMap properties = {});
+
+  // Forms for the views: the sheet, whose `closed` signal tells the end.
+  Q_INVOKABLE QObject* openAppBottomSheet(QQmlComponent* content, const QVariantMap& properties = {});
+  Q_INVOKABLE QObject* openDraggableSheet(QQmlComponent* content, const QVariantMap& properties = {});
+  // Dismisses the newest sheet (the router's back while a sheet shows).
+  Q_INVOKABLE bool dismissTop();
+
+  QList<QObject*> sheets() const;
+  int openCount() const { return static_cast<int>(sheets_.size()); }
+  SheetState* top() const { return sheets_.empty() ? nullptr : sheets_.back(); }
+
+ Q_SIGNALS:
+  void sheetsChanged();
+
+ private:
+  SheetState* add(SheetState::Kind kind, QQmlComponent* content, QVariantMap properties);
+  QCoro::Task<std::optional<QVariant>> endOf(SheetState* sheet);
+
+  std::vector<SheetState*> sheets_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,66 @@
+import QtQuick
+import Quorvel
+
+// One channel of the app menu: its round avatar (initials of its name), its
+// name, and at the end the number of posts not yet seen, or the invitation or
+// request marker for a channel not joined. A tap opens the channel.
+Item {
+    id: row
+
+    property var channel: ({})
+    property AppTheme theme
+
+    signal clicked()
+
+    width: parent ? parent.width : 300
+    height: 52
+
+    UserAvatar {
+        id: avatar
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        radius: 16
+        fontSize: 12
+        name: row.channel.name || ""
+    }
+    Text {
+        objectName: "channelName"
+        anchors.left: avatar.right
+        anchors.leftMargin: 12
+        anchors.right: marker.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.channel.name || ""
+        elide: Text.ElideRight
+        color: row.theme ? row.theme.onSurface : "#191C1D"
+        font.family: row.theme ? row.theme.fontFamily : ""
+        font.pixelSize: 15
+    }
+    Rectangle {
+        id: marker
+        objectName: "channelMarker"
+        readonly property string label: row.channel.status === "invited" ? "Invited"
+                                      : row.channel.status === "requested" ? "Requested"
+                                      : (row.channel.unseenPostCount || 0) > 0 ? String(row.channel.unseenPostCount) : ""
+        visible: label !== ""
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: visible ? Math.max(22, markerText.implicitWidth + 12) : 0
+        height: 22
+        radius: 11
+        color: row.theme ? row.theme.primary : "#00677F"
+        Text {
+            id: markerText
+            anchors.centerIn: parent
+            text: marker.label
+            color: row.theme ? row.theme.onPrimary : "#FFFFFF"
+            font.pixelSize: 12
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: row.clicked()
+    }
+}

@@ -1,0 +1,48 @@
+# Fails when a file of app/ includes a header of a layer above its own.
+# The layers, lowest first; a folder may include its own layer and those below.
+#   core → env → data → kit → features → shell → engine (and app/main.*)
+# Usage: cmake -DAPP_DIR=<app folder> -P check_layers.cmake
+if(NOT APP_DIR)
+  message(FATAL_ERROR "APP_DIR is not set")
+endif()
+
+set(layers core env data kit features shell engine)
+
+function(layer_rank path out)
+  string(REGEX MATCH "^[^/]+" top "${path}")
+  list(FIND layers "${top}" rank)
+  if(rank EQUAL -1 AND path MATCHES "^main\\.")
+    list(LENGTH layers rank)
+  endif()
+  set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE "${APP_DIR}" "${APP_DIR}/*.h" "${APP_DIR}/*.cpp" "${APP_DIR}/*.inc")
+set(violations "")
+set(count 0)
+foreach(file IN LISTS files)
+  layer_rank("${file}" own)
+  if(own EQUAL -1)
+    string(APPEND violations "\n  ${file}: not in any layer folder")
+    math(EXPR count "${count} + 1")
+    continue()
+  endif()
+  file(STRINGS "${APP_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" target "${line}")
+    if(NOT target MATCHES "/")
+      continue()  # a file beside this one
+    endif()
+    layer_rank("${target}" rank)
+    if(rank GREATER own)
+      string(APPEND violations "\n  ${file} includes ${target}")
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(count GREATER 0)
+  message(FATAL_ERROR "${count} include(s) run upward through the layers:${violations}")
+endif()
+list(LENGTH files checked)
+message(STATUS "layers: ${checked} files, every include runs downward")

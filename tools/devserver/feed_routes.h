@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace quorvel::devserver {
+
+class DevServer;
+class HttpRequest;
+
+// The seeded feed of the local backend: channels with avatars and covers,
+// members with pictures, and posts of every type with images, files and
+// videos, newest first, paged by an opaque cursor. Reactions change the
+// posts as a server would. Tests reach the store to change it.
+class FeedStore {
+ public:
+  // The seed: `posts` posts spread over every type and the seeded channels.
+  explicit FeedStore(int posts = 64);
+
+  // The posts in feed order (pinned first, then newest).
+  const QList<QJsonObject>& posts() const { return posts_; }
+  QList<QJsonObject> postsOfType(const QString& type) const;
+  QList<QJsonObject> postsOfChannel(const QString& channelId) const;
+  QJsonObject post(const QString& id) const;
+  // Adds or replaces a post (kept in feed order); removes one.
+  void putPost(const QJsonObject& post);
+  void removePost(const QString& id);
+
+  const QList<QJsonObject>& channels() const { return channels_; }
+  QJsonObject channel(const QString& id) const;
+  // The channels the member belongs to, and those among them they manage.
+  QList<QJsonObject> myChannels() const;
+  QList<QJsonObject> managedChannels() const;
+  QList<QJsonObject> suggestedChannels() const;
+  QList<QJsonObject> members() const { return members_; }
+
+  int pageSize = 15;
+
+ private:
+  void sort();
+
+  QList<QJsonObject> channels_;
+  QList<QJsonObject> members_;
+  QList<QJsonObject> posts_;
+};
+
+// GET /api/posts, /api/posts/{id}, the reactions, the channels and channel
+// pages, image addresses with the pictures behind them and file addresses,
+// each for a signed-in request as `signedIn` tells.
+void installFeedRoutes(DevServer& server, std::shared_ptr<FeedStore> store,
+                       std::function<bool(const HttpRequest&)> signedIn);
+
+}  // namespace quorvel::devserver
