@@ -3,6 +3,7 @@
 #include "devserver/auth_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
+#include "devserver/notification_routes.h"
 
 #include <QJsonObject>
 
@@ -24,6 +25,8 @@ void installRunRoutes(DevServer& server) {
   installShellRoutes(server);
   installFeedRoutes(server, std::make_shared<FeedStore>(),
                     [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installNotificationRoutes(server, std::make_shared<NotificationStore>(FeedStore(), QDateTime::currentDateTimeUtc()),
+                            [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
 
 }  // namespace quorvel::devserver
