@@ -59,10 +59,18 @@ int minutesAgo(int n) {
   return 60 * 24 * 4 + (n - 14) * 60 * 31;
 }
 
-QJsonObject payloadOf(const QString& kind, int n, const FeedStore& feed) {
-  const QList<QJsonObject>& members = feed.members();
-  const QList<QJsonObject>& posts = feed.posts();
-  const QList<QJsonObject>& channels = feed.channels();
+// The seeded members, posts and channels a notification is about.
+struct Seeds {
+  const QList<QJsonObject>& members;
+  const QList<QJsonObject>& posts;
+  const QList<QJsonObject>& channels;
+  const QList<QJsonObject>& managed;
+};
+
+QJsonObject payloadOf(const QString& kind, int n, const Seeds& seeds) {
+  const QList<QJsonObject>& members = seeds.members;
+  const QList<QJsonObject>& posts = seeds.posts;
+  const QList<QJsonObject>& channels = seeds.channels;
   const QJsonObject member = members.at((n * 3 + 1) % members.size());
   const QJsonObject post = posts.at((n * 5) % posts.size());
   const QString postId = text(post, "id");
@@ -84,7 +92,7 @@ QJsonObject payloadOf(const QString& kind, int n, const FeedStore& feed) {
   }
   if (kind == QLatin1String("joinRequestReceived")) {
     // Requests arrive at the channels the member runs.
-    const QList<QJsonObject> managed = feed.managedChannels();
+    const QList<QJsonObject>& managed = seeds.managed;
     const QJsonObject channel = managed.isEmpty() ? channels.first() : managed.at(n % managed.size());
     return QJsonObject{{QStringLiteral("group"), channel}, {QStringLiteral("user"), profile(member)}};
   }
@@ -118,11 +126,13 @@ HttpResponse dateAnswer(const std::optional<QDateTime>& readAt) {
 
 }  // namespace
 
-NotificationStore::NotificationStore(const FeedStore& feed, const QDateTime& now) {
+NotificationStore::NotificationStore(const FeedStore& feed, const QDateTime& now)
+    : members_(feed.members()), posts_(feed.posts()), channels_(feed.channels()), managed_(feed.managedChannels()) {
   constexpr int kCount = 34;
+  const Seeds seeds{members_, posts_, channels_, managed_};
   for (int n = 0; n < kCount; ++n) {
     const QString kind = QLatin1String(kKinds[n % std::size(kKinds)]);
-    const QJsonObject payload = payloadOf(kind, n, feed);
+    const QJsonObject payload = payloadOf(kind, n, seeds);
     QJsonObject notification{{QStringLiteral("id"), notificationId(kCount - n)},
                              {QStringLiteral("type"), kind},
                              {QStringLiteral("created_at"), iso(now.addSecs(-qint64(minutesAgo(n)) * 60))}};
@@ -144,6 +154,16 @@ NotificationStore::NotificationStore(const FeedStore& feed, const QDateTime& now
     notifications_.append(notification);
   }
   std::sort(notifications_.begin(), notifications_.end(), newestFirst);
+}
+
+void NotificationStore::arrive(const QDateTime& now) {
+  const int n = 100 + arrivals_++;
+  const QString kind = QLatin1String(kKinds[n % std::size(kKinds)]);
+  put(QJsonObject{{QStringLiteral("id"), notificationId(n)},
+                  {QStringLiteral("type"), kind},
+                  {kData, payloadOf(kind, n, Seeds{members_, posts_, channels_, managed_})},
+                  {QStringLiteral("is_read"), false},
+                  {QStringLiteral("created_at"), iso(now)}});
 }
 
 QJsonObject NotificationStore::notification(const QString& id) const {
@@ -179,6 +199,14 @@ void installNotificationRoutes(DevServer& server, std::shared_ptr<NotificationSt
     };
   };
   server.route("GET", QStringLiteral("/api/notificationsV1004"), guarded([store](const HttpRequest&) {
+                 const QDateTime now = QDateTime::currentDateTimeUtc();
+                 if (store->arrivalAfterSecs) {
+                   const QList<QJsonObject>& list = store->notifications();
+                   const QDateTime newest = list.isEmpty() ? QDateTime()
+                                                           : QDateTime::fromString(text(list.first(), "created_at"),
+                                                                                   Qt::ISODateWithMs);
+                   if (!newest.isValid() || newest.secsTo(now) >= *store->arrivalAfterSecs) store->arrive(now);
+                 }
                  QJsonArray list;
                  for (const QJsonObject& notification : store->notifications()) list.append(notification);
                  return HttpResponse::json(QJsonObject{{kData, list}});

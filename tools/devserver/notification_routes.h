@@ -37,8 +37,19 @@ class NotificationStore {
   // The date up to which the member has seen the list; none at first.
   std::optional<QDateTime> readAt;
 
+  // When set, a new notification arrives with a list request once the newest
+  // is older than this (as members keep reacting while the client runs).
+  std::optional<qint64> arrivalAfterSecs;
+  // Adds the next arrival, created at `now`.
+  void arrive(const QDateTime& now);
+
  private:
   QList<QJsonObject> notifications_;
+  QList<QJsonObject> members_;
+  QList<QJsonObject> posts_;
+  QList<QJsonObject> channels_;
+  QList<QJsonObject> managed_;
+  int arrivals_ = 0;
 };
 
 // GET /api/notificationsV1004, POST /api/notifications/{id}/readV1004 and

@@ -25,7 +25,9 @@ void installRunRoutes(DevServer& server) {
   installShellRoutes(server);
   installFeedRoutes(server, std::make_shared<FeedStore>(),
                     [&server](const HttpRequest& request) { return server.isSignedIn(request); });
-  installNotificationRoutes(server, std::make_shared<NotificationStore>(FeedStore(), QDateTime::currentDateTimeUtc()),
+  auto notifications = std::make_shared<NotificationStore>(FeedStore(), QDateTime::currentDateTimeUtc());
+  notifications->arrivalAfterSecs = 120;
+  installNotificationRoutes(server, notifications,
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
 
