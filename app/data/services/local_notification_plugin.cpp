@@ -13,4 +13,16 @@ std::shared_ptr<LocalNotificationPlugin> LocalNotificationPlugin::instance() {
   return plugin;
 }
 
+void InitializeOnce::run(const std::function<void()>& initialize) {
+  if (!started_) {
+    started_ = true;
+    try {
+      initialize();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  if (failure_) std::rethrow_exception(failure_);
+}
+
 }  // namespace quorvel

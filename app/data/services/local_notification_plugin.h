@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +32,17 @@ class LocalNotificationPlugin {
 
   // The process-wide instance.
   static std::shared_ptr<LocalNotificationPlugin> instance();
+};
+
+// An initialisation that runs at most once: the first call runs it, and
+// every call ends as that first one did (or fails as it failed).
+class InitializeOnce {
+ public:
+  void run(const std::function<void()>& initialize);
+
+ private:
+  bool started_ = false;
+  std::exception_ptr failure_;
 };
 
 }  // namespace quorvel

@@ -17,18 +17,12 @@ MessagingNotificationService::MessagingNotificationService(core::ProviderContain
     : container_(container), plugin_(std::move(plugin)) {}
 
 QCoro::Task<void> MessagingNotificationService::ensureInitialized() {
-  std::shared_ptr<Initialization> initialization = initialization_;
-  if (!initialization->started) {
-    initialization->started = true;
-    try {
-      // Only the mobile platforms have anything to set up; without their
-      // implementation there is nothing to initialise.
-      if (plugin_->mobileImplementation()) plugin_->initialize();
-    } catch (...) {
-      initialization->failure = std::current_exception();
-    }
-  }
-  if (initialization->failure) std::rethrow_exception(initialization->failure);
+  std::shared_ptr<LocalNotificationPlugin> plugin = plugin_;
+  // Only the mobile platforms have anything to set up; without their
+  // implementation there is nothing to initialise.
+  initialization_->run([&plugin] {
+    if (plugin->mobileImplementation()) plugin->initialize();
+  });
   co_return;
 }
 

@@ -42,14 +42,9 @@ class MessagingNotificationService {
   static constexpr std::chrono::seconds kDuplicateWindow{5};
 
  private:
-  struct Initialization {
-    bool started = false;
-    std::exception_ptr failure;
-  };
-
   core::ProviderContainer& container_;
   std::shared_ptr<LocalNotificationPlugin> plugin_;
-  std::shared_ptr<Initialization> initialization_ = std::make_shared<Initialization>();
+  std::shared_ptr<InitializeOnce> initialization_ = std::make_shared<InitializeOnce>();
 };
 
 // Kept alive once created.

@@ -44,18 +44,12 @@ QCoro::Task<void> MessagingPushRenderer::ensureInitialized(std::optional<QString
   if (channelName) channelName_ = *channelName;
   if (channelDescription) channelDescription_ = *channelDescription;
   if (ownMessageLabel) ownMessageLabel_ = *ownMessageLabel;
-  std::shared_ptr<Initialization> initialization = initialization_;
-  if (!initialization->started) {
-    initialization->started = true;
+  std::shared_ptr<LocalNotificationPlugin> plugin = plugin_;
+  initialization_->run([this, &plugin, &onTap] {
     onTap_ = std::move(onTap);
-    try {
-      plugin_->initialize();
-      plugin_->mobileImplementation();
-    } catch (...) {
-      initialization->failure = std::current_exception();
-    }
-  }
-  if (initialization->failure) std::rethrow_exception(initialization->failure);
+    plugin->initialize();
+    plugin->mobileImplementation();
+  });
   co_return;
 }
 

@@ -54,11 +54,6 @@ class MessagingPushRenderer {
   PushBufferDirectory& buffer() { return *buffer_; }
 
  private:
-  struct Initialization {
-    bool started = false;
-    std::exception_ptr failure;
-  };
-
   std::shared_ptr<LocalNotificationPlugin> plugin_;
   std::shared_ptr<PushBufferDirectory> buffer_;
   QString avatarDirectory_;
@@ -66,7 +61,7 @@ class MessagingPushRenderer {
   QString channelDescription_ = QStringLiteral("New messages in your conversations");
   QString ownMessageLabel_ = QStringLiteral("You");
   std::function<void(const QString&)> onTap_;
-  std::shared_ptr<Initialization> initialization_ = std::make_shared<Initialization>();
+  std::shared_ptr<InitializeOnce> initialization_ = std::make_shared<InitializeOnce>();
 };
 
 // Kept alive once created; its folders are under the application-support
