@@ -4,7 +4,10 @@
 #include "../dashboard/shell_fixture.h"
 
 #include "data/database/notification_providers.h"
+#include "data/services/messaging_notification_service.h"
 #include "data/services/notification_service.h"
+#include "env/navigation/app_routes.h"
+#include "features/notifications/notifications_page_state.h"
 #include "devserver/feed_routes.h"
 #include "devserver/notification_routes.h"
 
@@ -248,8 +251,37 @@ TEST_F(NotificationsUiTest, AnEmptyListShowsTheBlankSlateAndBackLeadsHomeFromAnO
   EXPECT_TRUE(shown(find(QStringLiteral("notificationsBlankSlate"))));
   EXPECT_FALSE(shown(find(QStringLiteral("notificationsNewHeader"))));
   EXPECT_FALSE(shown(find(QStringLiteral("notificationsEarlierHeader"))));
+
+  // Pulling down reloads the list; the indicator closes when it is done.
+  notes->put(notification(QStringLiteral("late"), QStringLiteral("postPraised"),
+                          QJsonObject{{QStringLiteral("user"), person(3)}, {QStringLiteral("post_id"), postId(4)}}, 30));
+  auto* state = find(QStringLiteral("page:NotificationsRoute"))->findChild<NotificationsPageState*>();
+  ASSERT_NE(state, nullptr);
+  state->refresh();
+  EXPECT_TRUE(state->refreshing());
+  ASSERT_TRUE(waitUntil([&] { return row(QStringLiteral("late")) != nullptr && !state->refreshing(); }));
+  EXPECT_FALSE(shown(find(QStringLiteral("notificationsBlankSlate"))));
+  server.script("GET", QStringLiteral("/api/notificationsV1004"), devserver::ScriptedAnswer::status(500));
+  state->refresh();
+  ASSERT_TRUE(waitUntil([&] { return !state->refreshing(); })) << "a failed refresh closes the indicator too";
+  EXPECT_NE(row(QStringLiteral("late")), nullptr) << "and keeps the list";
+
   click(find(QStringLiteral("notificationsBack")));
   EXPECT_TRUE(waitUntil([&] { return stackNames().first() == QStringLiteral("DashboardRoute"); }));
+}
+
+TEST_F(NotificationsUiTest, ATappedMessageNotificationOpensTheInboxAndItsConversation) {
+  showRouter(QSize(900, 800));
+  push(QStringLiteral("LandingRoute"));
+  MessagingNotificationService service(*container);
+  service.onTap(QString());
+  ASSERT_TRUE(waitUntil([&] { return stackNames().last() == QStringLiteral("MessagingInboxRoute"); }));
+  EXPECT_EQ(stackNames(), (QStringList{QStringLiteral("DashboardRoute"), QStringLiteral("MessagingInboxRoute")}))
+      << "an empty payload leads to the inbox";
+  service.onTap(QStringLiteral("thread-7"));
+  ASSERT_TRUE(waitUntil([&] { return stackNames().last() == QStringLiteral("MessagingThreadRoute"); }));
+  EXPECT_EQ(stackNames().size(), 3);
+  EXPECT_EQ(router->top()->value().args.as<MessagingThreadRouteArgs>()->threadId(), QStringLiteral("thread-7"));
 }
 
 }  // namespace
