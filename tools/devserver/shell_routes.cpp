@@ -3,6 +3,7 @@
 #include "devserver/auth_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
+#include "devserver/notification_routes.h"
 
 #include <QJsonObject>
 
@@ -24,6 +25,10 @@ void installRunRoutes(DevServer& server) {
   installShellRoutes(server);
   installFeedRoutes(server, std::make_shared<FeedStore>(),
                     [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  auto notifications = std::make_shared<NotificationStore>(FeedStore(), QDateTime::currentDateTimeUtc());
+  notifications->arrivalAfterSecs = 120;
+  installNotificationRoutes(server, notifications,
+                            [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
 
 }  // namespace quorvel::devserver

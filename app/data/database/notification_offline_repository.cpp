@@ -28,7 +28,7 @@ int unreadNotificationCount(const QList<NotificationModel>& notifications, const
 NotificationOfflineRepository::NotificationOfflineRepository(std::shared_ptr<NotificationDao> dao)
     : dao_(std::move(dao)) {}
 
-core::Stream<QList<NotificationModel>> NotificationOfflineRepository::watchNotifications() const {
+core::Stream<QList<NotificationModel>> NotificationOfflineRepository::watchLocalNotifications() const {
   return dao_->watchNotificationRows().map([](const QList<NotificationsTableData>& rows) {
     QList<NotificationModel> models;
     models.reserve(rows.size());
@@ -37,7 +37,7 @@ core::Stream<QList<NotificationModel>> NotificationOfflineRepository::watchNotif
   });
 }
 
-QCoro::Task<void> NotificationOfflineRepository::replaceNotifications(QList<NotificationModel> notifications) {
+QCoro::Task<void> NotificationOfflineRepository::replaceLocalNotifications(QList<NotificationModel> notifications) {
   QList<NotificationsTableCompanion> rows;
   rows.reserve(notifications.size());
   for (const NotificationModel& notification : notifications) rows.append(toNotificationsCompanion(notification));

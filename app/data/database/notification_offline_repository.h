@@ -26,8 +26,8 @@ class NotificationOfflineRepository {
   explicit NotificationOfflineRepository(std::shared_ptr<NotificationDao> dao);
 
   // Newest first, again after every change of the list.
-  core::Stream<QList<NotificationModel>> watchNotifications() const;
-  QCoro::Task<void> replaceNotifications(QList<NotificationModel> notifications);
+  core::Stream<QList<NotificationModel>> watchLocalNotifications() const;
+  QCoro::Task<void> replaceLocalNotifications(QList<NotificationModel> notifications);
   QCoro::Task<void> saveNotification(NotificationModel notification);
 
  private:

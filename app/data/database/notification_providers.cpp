@@ -44,7 +44,7 @@ const core::StreamProvider<int> notificationCountProvider(
     QStringLiteral("notificationCountProvider"), [](const core::Ref& ref) {
       const std::optional<QDateTime> lastReadAt = ref.watch(lastReadAtProvider).valueOrNull();
       const auto repository = ref.watch(notificationOfflineRepositoryProvider);
-      return repository->watchNotifications().map([lastReadAt](const QList<NotificationModel>& notifications) {
+      return repository->watchLocalNotifications().map([lastReadAt](const QList<NotificationModel>& notifications) {
         return unreadNotificationCount(notifications, lastReadAt.value_or(core::clock().now()));
       });
     });

@@ -1,6 +1,8 @@
 #include "data/services/sign_out_steps.h"
 
 #include "data/api/messaging_client.h"
+#include "data/services/cloud_messaging_service.h"
+#include "data/services/messaging_push_renderer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,15 +11,27 @@ namespace quorvel {
 
 namespace {
 QCoro::Task<void> nothing() { co_return; }
+
+QCoro::Task<void> stopCloudMessaging(core::ProviderContainer* container) {
+  if (!container) co_return;
+  std::shared_ptr<CloudMessagingService> service = container->read(cloudMessagingServiceProvider);
+  co_await service->stop();
+}
+
+QCoro::Task<void> cancelMessageNotifications(core::ProviderContainer* container) {
+  if (!container) co_return;
+  std::shared_ptr<MessagingPushRenderer> renderer = container->read(messagingPushRendererProvider);
+  co_await renderer->cancelAll();
+}
 }  // namespace
 
-SignOutSteps defaultSignOutSteps() {
+SignOutSteps defaultSignOutSteps(core::ProviderContainer* container) {
   return SignOutSteps{
-      .stopCloudMessaging = nothing,
+      .stopCloudMessaging = [container] { return stopCloudMessaging(container); },
       .disconnectRealtime = nothing,
       .invalidateRealtime = [](core::ProviderContainer& container) { container.invalidate(messagingSocketIdProvider); },
       .clearMessagingViewState = nothing,
-      .cancelMessageNotifications = nothing,
+      .cancelMessageNotifications = [container] { return cancelMessageNotifications(container); },
       .temporaryDirectory =
           [] {
             const QString name = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Quorvel")
@@ -29,6 +43,7 @@ SignOutSteps defaultSignOutSteps() {
 
 const core::Provider<std::shared_ptr<SignOutSteps>> signOutStepsProvider(
     QStringLiteral("signOutStepsProvider"),
-    [](const core::Ref&) { return std::make_shared<SignOutSteps>(defaultSignOutSteps()); }, {.keepAlive = true});
+    [](const core::Ref& ref) { return std::make_shared<SignOutSteps>(defaultSignOutSteps(&ref.container())); },
+    {.keepAlive = true});
 
 }  // namespace quorvel

@@ -23,7 +23,8 @@ struct SignOutSteps {
   std::function<QString()> temporaryDirectory;
 };
 
-SignOutSteps defaultSignOutSteps();
+// Without a container the cloud-messaging and notification steps do nothing.
+SignOutSteps defaultSignOutSteps(core::ProviderContainer* container = nullptr);
 
 extern const core::Provider<std::shared_ptr<SignOutSteps>> signOutStepsProvider;
 

@@ -3,6 +3,7 @@
 #include "core/async/unawaited.h"
 #include "data/api/token_notifier.h"
 #include "data/api/user_notifier.h"
+#include "data/services/cloud_messaging_service.h"
 #include "data/services/video_watch_event_service.h"
 #include "data/services/view_service.h"
 #include "env/app_config.h"
@@ -21,6 +22,10 @@ namespace quorvel {
 AppShellEffects::AppShellEffects(ShellScope& scope, QObject* parent) : QObject(parent), scope_(scope) {
   core::ProviderContainer& container = scope_.container();
   subscriptions_.push_back(container.listen(packageInfoLoaderProvider, [](const auto*, const auto&) {}));
+  // Watched for the shell's whole life: the badge follows its inputs, and the
+  // cloud-messaging service lives while the shell does.
+  subscriptions_.push_back(container.listen(appBadgeProvider, [](const auto*, const auto&) {}));
+  subscriptions_.push_back(container.listen(cloudMessagingServiceProvider, [](const auto*, const auto&) {}));
   subscriptions_.push_back(container.listen(
       tokenProvider, [this](const auto*, const auto& next) { token_ = currentToken(next); }, true));
   // The stored user is often known before the shell comes up (the route
@@ -87,7 +92,8 @@ void AppShellEffects::localeChanged(const QString& locale) {
   core::ProviderContainer* container = &scope_.container();
   QTimer::singleShot(0, this, [container, locale] {
     container->notifier(deviceLocaleProvider).set(locale);
-    // The cloud-messaging service's locale update does nothing on the desktop.
+    core::unawaited(container->read(cloudMessagingServiceProvider)->start(),
+                    QStringLiteral("Cloud messaging failed to start: "));
   });
 }
 

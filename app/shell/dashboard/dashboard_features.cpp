@@ -1,10 +1,19 @@
 #include "shell/dashboard/dashboard_features.h"
 
+#include "data/database/notification_providers.h"
+#include "data/services/app_badge.h"
 #include "data/services/channel_service.h"
+#include "data/services/messaging_notification_service.h"
+#include "data/services/notification_permission_service.h"
+#include "data/services/notification_service.h"
 
 namespace quorvel {
 
-QCoro::Task<void> DashboardFeatures::refreshNotifications() { co_return; }
+QCoro::Task<void> DashboardFeatures::refreshNotifications() {
+  if (!container_) co_return;
+  std::shared_ptr<NotificationService> service = container_->read(notificationServiceProvider);
+  co_await service->refreshNotifications();
+}
 QCoro::Task<void> DashboardFeatures::refreshJoinRequestCount() { co_return; }
 QCoro::Task<void> DashboardFeatures::refreshManagedChannels() {
   if (!container_) co_return;
@@ -19,9 +28,21 @@ QCoro::Task<void> DashboardFeatures::refreshMyChannels() {
 QCoro::Task<void> DashboardFeatures::refreshVideosAvailable() { co_return; }
 QCoro::Task<void> DashboardFeatures::syncMessengerThreads() { co_return; }
 QCoro::Task<void> DashboardFeatures::reconnectRealtime() { co_return; }
-QCoro::Task<bool> DashboardFeatures::areNotificationsPermitted() { co_return true; }
-QCoro::Task<bool> DashboardFeatures::shouldShowNotificationNotice() { co_return false; }
-QCoro::Task<void> DashboardFeatures::markNotificationNoticeShown() { co_return; }
+QCoro::Task<bool> DashboardFeatures::areNotificationsPermitted() {
+  if (!container_) co_return true;
+  std::shared_ptr<MessagingNotificationService> service = container_->read(messagingNotificationServiceProvider);
+  co_return co_await service->areNotificationsPermitted();
+}
+QCoro::Task<bool> DashboardFeatures::shouldShowNotificationNotice() {
+  if (!container_) co_return false;
+  std::shared_ptr<NotificationPermissionService> service = container_->read(notificationPermissionServiceProvider);
+  co_return co_await service->shouldShowNotificationNotice();
+}
+QCoro::Task<void> DashboardFeatures::markNotificationNoticeShown() {
+  if (!container_) co_return;
+  std::shared_ptr<NotificationPermissionService> service = container_->read(notificationPermissionServiceProvider);
+  co_await service->markNotificationNoticeShown();
+}
 void DashboardFeatures::pauseActiveVideos() {}
 
 const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvider(
@@ -35,6 +56,12 @@ const core::StateProvider<int> messengerUnreadTotalProvider =
     core::stateProvider(QStringLiteral("messengerUnreadTotalProvider"), 0);
 const core::StateProvider<int> messagingUnreadTotalProvider =
     core::stateProvider(QStringLiteral("messagingUnreadTotalProvider"), 0);
+const core::Provider<int> appBadgeProvider(QStringLiteral("appBadgeProvider"), [](const core::Ref& ref) {
+  const std::optional<int> notifications = ref.watch(notificationCountProvider).valueOrNull();
+  const int value = appBadgeValue(notifications, ref.watch(messagingUnreadTotalProvider));
+  scheduleAppBadgeUpdate(AppBadgePlatform::instance(), value);
+  return value;
+});
 const core::StateProvider<std::optional<int>> reportCountProvider =
     core::stateProvider<std::optional<int>>(QStringLiteral("reportCountProvider"), std::nullopt);
 const core::StateProvider<std::optional<QString>> ownProfileNameProvider =

@@ -34,8 +34,8 @@ class DashboardFeatures {
   virtual QCoro::Task<void> reconnectRealtime();
   // Whether the platform lets the application notify; always on the desktop.
   virtual QCoro::Task<bool> areNotificationsPermitted();
-  // Whether the notification notice is due (never shown, or over 23 hours ago),
-  // and storing that it was shown now.
+  // Whether the notification notice is due (never shown, or 24 hours ago or
+  // more), and storing that it was shown now.
   virtual QCoro::Task<bool> shouldShowNotificationNotice();
   virtual QCoro::Task<void> markNotificationNoticeShown();
   // Pauses the videos that are playing on screen.
@@ -55,6 +55,10 @@ extern const core::StateProvider<std::optional<bool>> videosAvailableProvider;
 extern const core::StateProvider<int> messengerUnreadTotalProvider;
 // The unread total of the conversations.
 extern const core::StateProvider<int> messagingUnreadTotalProvider;
+// The number on the program's icon: the unread conversation messages plus one
+// when there are unread notifications; computing it updates the platform's
+// badge. The application shell watches it for its whole life.
+extern const core::Provider<int> appBadgeProvider;
 // The number of open reports, for moderators; none while loading or failed.
 extern const core::StateProvider<std::optional<int>> reportCountProvider;
 // The signed-in member's full name from the own profile; none while unknown.

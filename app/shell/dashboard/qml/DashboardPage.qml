@@ -39,6 +39,10 @@ Rectangle {
         function onKeyboardDismissRequested() { page.forceActiveFocus() }
         function onWelcomeRequested() { welcome.open() }
         function onLanguageSheetRequested() { page.openLanguageSheet() }
+        function onNotificationNoticeRequested() {
+            if (page.scope)
+                page.scope.sheets.openAppBottomSheet(notificationPromptContent, { router: page.scope.router })
+        }
     }
 
     Shortcut {
@@ -210,6 +214,12 @@ Rectangle {
         if (!page.languageSelection)
             page.languageSelection = page.scope.createLanguageSheet(page)
         page.scope.sheets.openAppBottomSheet(languageSheetContent, { selection: page.languageSelection })
+    }
+    Component {
+        id: notificationPromptContent
+        NotificationPermissionPrompt {
+            texts: page.texts
+        }
     }
     Component {
         id: languageSheetContent
