@@ -8,7 +8,9 @@
 #include "devserver/feed_routes.h"
 #include "devserver/post_routes.h"
 #include "devserver/scripted_answer.h"
+#include "env/navigation/app_routes.h"
 #include "features/feed/home_feed_state.h"
+#include "features/post/post_reactions_state.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,7 +72,7 @@ TEST_F(HomeFeedUiTest, CardsShowTheSeededPostsAndALikeShowsAtOnce) {
 
   server.script("POST", QStringLiteral("/api/posts/") + id + QStringLiteral("/likes"),
                 devserver::ScriptedAnswer::status(500).after(400ms));
-  click(card(id)->findChild<QQuickItem*>(QStringLiteral("reactionLike")));
+  feed()->toggleReaction(id, QStringLiteral("like"));
   EXPECT_TRUE(until([&] { return likeCount(id) == QStringLiteral("1"); })) << "before the server answers";
   // The failure restores the count.
   EXPECT_TRUE(until([&] { return likeCount(id).isEmpty(); }));
@@ -109,6 +111,52 @@ TEST_F(HomeFeedUiTest, APostTheServerNoLongerHasShowsTheNotFoundPage) {
   store->removePost(id);
   feed()->openPost(id, 0, false, QString());
   EXPECT_TRUE(until([&] { return router->top() && router->top()->name() == QLatin1String("NotFoundRoute"); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeFeedUiTest, ReactionsOpenOnTheGivenTabAndViewersComeInPagesOf15) {
+  openHome();
+  const QString id = store->posts().first().value(QStringLiteral("id")).toString();
+  ASSERT_TRUE(until([&] { return card(id) != nullptr; }));
+  const PostModel post = PostModel::fromJson(store->posts().first());
+  wait(router->push(PostReactionRoute({.post = core::BoxedValue<PostModel>(PostModel(post)), .initialTab = 2})));
+  ASSERT_TRUE(until([&] { return find(QStringLiteral("page:PostReactionRoute")) != nullptr; }));
+  ASSERT_TRUE(until([&] { return analyticsEvents().contains(QStringLiteral("POST_REACTIONS_VIEW_PRAISE")); }))
+      << analyticsEvents().join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(analyticsEvents().count(QStringLiteral("POST_REACTIONS_VIEW_PRAISE")), 1);
+  EXPECT_EQ(analyticsEvent(QStringLiteral("POST_REACTIONS_VIEW_PRAISE"))
+                .value(QStringLiteral("meta")).toObject().value(QStringLiteral("count")).toString(),
+            QString::number(post.praiseCount()));
+
+  // The views tab, as its tap does.
+  QQuickItem* page = find(QStringLiteral("page:PostReactionRoute"));
+  ASSERT_TRUE(shown(find(QStringLiteral("reactionsTab:3"))));
+  auto* reactions = page->findChild<PostReactionsPageState*>();
+  ASSERT_NE(reactions, nullptr);
+  reactions->tabShown(3);
+  router->setActiveTab(router->top(), 3);
+  EXPECT_TRUE(waitForEvent(QStringLiteral("POST_REACTIONS_VIEW_VIEWS")));
+  EXPECT_EQ(analyticsEvent(QStringLiteral("POST_REACTIONS_VIEW_VIEWS"))
+                .value(QStringLiteral("meta")).toObject().value(QStringLiteral("count")).toString(),
+            QStringLiteral("0"));
+  // The newest seeded post has 31 viewers: the list asks for pages 1 to 3 as it scrolls.
+  QQuickItem* people = nullptr;
+  ASSERT_TRUE(until([&] {
+    QQuickItem* list = find(QStringLiteral("reactionList:PostReactionViewRoute"));
+    people = list ? list->findChild<QQuickItem*>(QStringLiteral("reactionPeople")) : nullptr;
+    return people && people->property("count").toInt() >= 15;
+  }));
+  for (int i = 0; i < 20 && people->property("count").toInt() < 31; ++i) {
+    // Scrolled to the end, as the wheel does.
+    const int before = people->property("count").toInt();
+    people->setProperty("contentY", people->property("contentHeight").toReal());
+    until([&] { return people->property("count").toInt() > before; });
+  }
+  EXPECT_EQ(people->property("count").toInt(), 31);
+  EXPECT_EQ(server.requestLog().matching("GET", QStringLiteral("/api/posts/") + id + QStringLiteral("/views")).size(), 3);
 }
 
 }  // namespace
