@@ -54,7 +54,7 @@ TEST_F(PostMenu, AnAcceptedPinStoresTheServersPostAndARefusedOneRestoresTheRow) 
   server.script("POST", pinPath(), ScriptedAnswer::status(403));
   const PostService::PinResult forbidden = wait(service->applyPin(shown));
   EXPECT_FALSE(forbidden.accepted);
-  EXPECT_TRUE(row()->pinnedAt.has_value());
+  EXPECT_FALSE(row()->pinnedAt.has_value()) << "back to the pin time of the post as shown (none)";
 }
 
 TEST_F(PostMenu, DeletionRemovesTheRowOnlyAfterTheServerAccepted) {
