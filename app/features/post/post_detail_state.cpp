@@ -100,10 +100,6 @@ void PostDetailState::showMedia(int index) {
   c->notifier(postAttachmentIndexProvider(routePost_.id())).set(id);
 }
 
-void PostDetailState::close() {
-  if (router() && router()->top() == routeNode()) router()->pop();
-}
-
 OpenPostOptions PostDetailState::openOptions() const { return {}; }
 
 }  // namespace quorvel

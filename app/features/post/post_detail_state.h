@@ -34,8 +34,6 @@ class PostDetailState : public PostViewsState {
   Q_INVOKABLE void showMedia(int index);
   // The attachment id of the media item at index, or "" outside the list.
   Q_INVOKABLE QString mediaId(int index) const;
-  // Closes the page (the close button, Escape, the right swipe).
-  Q_INVOKABLE void close();
 
  Q_SIGNALS:
   void postChanged();

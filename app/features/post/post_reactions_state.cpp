@@ -40,10 +40,6 @@ int PostReactionsPageState::initialTab() const {
   return args ? std::clamp(args->initialTab(), 0, 3) : 0;
 }
 
-void PostReactionsPageState::close() {
-  if (router() && router()->top() == routeNode()) router()->pop();
-}
-
 QVariantMap ReactionListState::personRow(const ProfileModel& person) {
   const std::optional<ProfileLocation> location = person.location();
   return {{QStringLiteral("id"), person.id()},

@@ -21,7 +21,6 @@ class PostReactionsPageState : public PostViewsState {
 
   // The tab's event: on opening (the first tab shown) and on a tap on a tab.
   Q_INVOKABLE void tabShown(int index);
-  Q_INVOKABLE void close();
 };
 
 // One tab of the reactions page: who liked, prayed, praised (one request

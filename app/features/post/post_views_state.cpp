@@ -175,6 +175,10 @@ void PostViewsState::openPost(const QString& postId, int attachmentIndex, bool o
   core::unawaited(helper->openPost(*shown, attachmentIndex, std::move(options)), QStringLiteral("Open post: "));
 }
 
+void PostViewsState::close() {
+  if (router() && router()->top() == routeNode()) router()->pop();
+}
+
 void PostViewsState::openChannel(const QString& channelId) {
   if (channelId.isEmpty() || !router()) return;
   core::unawaited(router()->push(ChannelDetailRoute({.channelId = channelId})), QStringLiteral("Open channel: "));

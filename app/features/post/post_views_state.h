@@ -46,6 +46,8 @@ class PostViewsState : public AccountPageState {
   // Opens the post in its page at the attachment shown.
   Q_INVOKABLE void openPost(const QString& postId, int attachmentIndex, bool openComments, const QString& heroTag);
   Q_INVOKABLE void openChannel(const QString& channelId);
+  // Closes the page when it is the one on top (a close button, Escape).
+  Q_INVOKABLE void close();
   // Another member's profile (nothing for one's own, or when it is on top already).
   Q_INVOKABLE void openProfile(const QString& userId);
   // A first- or second-post chip: logged; the post is not opened.
