@@ -4,6 +4,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
 #include "devserver/notification_routes.h"
+#include "devserver/post_routes.h"
 
 #include <QJsonObject>
 
@@ -23,8 +24,9 @@ void installShellRoutes(DevServer& server) {
 void installRunRoutes(DevServer& server) {
   installMemberRoutes(server, [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installShellRoutes(server);
-  installFeedRoutes(server, std::make_shared<FeedStore>(),
-                    [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  auto feed = std::make_shared<FeedStore>();
+  installFeedRoutes(server, feed, [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installPostRoutes(server, feed, [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   auto notifications = std::make_shared<NotificationStore>(FeedStore(), QDateTime::currentDateTimeUtc());
   notifications->arrivalAfterSecs = 120;
   installNotificationRoutes(server, notifications,

@@ -104,6 +104,24 @@ QCoro::Task<void> PostLocalRepository::markPostViewed(PostModel post) {
   co_await std::move(queue);
 }
 
+QCoro::Task<void> PostLocalRepository::removeCachedPost(QString postId) {
+  std::shared_ptr<PostDao> posts = posts_;
+  auto remove = posts->deletePostRow(std::move(postId));
+  co_await std::move(remove);
+}
+
+QCoro::Task<void> PostLocalRepository::setPinnedAtNow(QString postId) {
+  std::shared_ptr<PostDao> posts = posts_;
+  auto write = posts->setPostPinnedAtNow(std::move(postId));
+  co_await std::move(write);
+}
+
+QCoro::Task<void> PostLocalRepository::setPinnedAt(QString postId, std::optional<QDateTime> pinnedAt) {
+  std::shared_ptr<PostDao> posts = posts_;
+  auto write = posts->setPinnedAt(std::move(postId), std::move(pinnedAt));
+  co_await std::move(write);
+}
+
 QCoro::Task<void> PostLocalRepository::queuePostViews(QList<PostModel> posts) {
   if (posts.isEmpty()) co_return;
   std::shared_ptr<PostDao> dao = posts_;

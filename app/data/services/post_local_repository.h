@@ -43,6 +43,11 @@ class PostLocalRepository {
   // empty list writes nothing.
   QCoro::Task<void> queuePostViews(QList<PostModel> posts);
 
+  // The post's row removed; the feeds no longer list it.
+  QCoro::Task<void> removeCachedPost(QString postId);
+  // The row's pin time: now, or the given one (none unpins).
+  QCoro::Task<void> setPinnedAtNow(QString postId);
+  QCoro::Task<void> setPinnedAt(QString postId, std::optional<QDateTime> pinnedAt);
   core::Stream<std::optional<PostModel>> watchPost(const QString& postId) const;
   core::Stream<QList<PostModel>> watchFeed(const QString& feedKey) const;
 

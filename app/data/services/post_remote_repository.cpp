@@ -26,4 +26,25 @@ QCoro::Task<QJsonObject> PostRemoteRepository::fetchPostById(QString postId) {
   co_return responseObject(reply, "GET /api/posts/{id}");
 }
 
+QCoro::Task<QJsonObject> PostRemoteRepository::pinPostOnServer(QString postId) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  auto request = client->post(QStringLiteral("/api/posts/") + core::pathSegment(postId) + QStringLiteral("/pin"));
+  const core::HttpReply reply = co_await std::move(request);
+  co_return responseObject(reply, "POST /api/posts/{id}/pin");
+}
+
+QCoro::Task<QJsonObject> PostRemoteRepository::unpinPostOnServer(QString postId) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  auto request =
+      client->deleteRequest(QStringLiteral("/api/posts/") + core::pathSegment(postId) + QStringLiteral("/pin"));
+  const core::HttpReply reply = co_await std::move(request);
+  co_return responseObject(reply, "DELETE /api/posts/{id}/pin");
+}
+
+QCoro::Task<void> PostRemoteRepository::deletePostOnServer(QString postId) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  auto request = client->deleteRequest(QStringLiteral("/api/posts/") + core::pathSegment(postId));
+  co_await std::move(request);
+}
+
 }  // namespace quorvel

@@ -24,6 +24,11 @@ class PostRemoteRepository {
   QCoro::Task<QJsonObject> fetchPostsPage(QString cursor, std::optional<PostType> type);
   // GET /api/posts/{id}; the answer's body.
   QCoro::Task<QJsonObject> fetchPostById(QString postId);
+  // POST /api/posts/{id}/pin and DELETE /api/posts/{id}/pin; the answer's body.
+  QCoro::Task<QJsonObject> pinPostOnServer(QString postId);
+  QCoro::Task<QJsonObject> unpinPostOnServer(QString postId);
+  // DELETE /api/posts/{id}; the body is not read.
+  QCoro::Task<void> deletePostOnServer(QString postId);
 
  private:
   std::shared_ptr<core::HttpClient> client_;

@@ -65,4 +65,38 @@ QCoro::Task<void> PostService::markPostsViewed(QList<PostModel> posts) {
   co_await std::move(task);
 }
 
+QCoro::Task<PostService::PinResult> PostService::applyPinState(PostModel post, bool pin) {
+  std::shared_ptr<PostRemoteRepository> remote = remote_;
+  std::shared_ptr<PostLocalRepository> local = local_;
+  const std::optional<QDateTime> before = post.pinnedAt();
+  const QString id = post.id();
+  bool failed = false;
+  try {
+    auto write = pin ? local->setPinnedAtNow(id) : local->setPinnedAt(id, std::nullopt);
+    co_await std::move(write);
+    auto request = pin ? remote->pinPostOnServer(id) : remote->unpinPostOnServer(id);
+    const QJsonObject body = co_await std::move(request);
+    PostModel current = PostModel::fromJson(dataObject(body, pin ? "POST /api/posts/{id}/pin" : "DELETE /api/posts/{id}/pin"));
+    auto store = local->savePost(current);
+    co_await std::move(store);
+    co_return PinResult{.post = std::move(current), .accepted = true};
+  } catch (...) {
+    failed = true;
+  }
+  if (failed) {
+    auto restore = local->setPinnedAt(id, before);
+    co_await std::move(restore);
+  }
+  co_return PinResult{.post = std::move(post), .accepted = false};
+}
+
+QCoro::Task<void> PostService::removePost(PostModel post) {
+  std::shared_ptr<PostRemoteRepository> remote = remote_;
+  std::shared_ptr<PostLocalRepository> local = local_;
+  auto request = remote->deletePostOnServer(post.id());
+  co_await std::move(request);
+  auto remove = local->removeCachedPost(post.id());
+  co_await std::move(remove);
+}
+
 }  // namespace quorvel

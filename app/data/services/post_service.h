@@ -37,9 +37,23 @@ class PostService {
   // The unread posts of a list shown together.
   QCoro::Task<void> markPostsViewed(QList<PostModel> posts);
 
+  // Pins or unpins: the cached row first, then the server, whose post is
+  // stored; any failure writes the remembered pin time back. Completes with
+  // the post that ends up current and whether the server accepted.
+  struct PinResult {
+    PostModel post;
+    bool accepted = false;
+  };
+  QCoro::Task<PinResult> applyPin(PostModel post) { return applyPinState(std::move(post), true); }
+  QCoro::Task<PinResult> applyUnpin(PostModel post) { return applyPinState(std::move(post), false); }
+  // Deletes on the server, then from the cache; a failed request keeps the row
+  // and reaches the caller.
+  QCoro::Task<void> removePost(PostModel post);
   const std::shared_ptr<PostLocalRepository>& local() const { return local_; }
 
  private:
+  QCoro::Task<PinResult> applyPinState(PostModel post, bool pin);
+
   std::shared_ptr<PostRemoteRepository> remote_;
   std::shared_ptr<PostLocalRepository> local_;
   std::shared_ptr<AnalyticsService> analytics_;

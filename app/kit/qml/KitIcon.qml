@@ -6,6 +6,8 @@ Canvas {
     id: icon
 
     property string name
+    // An outline of the caller's own (24 by 24 grid), used instead of `name`.
+    property string path: ""
     property real size: 24
     property color color: "black"
 
@@ -29,13 +31,14 @@ Canvas {
     implicitHeight: size
 
     onNameChanged: requestPaint()
+    onPathChanged: requestPaint()
     onColorChanged: requestPaint()
     onSizeChanged: requestPaint()
 
     onPaint: {
         const ctx = getContext("2d")
         ctx.reset()
-        const outline = icon.outlines[icon.name]
+        const outline = icon.path !== "" ? icon.path : icon.outlines[icon.name]
         if (!outline)
             return
         ctx.scale(width / 24, height / 24)

@@ -1,0 +1,7 @@
+import QtQuick
+import Quorvel
+
+// One post-type tab of the home feed (the route names the type).
+HomeFeedTabPage {
+    objectName: "page:" + routeName
+}

@@ -1,0 +1,162 @@
+// The home feed in a real window over the local backend: cards of the
+// seeded posts, a like shown before the server answers, the media page
+// opened from a card and closed with Escape, and a 404 on the refresh of a
+// post replacing its page with the not-found page.
+
+#include "ui/dashboard/shell_fixture.h"
+
+#include "devserver/feed_routes.h"
+#include "devserver/post_routes.h"
+#include "devserver/scripted_answer.h"
+#include "env/navigation/app_routes.h"
+#include "features/feed/home_feed_state.h"
+#include "features/post/post_reactions_state.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace quorvel;
+using namespace quorvel::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+class HomeFeedUiTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    store = std::make_shared<devserver::FeedStore>(40);
+    auto anyone = [](const devserver::HttpRequest&) { return true; };
+    devserver::installFeedRoutes(server, store, anyone);
+    devserver::installPostRoutes(server, store, anyone);
+  }
+
+  void openHome() {
+    signIn();
+    showRouter(QSize(600, 900));
+    push(QStringLiteral("LandingRoute"));
+    push(QStringLiteral("DashboardRoute"));
+    ASSERT_TRUE(until([&] { return feed() && feed()->rows()->count() > 0; }));
+  }
+  // Waits while the clock runs (the cache's debounce is on it).
+  template <class F>
+  bool until(F&& condition) {
+    return waitUntil([&] {
+      clock.advance(60ms);
+      return condition();
+    });
+  }
+  HomeFeedState* feed() {
+    QQuickItem* page = find(QStringLiteral("page:AllRoute"));
+    return page ? page->property("feed").value<HomeFeedState*>() : nullptr;
+  }
+  QQuickItem* card(const QString& postId) { return find(QStringLiteral("postCard:") + postId); }
+  QString likeCount(const QString& postId) {
+    QQuickItem* like = card(postId)->findChild<QQuickItem*>(QStringLiteral("reactionLike"));
+    return like->findChild<QQuickItem*>(QStringLiteral("reactionCount"))->property("text").toString();
+  }
+
+  std::shared_ptr<devserver::FeedStore> store;
+};
+
+TEST_F(HomeFeedUiTest, CardsShowTheSeededPostsAndALikeShowsAtOnce) {
+  // The newest post without likes.
+  QJsonObject json = store->posts().first();
+  json.insert(QStringLiteral("like_count"), 0);
+  json.insert(QStringLiteral("is_liked"), false);
+  store->putPost(json);
+  const QString id = json.value(QStringLiteral("id")).toString();
+  openHome();
+  ASSERT_TRUE(until([&] { return card(id) != nullptr; }));
+  EXPECT_EQ(likeCount(id), QString());
+
+  server.script("POST", QStringLiteral("/api/posts/") + id + QStringLiteral("/likes"),
+                devserver::ScriptedAnswer::status(500).after(400ms));
+  feed()->toggleReaction(id, QStringLiteral("like"));
+  EXPECT_TRUE(until([&] { return likeCount(id) == QStringLiteral("1"); })) << "before the server answers";
+  // The failure restores the count.
+  EXPECT_TRUE(until([&] { return likeCount(id).isEmpty(); }));
+  EXPECT_TRUE(waitForEvent(QStringLiteral("POST_LIKE")));
+}
+
+TEST_F(HomeFeedUiTest, APostWithAPictureOpensItsPageAndEscapeClosesIt) {
+  openHome();
+  QString id;
+  for (const QJsonObject& json : store->posts()) {
+    const QJsonArray attachments = json.value(QStringLiteral("attachments")).toArray();
+    if (!attachments.isEmpty() &&
+        attachments.first().toObject().value(QStringLiteral("attachment_type")).toString() == QLatin1String("image")) {
+      id = json.value(QStringLiteral("id")).toString();
+      break;
+    }
+  }
+  ASSERT_FALSE(id.isEmpty());
+  ASSERT_TRUE(until([&] { return card(id) != nullptr; }));
+  feed()->openPost(id, 0, false, QString());
+  ASSERT_TRUE(until([&] { return router->top() && router->top()->name() == QLatin1String("PostDetailRoute"); }));
+  ASSERT_TRUE(until([&] { return shown(find(QStringLiteral("detailOverlay"))); }));
+  EXPECT_TRUE(waitForEvent(QStringLiteral("POST_VIEW")));
+  const QJsonObject view = analyticsEvent(QStringLiteral("POST_VIEW"));
+  EXPECT_EQ(view.value(QStringLiteral("meta")).toObject().value(QStringLiteral("source_type")).toString(),
+            QStringLiteral("home_feed"))
+      << QJsonDocument(view).toJson().toStdString();
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(until([&] { return router->top() && router->top()->name() == QLatin1String("DashboardRoute"); }));
+}
+
+TEST_F(HomeFeedUiTest, APostTheServerNoLongerHasShowsTheNotFoundPage) {
+  openHome();
+  const QString id = store->posts().first().value(QStringLiteral("id")).toString();
+  ASSERT_TRUE(until([&] { return card(id) != nullptr; }));
+  store->removePost(id);
+  feed()->openPost(id, 0, false, QString());
+  EXPECT_TRUE(until([&] { return router->top() && router->top()->name() == QLatin1String("NotFoundRoute"); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeFeedUiTest, ReactionsOpenOnTheGivenTabAndViewersComeInPagesOf15) {
+  openHome();
+  const QString id = store->posts().first().value(QStringLiteral("id")).toString();
+  ASSERT_TRUE(until([&] { return card(id) != nullptr; }));
+  const PostModel post = PostModel::fromJson(store->posts().first());
+  wait(router->push(PostReactionRoute({.post = core::BoxedValue<PostModel>(PostModel(post)), .initialTab = 2})));
+  ASSERT_TRUE(until([&] { return find(QStringLiteral("page:PostReactionRoute")) != nullptr; }));
+  ASSERT_TRUE(until([&] { return analyticsEvents().contains(QStringLiteral("POST_REACTIONS_VIEW_PRAISE")); }))
+      << analyticsEvents().join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(analyticsEvents().count(QStringLiteral("POST_REACTIONS_VIEW_PRAISE")), 1);
+  EXPECT_EQ(analyticsEvent(QStringLiteral("POST_REACTIONS_VIEW_PRAISE"))
+                .value(QStringLiteral("meta")).toObject().value(QStringLiteral("count")).toString(),
+            QString::number(post.praiseCount()));
+
+  // The views tab, as its tap does.
+  QQuickItem* page = find(QStringLiteral("page:PostReactionRoute"));
+  ASSERT_TRUE(shown(find(QStringLiteral("reactionsTab:3"))));
+  auto* reactions = page->findChild<PostReactionsPageState*>();
+  ASSERT_NE(reactions, nullptr);
+  reactions->tabShown(3);
+  router->setActiveTab(router->top(), 3);
+  EXPECT_TRUE(waitForEvent(QStringLiteral("POST_REACTIONS_VIEW_VIEWS")));
+  EXPECT_EQ(analyticsEvent(QStringLiteral("POST_REACTIONS_VIEW_VIEWS"))
+                .value(QStringLiteral("meta")).toObject().value(QStringLiteral("count")).toString(),
+            QStringLiteral("0"));
+  // The newest seeded post has 31 viewers: the list asks for pages 1 to 3 as it scrolls.
+  QQuickItem* people = nullptr;
+  ASSERT_TRUE(until([&] {
+    QQuickItem* list = find(QStringLiteral("reactionList:PostReactionViewRoute"));
+    people = list ? list->findChild<QQuickItem*>(QStringLiteral("reactionPeople")) : nullptr;
+    return people && people->property("count").toInt() >= 15;
+  }));
+  for (int i = 0; i < 20 && people->property("count").toInt() < 31; ++i) {
+    // Scrolled to the end, as the wheel does.
+    const int before = people->property("count").toInt();
+    people->setProperty("contentY", people->property("contentHeight").toReal());
+    until([&] { return people->property("count").toInt() > before; });
+  }
+  EXPECT_EQ(people->property("count").toInt(), 31);
+  EXPECT_EQ(server.requestLog().matching("GET", QStringLiteral("/api/posts/") + id + QStringLiteral("/views")).size(), 3);
+}
+
+}  // namespace
