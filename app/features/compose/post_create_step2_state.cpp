@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -65,6 +66,11 @@ QString PostCreateStep2State::typeHelpKey(PostType type) {
     case PostType::post: break;
   }
   return QStringLiteral("5_1_select_channel_compose_post_share_somethingElse_label");
+}
+
+QUrl PostCreateStep2State::startFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return QUrl::fromLocalFile(QDir(pictures).exists() ? pictures : QDir::homePath());
 }
 
 int PostCreateStep2State::nextOrder(const QList<int>& orders) {

@@ -22,6 +22,8 @@ class PostCreateStep2State : public ComposePageState {
   // Each medium: type, source (a file URL of the picture), name, sizeText.
   Q_PROPERTY(QVariantList media READ media NOTIFY draftChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  // Where the file dialog opens: the pictures folder, else the home folder.
+  Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
  public:
   explicit PostCreateStep2State(QObject* parent = nullptr);
@@ -44,6 +46,7 @@ class PostCreateStep2State : public ComposePageState {
   bool canContinue() const { return canContinue_; }
   QVariantList media() const;
   bool busy() const { return busy_; }
+  static QUrl startFolder();
 
   // Each edit of the text field.
   Q_INVOKABLE void setText(const QString& text);

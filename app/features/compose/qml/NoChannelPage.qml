@@ -7,11 +7,11 @@ AccountPageFrame {
     id: root
 
     property string routeName
-    pageState: ComposePageState { id: state; page: root }
+    pageState: ComposePageState { id: vm; page: root }
 
     objectName: "page:NoChannelRoute"
     focus: true
-    Keys.onEscapePressed: state.goBack()
+    Keys.onEscapePressed: vm.goBack()
 
     Column {
         anchors.centerIn: parent
@@ -22,7 +22,7 @@ AccountPageFrame {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: state.texts["5_0_share_and_edit_posts_noChannel_message_title"]
+            text: vm.texts["5_0_share_and_edit_posts_noChannel_message_title"]
             font.pixelSize: 22
             color: root.theme ? root.theme.onSurface : "black"
         }
@@ -30,7 +30,7 @@ AccountPageFrame {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: state.texts["5_0_share_and_edit_posts_noChannel_message"]
+            text: vm.texts["5_0_share_and_edit_posts_noChannel_message"]
             color: root.theme ? root.theme.onSurfaceVariant : "#40484C"
         }
     }

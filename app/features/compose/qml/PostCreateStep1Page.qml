@@ -9,29 +9,29 @@ Item {
 
     property string routeName
     property AppTheme theme
-    readonly property var texts: state.texts
+    readonly property var texts: vm.texts
 
     objectName: "page:PostCreateStep1Route"
 
-    PostCreateStep1State { id: state; page: root }
+    PostCreateStep1State { id: vm; page: root }
 
     // Waiting for the answer, and the network error with its retry button.
     Rectangle {
         anchors.fill: parent
-        visible: state.permission !== "allowed"
+        visible: vm.permission !== "allowed"
         color: root.theme ? root.theme.pageBackground : "#D5E4EB"
         focus: visible
-        Keys.onEscapePressed: state.back()
+        Keys.onEscapePressed: vm.back()
         BusyIndicator {
             objectName: "permissionProgress"
             anchors.centerIn: parent
-            running: state.permission === "loading"
+            running: vm.permission === "loading"
             visible: running
         }
         Column {
             objectName: "permissionError"
             anchors.centerIn: parent
-            visible: state.permission === "error"
+            visible: vm.permission === "error"
             spacing: 16
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u26A0"; font.pixelSize: 40 }
             Text {
@@ -45,22 +45,22 @@ Item {
                 objectName: "retryButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "\u21BB " + root.texts["4_1_common_labels_and_buttons_common_retry_buttonText"]
-                onClicked: state.retry()
+                onClicked: vm.retry()
             }
         }
     }
 
     PostCreateStepFrame {
         anchors.fill: parent
-        visible: state.permission === "allowed"
+        visible: vm.permission === "allowed"
         focus: visible
-        pageState: state
+        pageState: vm
         theme: root.theme
         stepLabel: root.texts["4_1_common_labels_and_buttons_common_step1_3"]
         nextLabel: root.texts["4_1_common_labels_and_buttons_common_next_buttonText"]
-        nextEnabled: state.consentComplete
-        onPreviousPressed: state.back()
-        onNextPressed: state.next()
+        nextEnabled: vm.consentComplete
+        onPreviousPressed: vm.back()
+        onNextPressed: vm.next()
 
         Column {
             width: parent.width
@@ -93,13 +93,13 @@ Item {
                     theme: root.theme
                     label: root.texts[modelData.label]
                     description: root.texts[modelData.description]
-                    checked: state.sharing === modelData.value
-                    onChosen: state.chooseSharing(modelData.value)
+                    checked: vm.sharing === modelData.value
+                    onChosen: vm.chooseSharing(modelData.value)
                 }
             }
             Text {
                 width: parent.width
-                visible: state.imagesAsked
+                visible: vm.imagesAsked
                 topPadding: 12
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
@@ -108,7 +108,7 @@ Item {
                 color: root.theme ? root.theme.onSurface : "black"
             }
             Repeater {
-                model: state.imagesAsked ? [
+                model: vm.imagesAsked ? [
                     { value: "IMAGES_YES", label: "4_1_common_labels_and_buttons_common_yes_label", description: "5_0_share_and_edit_posts_consent_includeImages_yes_description" },
                     { value: "IMAGES_YES_BLUR", label: "4_1_common_labels_and_buttons_common_yes_label", description: "5_0_share_and_edit_posts_consent_includeImages_yesBlur_description" },
                     { value: "IMAGES_NO", label: "4_1_common_labels_and_buttons_common_no_label", description: "5_0_share_and_edit_posts_consent_includeImages_no_description" }
@@ -119,8 +119,8 @@ Item {
                     theme: root.theme
                     label: root.texts[modelData.label]
                     description: root.texts[modelData.description]
-                    checked: state.images === modelData.value
-                    onChosen: state.chooseImages(modelData.value)
+                    checked: vm.images === modelData.value
+                    onChosen: vm.chooseImages(modelData.value)
                 }
             }
         }

@@ -10,14 +10,14 @@ Item {
     property string routeName
     property AppTheme theme
     property var maxFileSize
-    readonly property var texts: state.texts
+    readonly property var texts: vm.texts
 
     objectName: "page:PostCreateStep2Route"
 
-    PostCreateStep2State { id: state; page: root }
+    PostCreateStep2State { id: vm; page: root }
 
     Connections {
-        target: state
+        target: vm
         function onFilesRequested(nameFilters, multiple) {
             fileDialog.nameFilters = nameFilters
             fileDialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
@@ -27,21 +27,22 @@ Item {
     }
     FileDialog {
         id: fileDialog
-        onAccepted: state.chooseFiles(fileDialog.selectedFiles)
-        onRejected: state.chooseFiles([])
+        currentFolder: vm.startFolder
+        onAccepted: vm.chooseFiles(fileDialog.selectedFiles)
+        onRejected: vm.chooseFiles([])
     }
 
     PostCreateStepFrame {
         anchors.fill: parent
         focus: true
-        pageState: state
+        pageState: vm
         theme: root.theme
-        busy: state.busy
+        busy: vm.busy
         stepLabel: root.texts["4_1_common_labels_and_buttons_common_step2_3"]
         nextLabel: root.texts["4_1_common_labels_and_buttons_common_next_buttonText"]
-        nextEnabled: state.canContinue
-        onPreviousPressed: state.goBack()
-        onNextPressed: state.next()
+        nextEnabled: vm.canContinue
+        onPreviousPressed: vm.goBack()
+        onNextPressed: vm.next()
 
         Column {
             width: parent.width
@@ -50,7 +51,7 @@ Item {
                 objectName: "typeTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: state.typeTitle
+                text: vm.typeTitle
                 font.pixelSize: 22
                 color: root.theme ? root.theme.onSurface : "black"
             }
@@ -58,7 +59,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: state.typeHelpText
+                text: vm.typeHelpText
                 color: root.theme ? root.theme.onSurfaceVariant : "#40484C"
             }
             Text {
@@ -82,20 +83,20 @@ Item {
                         wrapMode: TextEdit.Wrap
                         background: null
                         font.pixelSize: 16
-                        Component.onCompleted: textArea.text = state.initialText
-                        onTextChanged: state.setText(textArea.text)
+                        Component.onCompleted: textArea.text = vm.initialText
+                        onTextChanged: vm.setText(textArea.text)
                     }
                 }
             }
             Row {
                 spacing: 8
-                Button { objectName: "imageButton"; text: "\uD83D\uDDBC"; font.pixelSize: 20; onClicked: state.pickImages() }
-                Button { objectName: "videoButton"; text: "\uD83C\uDFAC"; font.pixelSize: 20; onClicked: state.pickVideo() }
-                Button { objectName: "fileButton"; text: "\uD83D\uDCC4"; font.pixelSize: 20; onClicked: state.pickPdfFiles() }
+                Button { objectName: "imageButton"; text: "\uD83D\uDDBC"; font.pixelSize: 20; onClicked: vm.pickImages() }
+                Button { objectName: "videoButton"; text: "\uD83C\uDFAC"; font.pixelSize: 20; onClicked: vm.pickVideo() }
+                Button { objectName: "fileButton"; text: "\uD83D\uDCC4"; font.pixelSize: 20; onClicked: vm.pickPdfFiles() }
             }
             Text {
                 objectName: "addMediaHelp"
-                visible: state.media.length === 0
+                visible: vm.media.length === 0
                 width: parent.width
                 wrapMode: Text.WordWrap
                 text: root.texts["5_0_share_and_edit_posts_addMedia_helpText"]
@@ -105,13 +106,13 @@ Item {
                 id: strip
                 objectName: "mediaStrip"
                 readonly property int perView: Math.max(Math.floor(width / 200), 2)
-                visible: state.media.length > 0
+                visible: vm.media.length > 0
                 width: parent.width
                 height: visible ? width / perView : 0
                 orientation: ListView.Horizontal
                 spacing: 8
                 clip: true
-                model: state.media
+                model: vm.media
                 delegate: Rectangle {
                     id: tile
                     required property var modelData
@@ -144,7 +145,7 @@ Item {
                         text: "\u2297"
                         font.pixelSize: 22
                         palette.buttonText: tile.modelData.type === "video" ? "white" : "black"
-                        onClicked: state.removeMedium(tile.index)
+                        onClicked: vm.removeMedium(tile.index)
                     }
                 }
             }

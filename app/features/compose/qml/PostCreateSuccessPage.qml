@@ -8,7 +8,7 @@ AccountPageFrame {
     id: root
 
     property string routeName
-    pageState: PostCreateSuccessState { id: state; page: root }
+    pageState: PostCreateSuccessState { id: vm; page: root }
 
     objectName: "page:PostCreateSuccessRoute"
     showBackButton: false
@@ -23,7 +23,7 @@ AccountPageFrame {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: state.texts["5_0_share_and_edit_posts_congratulations_title"]
+            text: vm.texts["5_0_share_and_edit_posts_congratulations_title"]
             font.pixelSize: 24
             color: root.theme ? root.theme.onSurface : "black"
         }
@@ -32,7 +32,7 @@ AccountPageFrame {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: state.message
+            text: vm.message
             color: root.theme ? root.theme.onSurface : "black"
         }
         Text {
@@ -40,14 +40,14 @@ AccountPageFrame {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             font.italic: true
-            text: state.texts["5_0_share_and_edit_posts_congratulations_Psalm"]
+            text: vm.texts["5_0_share_and_edit_posts_congratulations_Psalm"]
             color: root.theme ? root.theme.onSurfaceVariant : "#40484C"
         }
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: state.texts["3_0_welcome_slideshow_welcome_name_pageTitle"]
+            text: vm.texts["3_0_welcome_slideshow_welcome_name_pageTitle"]
             color: root.theme ? root.theme.onSurfaceVariant : "#40484C"
         }
     }
@@ -60,8 +60,8 @@ AccountPageFrame {
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 320)
             highlighted: true
-            text: state.texts["5_0_share_and_edit_posts_congratulations_button"]
-            onClicked: state.leave()
+            text: vm.texts["5_0_share_and_edit_posts_congratulations_button"]
+            onClicked: vm.leave()
         }
     }
 }

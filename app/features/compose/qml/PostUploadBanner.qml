@@ -14,13 +14,13 @@ Item {
     property var texts: ({})
     property bool embedded: false
     // A post is waiting to be published.
-    readonly property bool pending: state.shown
+    readonly property bool pending: vm.shown
 
     objectName: "postUploadBanner"
-    implicitHeight: state.shown ? card.height + (banner.embedded ? 0 : 16) : 0
-    visible: state.shown
+    implicitHeight: vm.shown ? card.height + (banner.embedded ? 0 : 16) : 0
+    visible: vm.shown
 
-    PostUploadBannerState { id: state; router: banner.router; dialogs: banner.dialogs }
+    PostUploadBannerState { id: vm; router: banner.router; dialogs: banner.dialogs }
 
     Rectangle {
         id: card
@@ -40,19 +40,19 @@ Item {
                 objectName: "uploadMessage"
                 width: parent.width
                 wrapMode: Text.WordWrap
-                text: state.phase === "videoFailed"
+                text: vm.phase === "videoFailed"
                       ? banner.texts["5_0_share_and_edit_posts_finish_posting_video_failed_message"]
-                      : state.phase === "refused"
-                        ? (state.errorText !== "" ? state.errorText : banner.texts["3_1_error_network_helptext"])
+                      : vm.phase === "refused"
+                        ? (vm.errorText !== "" ? vm.errorText : banner.texts["3_1_error_network_helptext"])
                         : banner.texts["5_0_share_and_edit_posts_finish_posting_message"]
-                color: state.phase === "videoFailed" || state.phase === "refused"
+                color: vm.phase === "videoFailed" || vm.phase === "refused"
                        ? (banner.theme ? banner.theme.error : "#B3261E")
                        : (banner.theme ? banner.theme.onSurface : "black")
             }
             UploadProgressBar {
                 width: parent.width
-                visible: state.phase === "running" || state.phase === "retrying"
-                fraction: state.progress
+                visible: vm.phase === "running" || vm.phase === "retrying"
+                fraction: vm.progress
             }
         }
         ToolButton {
@@ -60,7 +60,7 @@ Item {
             objectName: "uploadCancelButton"
             anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
             text: "\u2715"
-            onClicked: state.cancel()
+            onClicked: vm.cancel()
         }
     }
 }
