@@ -201,8 +201,16 @@ QCoro::Task<QList<UploadedAttachment>> PostPublishService::uploadPostAttachments
     const QString type = file.type();
     if (type != QLatin1String("image") && type != QLatin1String("file") && type != QLatin1String("video")) continue;
     const QString path = file.path();
-    auto onProgress = [sent, publish, path](qint64 bytes, qint64) {
-      sent->insert(path, bytes);
+    // A transfer reports the bytes of its request body, which for a
+    // multipart upload is more than the file: scaled to the file's size.
+    const qint64 size = file.size();
+    // Reports without a total (a finished transfer reports 0 of 0) are left
+    // out, and a file's count never goes back while it is sent.
+    auto onProgress = [sent, publish, path, size](qint64 bytes, qint64 of) {
+      if (of <= 0) return;
+      const qint64 now = std::min(size, size * bytes / of);
+      if (now <= sent->value(path, 0)) return;
+      sent->insert(path, now);
       publish();
     };
     token->check();
