@@ -30,7 +30,7 @@ void PostUploadBannerState::setRouterObject(QObject* router) {
   if (router_ == r) return;
   router_ = r;
   Q_EMIT routerChanged();
-  attach();
+  if (router_ && router_->providerContainer()) attach(*router_->providerContainer());
 }
 
 void PostUploadBannerState::setDialogs(DialogController* dialogs) {
@@ -44,9 +44,7 @@ double PostUploadBannerState::progress() const {
   return tracker_->progress(*pendingId_).value_or(-1);
 }
 
-void PostUploadBannerState::attach() {
-  if (!router_ || !router_->providerContainer()) return;
-  core::ProviderContainer& c = *router_->providerContainer();
+void PostUploadBannerState::attach(core::ProviderContainer& c) {
   service_ = c.read(postPublishServiceProvider);
   tracker_ = c.read(postUploadTrackerProvider);
   QObject::disconnect(progressConnection_);

@@ -48,6 +48,9 @@ class PostUploadBannerState : public QObject {
   QString errorText() const { return errorText_; }
   std::optional<qint64> pendingId() const { return pendingId_; }
 
+  // Follows the pending posts of this container (the router's, when set).
+  void attach(core::ProviderContainer& container);
+
   // The close button: asks, then gives the pending post up.
   Q_INVOKABLE void cancel();
   // Gives the pending post up without asking (the dialog's Yes).
@@ -58,7 +61,6 @@ class PostUploadBannerState : public QObject {
   void changed();
 
  private:
-  void attach();
   void follow(std::optional<qint64> pendingId);
   void startRun();
   void stopRun();
