@@ -1,6 +1,7 @@
 #include "devserver/shell_routes.h"
 
 #include "devserver/auth_routes.h"
+#include "devserver/compose_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
 #include "devserver/notification_routes.h"
@@ -31,6 +32,8 @@ void installRunRoutes(DevServer& server) {
   notifications->arrivalAfterSecs = 120;
   installNotificationRoutes(server, notifications,
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installComposeRoutes(server, feed, std::make_shared<ComposeStore>(),
+                       [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
 
 }  // namespace quorvel::devserver

@@ -100,13 +100,27 @@ Rectangle {
             }
         }
 
+        // The upload of a post being published, above the home tab.
+        PostUploadBanner {
+            id: uploadBanner
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: topBar.bottom
+            height: page.dash !== null && page.dash.activeTab === 0 ? implicitHeight : 0
+            clip: true
+            router: page.scope ? page.scope.router : null
+            dialogs: page.scope ? page.scope.dialogs : null
+            theme: page.theme
+            texts: page.texts
+        }
+
         // The scroll notices of the active tab's feeds hide and show the top bar.
         ScrollNotificationListener {
             id: tabArea
             objectName: "tabArea"
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.top: topBar.bottom
+            anchors.top: uploadBanner.bottom
             anchors.bottom: parent.bottom
             clip: true
             onScrollNotice: (userScroll, vertical, direction, offset) => {
@@ -146,6 +160,25 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // The home feed's share button starts a new post; it waits while a post
+    // is being published.
+    ExpandingActionButton {
+        objectName: "shareActionButton"
+        visible: page.dash !== null && page.dash.activeTab === 0 && !uploadBanner.pending
+        anchors.right: main.right
+        anchors.bottom: main.bottom
+        anchors.margins: 16
+        icon: "plus"
+        label: page.tr("4_0_main_app_navigation_navigation_share_label")
+        heroTag: "home_page_fab_expanded"
+        theme: page.theme
+        onTriggered: page.scope.sheets.openAppBottomSheet(postTypeSheet, { texts: page.texts, router: page.scope.router })
+    }
+    Component {
+        id: postTypeSheet
+        PostTypePickerSheet {}
     }
 
     Item {

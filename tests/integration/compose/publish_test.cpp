@@ -1,0 +1,391 @@
+// Publishing a pending post against the local backend: the stored rows, the
+// upload order and its pauses, the progress, videos with their resumable
+// upload and processing, refusals, cancellation and a create sent twice.
+
+#include "compose_fixture.h"
+
+#include "core/async/fake_clock.h"
+#include "core/net/tus_client.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+#include <cmath>
+
+namespace quorvel::testing {
+namespace {
+
+using devserver::ScriptedAnswer;
+using namespace std::chrono_literals;
+
+struct Outcome {
+  bool done = false;
+  std::exception_ptr error;
+};
+
+QCoro::Task<void> runInto(QCoro::Task<void> task, std::shared_ptr<Outcome> outcome) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    outcome->error = std::current_exception();
+  }
+  outcome->done = true;
+}
+
+class Publish : public ComposeFixture {
+ protected:
+  qint64 pending(QList<PendingAttachmentModel> files, QString type = QStringLiteral("prayer"),
+                 std::optional<QString> postId = std::nullopt, QList<AttachmentModel> kept = {}) {
+    return wait(publisher()->createPendingPost(QStringLiteral("Please pray for the food drive"), postingChannel(),
+                                               files, type, kept, postId,
+                                               {QStringLiteral("SHARING_YES"), QStringLiteral("IMAGES_NO")}))
+        .id();
+  }
+
+  // Starts a run; it goes on while the test drives the clock.
+  std::shared_ptr<Outcome> start(qint64 id, std::shared_ptr<UploadRunToken> token = std::make_shared<UploadRunToken>()) {
+    auto outcome = std::make_shared<Outcome>();
+    runs.push_back(runInto(publisher()->uploadPendingPost(id, token), outcome));
+    return outcome;
+  }
+
+  // The paths of the requests of interest, in order.
+  QStringList uploadRequests() const {
+    QStringList seen;
+    for (const devserver::HttpRequest& request : server.requestLog().all()) {
+      if (request.path.startsWith(QLatin1String("/api/analytics")) || request.path.startsWith(QLatin1String("/api/auth"))) {
+        continue;
+      }
+      if (request.method == "POST" || request.method == "PATCH" || request.method == "PUT") {
+        seen.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+      }
+    }
+    return seen;
+  }
+
+  // Waits until the run waits on the clock alone (no request under way).
+  // Waits until `requests` requests of interest were made and the run waits
+  // on the clock alone (its one timer left).
+  void settle(core::FakeClock& clock, const std::shared_ptr<Outcome>& outcome, qsizetype requests) {
+    settleWhen(clock, outcome, [&] { return uploadRequests().size() >= requests; });
+  }
+  void settleWhen(core::FakeClock& clock, const std::shared_ptr<Outcome>& outcome, std::function<bool()> reached) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (reached() && clock.pendingTimers() == 1) || outcome->done; }, 10000))
+        << clock.pendingTimers() << " " << uploadRequests().join(QLatin1Char(',')).toStdString();
+    ASSERT_FALSE(outcome->done) << "the run ended: " << core::errorText(outcome->error).toStdString();
+  }
+
+  int pendingRows() {
+    return int(wait(posts()->get<PendingPostsTableData>()).size() +
+               wait(posts()->get<PendingAttachmentsTableData>()).size());
+  }
+
+  std::vector<QCoro::Task<void>> runs;
+};
+
+TEST_F(Publish, APendingPostIsStoredWholeWithItsKeptAttachmentsAndReadBackAsStored) {
+  const QString image = picture(QStringLiteral("a.png"));
+  const QString pdf = file(QStringLiteral("guide.pdf"), 300);
+  const AttachmentModel kept{.id = QStringLiteral("k1"), .attachmentType = QStringLiteral("image"),
+                             .attachmentId = QStringLiteral("k1"), .order = 4};
+  const qint64 id = pending({attachment(QStringLiteral("image"), image, 0), attachment(QStringLiteral("file"), pdf, 5)},
+                            QStringLiteral("praise"), QStringLiteral("p1"), {kept});
+
+  const std::optional<PendingPostModel> read = wait(publisher()->getPendingPost(id));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->postId(), std::optional<QString>(QStringLiteral("p1")));
+  EXPECT_EQ(read->type(), QStringLiteral("praise"));
+  EXPECT_EQ(read->options(), (QStringList{QStringLiteral("SHARING_YES"), QStringLiteral("IMAGES_NO")}));
+  ASSERT_EQ(read->pendingAttachments().size(), 2);
+  EXPECT_EQ(read->pendingAttachments().at(0), attachment(QStringLiteral("image"), image, 0));
+  EXPECT_EQ(read->pendingAttachments().at(1).order(), 5);
+  ASSERT_EQ(read->attachments().size(), 1);
+  EXPECT_EQ(read->attachments().at(0).attachmentId(), QStringLiteral("k1"));
+  EXPECT_EQ(read->attachments().at(0).postId(), QStringLiteral("p1"));
+
+  const auto rows = wait(posts()->get<PendingAttachmentsTableData>());
+  ASSERT_EQ(rows.size(), 3);
+  const auto keptRow = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.isUploaded; });
+  ASSERT_NE(keptRow, rows.end());
+  EXPECT_EQ(keptRow->path, QString());
+  EXPECT_EQ(keptRow->attachmentId, std::optional<QString>(QStringLiteral("k1")));
+  EXPECT_FALSE(wait(publisher()->getPendingPost(id + 1)).has_value());
+}
+
+TEST_F(Publish, ImagesAreFollowedByFiveSecondsAndThePostListsItsMediaInUploadOrder) {
+  core::FakeClock clock;
+  core::ScopedClockOverride scope(clock);
+  const qint64 id = pending({attachment(QStringLiteral("image"), picture(QStringLiteral("a.png")), 0),
+                             attachment(QStringLiteral("image"), picture(QStringLiteral("b.png"), 30, 60), 1),
+                             attachment(QStringLiteral("file"), file(QStringLiteral("guide.pdf"), 500), 2)});
+  auto outcome = start(id);
+  // The fake time from one upload to the next, stepped 50 ms at a time.
+  const auto nextUploadAfter = [&](qsizetype count) {
+    std::chrono::milliseconds waited{0};
+    while (uploadRequests().size() < count && !outcome->done && waited < 20s) {
+      QTest::qWait(5);
+      clock.advance(50ms);
+      waited += 50ms;
+    }
+    return waited;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return uploadRequests().size() == 1; }, 10000));
+  const auto toSecond = nextUploadAfter(2);
+  EXPECT_GE(toSecond, 5s);
+  EXPECT_LE(toSecond, 5500ms);
+  const auto toFile = nextUploadAfter(3);
+  EXPECT_GE(toFile, 5s);
+  EXPECT_LE(toFile, 5500ms);
+  const auto toCreate = nextUploadAfter(4);
+  EXPECT_LT(toCreate, 1s) << "no pause after a file";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 10000));
+  ASSERT_FALSE(outcome->error) << core::errorText(outcome->error).toStdString();
+
+  const QString create = QStringLiteral("POST /api/groups/") + postingChannel() + QStringLiteral("/postsV1043");
+  EXPECT_EQ(uploadRequests(), (QStringList{QStringLiteral("POST /api/images"), QStringLiteral("POST /api/images"),
+                                           QStringLiteral("POST /api/files"), create}));
+  const QJsonObject sent = server.requestLog().matching("POST", create.mid(5)).last().jsonObject();
+  EXPECT_EQ(sent.keys(), (QStringList{QStringLiteral("attachments"), QStringLiteral("body"), QStringLiteral("options"),
+                                      QStringLiteral("type")}));
+  QStringList types;
+  QList<int> orders;
+  for (const QJsonValue& reference : sent.value(QStringLiteral("attachments")).toArray()) {
+    types.append(reference[QStringLiteral("type")].toString());
+    orders.append(reference[QStringLiteral("order")].toInt());
+    EXPECT_FALSE(reference[QStringLiteral("id")].toString().isEmpty());
+  }
+  EXPECT_EQ(types, (QStringList{QStringLiteral("image"), QStringLiteral("image"), QStringLiteral("file")}));
+  EXPECT_EQ(orders, (QList<int>{0, 1, 2}));
+
+  // The new post is listed under all, its type and its owner's profile; the
+  // queue is empty.
+  ASSERT_EQ(compose->created, 1);
+  ASSERT_EQ(compose->createdByKey.size(), 1);
+  const QString postId = compose->createdByKey.begin().value();
+  const QString owner = store->post(postId)[QStringLiteral("owner")][QStringLiteral("id")].toString();
+  for (const QString& key : {QStringLiteral("all"), QStringLiteral("prayer"), QStringLiteral("profile_") + owner}) {
+    EXPECT_TRUE(feedIds(key).contains(postId)) << key.toStdString();
+  }
+  EXPECT_EQ(pendingRows(), 0);
+}
+
+TEST_F(Publish, ProgressCountsFinishedFilesAgainstTheWholeAndIsClearedAfterTheLast) {
+  const qint64 id = pending({attachment(QStringLiteral("file"), file(QStringLiteral("a.pdf"), 100), 0),
+                             attachment(QStringLiteral("file"), file(QStringLiteral("b.pdf"), 200), 1),
+                             attachment(QStringLiteral("file"), file(QStringLiteral("c.pdf"), 700), 2)});
+  QList<std::optional<double>> seen;
+  auto t = tracker();
+  QObject::connect(t.get(), &PostUploadTracker::progressChanged, t.get(),
+                   [&seen, t, id](qint64 changed) { if (changed == id) seen.append(t->progress(id)); });
+  wait(publisher()->uploadPendingPost(id, std::make_shared<UploadRunToken>()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty() && !seen.last().has_value(); }, 5000));
+
+  QStringList trace;
+  for (const auto& value : seen) trace.append(value ? QString::number(*value) : QStringLiteral("none"));
+  SCOPED_TRACE(trace.join(QLatin1Char(' ')).toStdString());
+  QList<double> milestones;
+  double previous = 0;
+  for (const std::optional<double>& value : seen.mid(0, seen.size() - 1)) {
+    ASSERT_TRUE(value.has_value());
+    EXPECT_FALSE(std::isnan(*value));
+    EXPECT_GE(*value, previous) << "progress never goes back during a run";
+    EXPECT_LE(*value, 1.0);
+    previous = *value;
+    for (const double mark : {0.1, 0.3, 1.0}) {
+      if (std::abs(*value - mark) < 1e-9 && !milestones.contains(mark)) milestones.append(mark);
+    }
+  }
+  EXPECT_EQ(milestones, (QList<double>{0.1, 0.3, 1.0}));
+  EXPECT_FALSE(seen.last().has_value());
+}
+
+TEST_F(Publish, ARefusedCreateIsFinalAndKeepsThePendingPost) {
+  const qint64 id = pending({});
+  server.script("POST", QStringLiteral("/api/groups/<id>/postsV1043"),
+                ScriptedAnswer::json(403, QJsonObject{{QStringLiteral("message"), QStringLiteral("Not a member.")}}));
+  try {
+    wait(publisher()->uploadPendingPost(id, std::make_shared<UploadRunToken>()));
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const PostRefused& refused) {
+    EXPECT_EQ(refused.status(), 403);
+    EXPECT_EQ(refused.message(), QStringLiteral("Not a member."));
+  }
+  EXPECT_EQ(pendingRows(), 1);
+  // A server failure is not final.
+  server.script("POST", QStringLiteral("/api/groups/<id>/postsV1043"), ScriptedAnswer::status(500));
+  EXPECT_THROW(wait(publisher()->uploadPendingPost(id, std::make_shared<UploadRunToken>())), core::RequestError);
+}
+
+TEST_F(Publish, ACancelledRunPublishesNothingEvenWithAnUploadUnderWay) {
+  core::FakeClock clock;
+  core::ScopedClockOverride scope(clock);
+  const qint64 id = pending({attachment(QStringLiteral("image"), picture(QStringLiteral("a.png")), 0),
+                             attachment(QStringLiteral("file"), file(QStringLiteral("b.pdf"), 10), 1)});
+  auto token = std::make_shared<UploadRunToken>();
+  auto outcome = start(id, token);
+  auto t = tracker();
+  settleWhen(clock, outcome, [&] { return t->progress(id).value_or(0) > 0.5; });  // the picture is up, the pause runs
+  token->cancel();
+  clock.advance(5s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 10000));
+  EXPECT_TRUE(outcome->error);
+  EXPECT_EQ(uploadRequests(), QStringList{QStringLiteral("POST /api/images")});
+  EXPECT_EQ(compose->created, 0);
+
+  // Cancelled while the create request is in flight: the request is aborted.
+  server.script("POST", QStringLiteral("/api/groups/<id>/postsV1043"), ScriptedAnswer::hang());
+  const qint64 textOnly = pending({});
+  auto second = std::make_shared<UploadRunToken>();
+  auto run = start(textOnly, second);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return uploadRequests().size() == 2; }, 10000));
+  second->cancel();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return run->done; }, 10000));
+  EXPECT_TRUE(run->error);
+  EXPECT_EQ(compose->created, 0);
+}
+
+TEST_F(Publish, TheSameCreateSentTwiceMakesOnePost) {
+  const qint64 id = pending({});
+  const QString channel = postingChannel();
+  for (int i = 0; i < 2; ++i) {
+    const core::HttpReply reply = wait(publisher()->createPostRequest(
+        QStringLiteral("Hello"), QStringLiteral("post"), channel, {}, {}, nullptr, id));
+    EXPECT_EQ(reply.status, 201);
+  }
+  EXPECT_EQ(compose->created, 1);
+}
+
+class PublishVideo : public Publish {
+ protected:
+  void SetUp() override {
+    Publish::SetUp();
+    compose->processingPolls = 2;
+  }
+};
+
+TEST_F(PublishVideo, AVideoGoesUpByItsAddressIsPolledEveryTenSecondsAndRegistered) {
+  core::FakeClock clock;
+  core::ScopedClockOverride scope(clock);
+  const qint64 bytes = 4000;
+  const qint64 id = pending({attachment(QStringLiteral("video"), file(QStringLiteral("clip.mp4"), bytes), 0)});
+  auto outcome = start(id);
+  const auto polls = [this] {
+    qsizetype count = 0;
+    for (const auto& request : server.requestLog().all()) count += request.path.endsWith(QLatin1String("/status"));
+    return count;
+  };
+  settleWhen(clock, outcome, [&] { return polls() == 1; });  // the first poll answered "processing"
+  const QList<devserver::HttpRequest> urlRequests = server.requestLog().matching("POST", QStringLiteral("/api/video-upload-url"));
+  ASSERT_EQ(urlRequests.size(), 1);
+  EXPECT_EQ(urlRequests.first().jsonObject(), (QJsonObject{{QStringLiteral("bytes"), bytes}}));
+  QString uid;
+  for (const devserver::HttpRequest& request : server.requestLog().all()) {
+    if (request.method == "PATCH") uid = request.path.section(QLatin1Char('/'), -1);
+  }
+  EXPECT_EQ(compose->videos.value(uid).bytes.size(), bytes);
+  const QString status = QStringLiteral("/api/videos/") + uid + QStringLiteral("/status");
+  EXPECT_EQ(server.requestLog().count("GET", status), 1);
+  clock.advance(10s);
+  settleWhen(clock, outcome, [&] { return polls() == 2; });
+  EXPECT_EQ(server.requestLog().count("GET", status), 2);
+  clock.advance(10s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 10000));
+  ASSERT_FALSE(outcome->error) << core::errorText(outcome->error).toStdString();
+  EXPECT_EQ(server.requestLog().count("GET", status), 3);
+  EXPECT_EQ(server.requestLog().matching("POST", QStringLiteral("/api/videos")).last().jsonObject(),
+            (QJsonObject{{QStringLiteral("uid"), uid}}));
+  EXPECT_TRUE(compose->videos.value(uid).registered);
+}
+
+TEST_F(PublishVideo, SixtyPollsWithoutAResultTimeOut) {
+  core::FakeClock clock;
+  core::ScopedClockOverride scope(clock);
+  compose->processingPolls = 1000;
+  const qint64 id = pending({attachment(QStringLiteral("video"), file(QStringLiteral("clip.mp4"), 64), 0)});
+  auto outcome = start(id);
+  for (int poll = 1; poll <= 60; ++poll) {
+    settleWhen(clock, outcome, [&] {
+      return server.requestLog().all().last().path.endsWith(QLatin1String("/status")) &&
+             std::count_if(server.requestLog().all().begin(), server.requestLog().all().end(),
+                           [](const auto& r) { return r.path.endsWith(QLatin1String("/status")); }) == poll;
+    });
+    clock.advance(10s);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 10000));
+  try {
+    std::rethrow_exception(outcome->error);
+  } catch (const VideoProcessingException& timeout) {
+    EXPECT_EQ(timeout.message(), QStringLiteral("Video processing timed out."));
+  } catch (...) {
+    ADD_FAILURE() << core::errorText(std::current_exception()).toStdString();
+  }
+  EXPECT_FALSE(tracker()->rejection(id).has_value()) << "a time-out is not a rejection";
+}
+
+TEST_F(PublishVideo, ARejectedVideoIsRecordedAndTheNextRunFailsBeforeUploading) {
+  compose->videoError = QStringLiteral("The video is too dark.");
+  const qint64 id = pending({attachment(QStringLiteral("video"), file(QStringLiteral("clip.mp4"), 64), 0)});
+  for (int run = 0; run < 2; ++run) {
+    try {
+      wait(publisher()->uploadPendingPost(id, std::make_shared<UploadRunToken>()));
+      ADD_FAILURE() << "the run did not fail";
+    } catch (const VideoProcessingFailedException& rejected) {
+      EXPECT_EQ(rejected.message(), QStringLiteral("The video is too dark."));
+    }
+    EXPECT_EQ(server.requestLog().count("POST", QStringLiteral("/api/video-upload-url")), 1) << "run " << run;
+  }
+  EXPECT_EQ(tracker()->rejection(id), std::optional<QString>(QStringLiteral("The video is too dark.")));
+  EXPECT_EQ(compose->created, 0);
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+TEST_F(Publish, AnInterruptedVideoUploadResumesFromTheServersOffset) {
+  const QString path = file(QStringLiteral("clip.mp4"), 300);
+  QFile source(path);
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray content = source.readAll();
+  const auto address = wait(keep(mediaUploadRepositoryProvider)->requestVideoUploadUrl(content.size(), nullptr));
+  // An earlier run got 120 bytes to the server before it stopped.
+  const QString uid = address.uid;
+  compose->videos[uid].bytes = content.left(120);
+
+  QList<std::pair<qint64, qint64>> reports;
+  wait(core::TusClient(100).upload(address.uploadUrl, path, [&](qint64 sent, qint64 total) {
+    reports.append({sent, total});
+  }));
+  EXPECT_EQ(compose->videos.value(uid).bytes, content);
+  QList<QByteArray> offsets;
+  for (const devserver::HttpRequest& request : server.requestLog().all()) {
+    if (request.method == "PATCH") {
+      offsets.append(request.header("Upload-Offset"));
+      EXPECT_EQ(request.header("Tus-Resumable"), "1.0.0");
+    }
+  }
+  EXPECT_EQ(offsets, (QList<QByteArray>{"120", "220"}));
+  ASSERT_FALSE(reports.isEmpty());
+  EXPECT_EQ(reports.first(), (std::pair<qint64, qint64>{120, 300}));
+  EXPECT_EQ(reports.last(), (std::pair<qint64, qint64>{300, 300}));
+
+  // Chunks of 10 MiB by default.
+  const QString big = file(QStringLiteral("big.mp4"), 2 * core::TusClient::kDefaultChunkSize + 5);
+  const auto second = wait(keep(mediaUploadRepositoryProvider)->requestVideoUploadUrl(QFileInfo(big).size(), nullptr));
+  server.requestLog().clear();
+  wait(core::TusClient().upload(second.uploadUrl, big));
+  EXPECT_EQ(compose->videos.value(second.uid).bytes.size(), QFileInfo(big).size());
+  QList<QByteArray> chunks;
+  for (const devserver::HttpRequest& request : server.requestLog().all()) {
+    if (request.method == "PATCH") chunks.append(request.header("Upload-Offset"));
+  }
+  EXPECT_EQ(chunks, (QList<QByteArray>{"0", "10485760", "20971520"}));
+
+  // An address that is not http(s) is refused before any request.
+  EXPECT_ANY_THROW(wait(core::TusClient().upload(QStringLiteral("file:///etc/passwd"), path)));
+}
+
+}  // namespace
+}  // namespace quorvel::testing
