@@ -1,6 +1,7 @@
 #include "devserver/shell_routes.h"
 
 #include "devserver/auth_routes.h"
+#include "devserver/channel_admin_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
 
@@ -22,8 +23,10 @@ void installShellRoutes(DevServer& server) {
 void installRunRoutes(DevServer& server) {
   installMemberRoutes(server, [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installShellRoutes(server);
-  installFeedRoutes(server, std::make_shared<FeedStore>(),
-                    [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  auto feed = std::make_shared<FeedStore>();
+  installFeedRoutes(server, feed, [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installChannelAdminRoutes(server, std::make_shared<ChannelAdminStore>(feed),
+                            [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
 
 }  // namespace quorvel::devserver

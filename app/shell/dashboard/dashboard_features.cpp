@@ -1,11 +1,15 @@
 #include "shell/dashboard/dashboard_features.h"
 
+#include "data/services/channel_admin_services.h"
 #include "data/services/channel_service.h"
 
 namespace quorvel {
 
 QCoro::Task<void> DashboardFeatures::refreshNotifications() { co_return; }
-QCoro::Task<void> DashboardFeatures::refreshJoinRequestCount() { co_return; }
+QCoro::Task<void> DashboardFeatures::refreshJoinRequestCount() {
+  if (!container_) co_return;
+  co_await quorvel::refreshJoinRequestCount(container_);
+}
 QCoro::Task<void> DashboardFeatures::refreshManagedChannels() {
   if (!container_) co_return;
   std::shared_ptr<ChannelService> service = container_->read(channelServiceProvider);

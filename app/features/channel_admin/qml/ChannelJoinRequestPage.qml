@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvel
+
+// The join requests of the channels the member runs, by channel, with a
+// search by person; each approved or declined from its menu.
+ChannelAdminFrame {
+    id: root
+
+    property string routeName
+    pageState: ChannelJoinRequestState {
+        id: state
+        page: root
+        onClearSearchField: searchField.text = ""
+    }
+    objectName: "page:ChannelJoinRequestRoute"
+    title: state.label("7_2_channel_admin_joinRequests_title")
+
+    property var menuRequest: ({})
+
+    SheetMenu {
+        id: menu
+        objectName: "joinRequestMenu"
+        theme: root.theme
+        heading: root.menuRequest.fullName ?? ""
+        entries: [
+            { icon: "\uD83D\uDCC7", label: state.label("8_0_view_profile_profile_userInfo_label"),
+              action: () => { menu.close(); state.openUserInfo(root.menuRequest.group, root.menuRequest.index) } },
+            { icon: "\u2713", label: state.label("7_2_channel_admin_channel_approve_menuItem"),
+              action: () => state.approve(root.menuRequest.group, root.menuRequest.index) },
+            { icon: "\u2715", label: state.label("7_2_channel_admin_channel_decline_menuItem"),
+              action: () => state.decline(root.menuRequest.group, root.menuRequest.index) }
+        ]
+    }
+    Connections {
+        target: state
+        // An answered request: the menu closes with the dialog.
+        function onClearSearchField() { menu.close() }
+    }
+
+    flickable.onDragEnded: if (flickable.contentY < -64) state.pullRefresh()
+    flickable.boundsBehavior: Flickable.DragOverBounds
+
+    TextField {
+        id: searchField
+        objectName: "searchField"
+        width: parent.width
+        leftPadding: 32
+        placeholderText: state.label("4_1_common_labels_and_buttons_common_searchPersonHint_label")
+        onTextEdited: state.searchText = text
+        Text { anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
+    }
+    BusyIndicator { objectName: "loading"; visible: state.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+    Repeater {
+        model: state.groups
+        SectionCard {
+            id: card
+            required property var modelData
+            objectName: "requestGroup:" + modelData.name
+            theme: root.theme
+            title: modelData.name
+            Repeater {
+                model: card.modelData.requests
+                PersonRow {
+                    required property var modelData
+                    objectName: "joinRequest:" + modelData.fullName
+                    theme: root.theme
+                    person: ({ fullName: modelData.requested, initials: modelData.initial })
+                    overline: { Kit.texts; return Kit.relativeTimeLabel(modelData.createdAt) }
+                    subtitle: modelData.invitedBy
+                    onTapped: state.openProfile(modelData.group, modelData.index)
+                    trailing: ToolButton {
+                        objectName: "requestMenuButton"
+                        text: "\u22EE"
+                        font.pixelSize: 20
+                        onClicked: { root.menuRequest = modelData; menu.open() }
+                    }
+                }
+            }
+        }
+    }
+    Text {
+        objectName: "nothingFound"
+        visible: state.loaded && !state.loading && state.groups.length === 0
+        text: state.label("4_1_common_labels_and_buttons_common_nothing_found_label")
+        color: root.subtleColor
+    }
+}
