@@ -72,6 +72,7 @@ Rectangle {
         color: frame.theme ? frame.theme.appBarBackground : "#F6FAFD"
 
         ToolButton {
+            focusPolicy: Qt.NoFocus
             id: backButton
             objectName: "backButton"
             anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }

@@ -9,25 +9,25 @@ AccountPageFrame {
 
     property string routeName
     pageState: ChannelCodeJoinState {
-        id: state
+        id: ps
         page: root
         onFocusGroupTwo: groupTwo.forceActiveFocus()
-        onFocusCleared: state.clearFocus()
+        onFocusCleared: ps.clearFocus()
     }
 
     objectName: "page:ChannelCodeJoinRoute"
 
     Column {
         anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 16 }
-        anchors.leftMargin: state.narrow ? 16 : Math.max(16, (parent.width - 764) / 2)
+        anchors.leftMargin: ps.narrow ? 16 : Math.max(16, (parent.width - 764) / 2)
         anchors.rightMargin: anchors.leftMargin
-        spacing: state.narrow ? 24 : 72
+        spacing: ps.narrow ? 24 : 72
 
         Text {
             width: parent.width
-            horizontalAlignment: state.narrow ? Text.AlignLeft : Text.AlignHCenter
+            horizontalAlignment: ps.narrow ? Text.AlignLeft : Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: state.texts["19_1_signUp_ChannelCode_pageTitle"] || ""
+            text: ps.texts["19_1_signUp_ChannelCode_pageTitle"] || ""
             font.pixelSize: 24
             color: root.theme ? root.theme.onSurface : "black"
         }
@@ -35,7 +35,7 @@ AccountPageFrame {
             id: codeRow
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
-            readonly property real fieldWidth: state.narrow ? (parent.width - 60) / 2 : 140
+            readonly property real fieldWidth: ps.narrow ? (parent.width - 60) / 2 : 140
             Text { text: "C"; font.pixelSize: 22; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
             Text { text: "-"; font.pixelSize: 22; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
             ChannelCodeField {
@@ -43,9 +43,9 @@ AccountPageFrame {
                 objectName: "groupOneField"
                 width: codeRow.fieldWidth
                 maximumLength: 11
-                enabled: !state.busy
-                group: state.groupOne
-                onEdited: (text) => state.editGroupOne(text)
+                enabled: !ps.busy
+                group: ps.groupOne
+                onEdited: (text) => ps.editGroupOne(text)
                 Component.onCompleted: groupOne.forceActiveFocus()
             }
             Text { text: "-"; font.pixelSize: 22; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
@@ -54,9 +54,9 @@ AccountPageFrame {
                 objectName: "groupTwoField"
                 width: codeRow.fieldWidth
                 maximumLength: 4
-                enabled: !state.busy
-                group: state.groupTwo
-                onEdited: (text) => state.editGroupTwo(text)
+                enabled: !ps.busy
+                group: ps.groupTwo
+                onEdited: (text) => ps.editGroupTwo(text)
             }
         }
     }
@@ -72,7 +72,7 @@ AccountPageFrame {
             wrapMode: Text.WordWrap
             font.pixelSize: 16
             lineHeight: 1.5
-            text: state.texts["19_1_signUp_ChannelCode_helpText"] || ""
+            text: ps.texts["19_1_signUp_ChannelCode_helpText"] || ""
             color: root.theme ? root.theme.onSurface : "black"
         }
         Item {
@@ -81,17 +81,17 @@ AccountPageFrame {
             height: 48
             BusyIndicator {
                 anchors.centerIn: parent
-                running: state.busy
-                visible: state.busy
+                running: ps.busy
+                visible: ps.busy
             }
             PrimaryButton {
                 objectName: "addChannelButton"
                 anchors.fill: parent
-                visible: !state.busy
+                visible: !ps.busy
                 theme: root.theme
-                enabled: state.canSubmit
-                text: state.texts["4_3_home_app_menu_appMenu_my_channels_addChannel"] || ""
-                onClicked: state.submit()
+                enabled: ps.canSubmit
+                text: ps.texts["4_3_home_app_menu_appMenu_my_channels_addChannel"] || ""
+                onClicked: ps.submit()
             }
         }
     }

@@ -7,7 +7,7 @@ ChannelAdminFrame {
     id: root
 
     property string routeName
-    pageState: ChannelCreateState { id: state; page: root }
+    pageState: ChannelCreateState { id: ps; page: root }
     objectName: "page:ChannelCreateRoute"
 
     Text {
@@ -32,10 +32,10 @@ ChannelAdminFrame {
             id: nameField
             objectName: "nameField"
             width: parent.width
-            text: state.name
+            text: ps.name
             focus: true
             inputMethodHints: Qt.ImhNoPredictiveText
-            onTextEdited: state.name = text
+            onTextEdited: ps.name = text
             Component.onCompleted: forceActiveFocus()
         }
         Text { text: "Enter a channel name"; color: root.subtleColor; font.pixelSize: 12 }
@@ -47,20 +47,21 @@ ChannelAdminFrame {
         DescriptionArea {
             objectName: "descriptionField"
             width: parent.width
-            value: state.description
-            onEdited: (text) => state.description = text
+            value: ps.description
+            onEdited: (text) => ps.description = text
         }
         Text {
             objectName: "descriptionCounter"
-            text: state.description.length + " / 300"
+            text: ps.description.length + " / 300"
             color: root.subtleColor
             font.pixelSize: 12
         }
     }
     Button {
+        focusPolicy: Qt.NoFocus
         objectName: "createButton"
         text: "Create  \u2192"
-        enabled: state.canCreate
-        onClicked: state.create()
+        enabled: ps.canCreate
+        onClicked: ps.create()
     }
 }

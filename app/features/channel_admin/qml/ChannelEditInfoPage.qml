@@ -6,7 +6,7 @@ ChannelAdminFrame {
     id: root
 
     property string routeName
-    pageState: ChannelEditInfoState { id: state; page: root }
+    pageState: ChannelEditInfoState { id: ps; page: root }
     objectName: "page:ChannelEditInfoRoute"
     showAppBar: false
 
@@ -19,15 +19,15 @@ ChannelAdminFrame {
             objectName: "nameRow"
             theme: root.theme
             label: "Channel name"
-            value: state.channel.name ?? ""
-            onEditClicked: state.editName()
+            value: ps.channel.name ?? ""
+            onEditClicked: ps.editName()
         }
         EditValueRow {
             objectName: "aboutRow"
             theme: root.theme
             label: "About the channel"
-            value: state.channel.description ?? ""
-            onEditClicked: state.editAbout()
+            value: ps.channel.description ?? ""
+            onEditClicked: ps.editAbout()
         }
     }
 }

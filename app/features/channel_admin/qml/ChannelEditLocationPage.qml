@@ -6,7 +6,7 @@ ChannelAdminFrame {
     id: root
 
     property string routeName
-    pageState: ChannelLocationState { id: state; page: root }
+    pageState: ChannelLocationState { id: ps; page: root }
     objectName: "page:ChannelEditLocationRoute"
     showAppBar: false
 
@@ -19,8 +19,8 @@ ChannelAdminFrame {
             objectName: "locationRow"
             theme: root.theme
             label: "Location"
-            value: state.address !== "" ? state.address : state.label("4_1_common_labels_and_buttons_common_none_label")
-            onEditClicked: state.edit()
+            value: ps.address !== "" ? ps.address : ps.label("4_1_common_labels_and_buttons_common_none_label")
+            onEditClicked: ps.edit()
         }
     }
 }

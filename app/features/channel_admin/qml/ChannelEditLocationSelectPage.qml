@@ -8,7 +8,7 @@ ChannelAdminFrame {
     id: root
 
     property string routeName
-    pageState: ChannelLocationSelectState { id: state; page: root }
+    pageState: ChannelLocationSelectState { id: ps; page: root }
     objectName: "page:ChannelEditLocationSelectRoute"
     title: "Location"
 
@@ -22,7 +22,7 @@ ChannelAdminFrame {
     Column {
         width: parent.width
         spacing: 4
-        Text { text: state.label("4_1_common_labels_and_buttons_common_location_label"); color: root.textColor; font.pixelSize: 14 }
+        Text { text: ps.label("4_1_common_labels_and_buttons_common_location_label"); color: root.textColor; font.pixelSize: 14 }
         Item {
             width: parent.width
             height: search.implicitHeight
@@ -31,26 +31,27 @@ ChannelAdminFrame {
                 objectName: "locationSearch"
                 anchors.fill: parent
                 leftPadding: 32
-                rightPadding: state.hasSelection ? 40 : 12
-                placeholderText: state.label("4_1_common_labels_and_buttons_common_none_label")
-                text: state.searchText
-                onTextEdited: { suggestionsView.open = true; state.searchText = text }
+                rightPadding: ps.hasSelection ? 40 : 12
+                placeholderText: ps.label("4_1_common_labels_and_buttons_common_none_label")
+                text: ps.searchText
+                onTextEdited: { suggestionsView.open = true; ps.searchText = text }
                 onActiveFocusChanged: if (activeFocus) suggestionsView.open = true
             }
             Text { anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
             ToolButton {
+                focusPolicy: Qt.NoFocus
                 objectName: "clearLocation"
-                visible: state.hasSelection
+                visible: ps.hasSelection
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 text: "\u2715"
-                onClicked: state.clearLocation()
+                onClicked: ps.clearLocation()
             }
         }
         Rectangle {
             id: suggestionsView
             property bool open: false
             objectName: "suggestions"
-            visible: open && state.suggestions.length > 0
+            visible: open && ps.suggestions.length > 0
             width: parent.width
             height: visible ? list.implicitHeight + 8 : 0
             radius: 8
@@ -62,14 +63,15 @@ ChannelAdminFrame {
                 y: 4
                 width: parent.width - 8
                 Repeater {
-                    model: state.suggestions
+                    model: ps.suggestions
                     ItemDelegate {
+                        focusPolicy: Qt.NoFocus
                         required property var modelData
                         objectName: "suggestion"
                         width: list.width
                         text: modelData.address
                         enabled: modelData.index >= 0
-                        onClicked: { suggestionsView.open = false; state.choose(modelData.index) }
+                        onClicked: { suggestionsView.open = false; ps.choose(modelData.index) }
                     }
                 }
             }
@@ -92,15 +94,17 @@ ChannelAdminFrame {
         anchors.right: parent.right
         spacing: 8
         Button {
+            focusPolicy: Qt.NoFocus
             objectName: "cancelButton"
             flat: true
-            text: state.label("4_1_common_labels_and_buttons_common_cancel_buttonText")
-            onClicked: state.goBack()
+            text: ps.label("4_1_common_labels_and_buttons_common_cancel_buttonText")
+            onClicked: ps.goBack()
         }
         Button {
+            focusPolicy: Qt.NoFocus
             objectName: "saveButton"
-            text: state.label("4_1_common_labels_and_buttons_common_save_buttonText")
-            onClicked: state.save()
+            text: ps.label("4_1_common_labels_and_buttons_common_save_buttonText")
+            onClicked: ps.save()
         }
     }
 }

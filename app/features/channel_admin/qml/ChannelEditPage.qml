@@ -14,23 +14,25 @@ ChannelAdminFrame {
     readonly property var shownTab: root.tabsNode && root.tabsNode.activeIndex >= 0
                                     ? (root.tabsNode.children[root.tabsNode.activeIndex] ?? null) : null
 
-    pageState: ChannelEditState { id: state; page: root }
+    pageState: ChannelEditState { id: ps; page: root }
     objectName: "page:ChannelEditRoute"
     title: "Edit channel"
     scrolls: false
     // An upload of the Photos tab covers the page and keeps it.
-    backEnabled: !state.busy
+    backEnabled: !ps.busy
 
     trailing: [
         ToolButton {
+            focusPolicy: Qt.NoFocus
             objectName: "inviteButton"
             text: "Invite"
-            onClicked: state.openInvite()
+            onClicked: ps.openInvite()
         },
         ToolButton {
+            focusPolicy: Qt.NoFocus
             objectName: "membersButton"
             text: "Members"
-            onClicked: state.openMembers()
+            onClicked: ps.openMembers()
         }
     ]
 
@@ -47,8 +49,9 @@ ChannelAdminFrame {
             anchors { left: parent.left; right: parent.right; top: parent.top }
             currentIndex: root.tabsNode ? Math.max(0, root.tabsNode.activeIndex) : 0
             Repeater {
-                model: state.tabLabels
+                model: ps.tabLabels
                 TabButton {
+                    focusPolicy: Qt.NoFocus
                     required property string modelData
                     required property int index
                     objectName: "tab:" + modelData
@@ -64,8 +67,8 @@ ChannelAdminFrame {
             anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom }
             theme: root.theme
             router: root.router
-            snackBars: state.snackBars
-            dialogs: state.dialogs
+            snackBars: ps.snackBars
+            dialogs: ps.dialogs
             node: root.shownTab as RouteNode
             opacity: 1
         }

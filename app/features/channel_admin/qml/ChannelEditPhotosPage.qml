@@ -10,10 +10,10 @@ ChannelAdminFrame {
     id: root
 
     property string routeName
-    pageState: ChannelPhotosState { id: state; page: root }
+    pageState: ChannelPhotosState { id: ps; page: root }
     objectName: "page:ChannelEditPhotosRoute"
     showAppBar: false
-    backEnabled: !state.busy
+    backEnabled: !ps.busy
 
     FileDialog {
         id: picker
@@ -21,11 +21,11 @@ ChannelAdminFrame {
         title: "Choose an image"
         fileMode: FileDialog.OpenFile
         nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"]
-        onAccepted: state.picker.chosen(picker.selectedFile)
-        onRejected: state.picker.cancelled()
+        onAccepted: ps.picker.chosen(picker.selectedFile)
+        onRejected: ps.picker.cancelled()
     }
     Connections {
-        target: state.picker
+        target: ps.picker
         function onRequested() { picker.open() }
     }
 
@@ -53,18 +53,19 @@ ChannelAdminFrame {
                 height: 140
                 UserAvatar {
                     objectName: "avatarPicture"
-                    visible: state.avatarImageId !== ""
+                    visible: ps.avatarImageId !== ""
                     anchors.centerIn: parent
                     radius: 70
-                    name: state.channel.name ?? ""
-                    imageSource: state.avatarPreview
+                    name: ps.channel.name ?? ""
+                    imageSource: ps.avatarPreview
                 }
                 RoundButton {
+                    focusPolicy: Qt.NoFocus
                     objectName: "avatarCamera"
                     anchors.centerIn: parent
                     text: "\uD83D\uDCF7"
-                    enabled: !state.busy
-                    onClicked: state.replaceAvatar()
+                    enabled: !ps.busy
+                    onClicked: ps.replaceAvatar()
                 }
             }
         }
@@ -88,26 +89,27 @@ ChannelAdminFrame {
                 height: width * 9 / 16
                 Rectangle {
                     objectName: "coverPicture"
-                    visible: state.coverImageId !== ""
+                    visible: ps.coverImageId !== ""
                     anchors.fill: parent
                     radius: 8
                     clip: true
                     color: Qt.rgba(root.primaryColor.r, root.primaryColor.g, root.primaryColor.b, 0.25)
                     Image {
                         anchors.fill: parent
-                        source: state.coverPreview
+                        source: ps.coverPreview
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                     }
                 }
                 RoundButton {
+                    focusPolicy: Qt.NoFocus
                     objectName: "coverCamera"
-                    anchors.right: state.coverImageId !== "" ? parent.right : undefined
-                    anchors.bottom: state.coverImageId !== "" ? parent.bottom : undefined
-                    anchors.centerIn: state.coverImageId !== "" ? undefined : parent
+                    anchors.right: ps.coverImageId !== "" ? parent.right : undefined
+                    anchors.bottom: ps.coverImageId !== "" ? parent.bottom : undefined
+                    anchors.centerIn: ps.coverImageId !== "" ? undefined : parent
                     text: "\uD83D\uDCF7"
-                    enabled: !state.busy
-                    onClicked: state.replaceCover()
+                    enabled: !ps.busy
+                    onClicked: ps.replaceCover()
                 }
             }
         }
@@ -136,17 +138,17 @@ ChannelAdminFrame {
         height: parent ? parent.height : 0
         modal: true
         closePolicy: Popup.NoAutoClose
-        visible: state.busy
+        visible: ps.busy
         background: Rectangle { color: Qt.rgba(0, 0, 0, 0.69) }
         Column {
             anchors.centerIn: parent
             spacing: 12
-            BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: state.busy }
+            BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: ps.busy }
             Text {
                 objectName: "uploadProgress"
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: state.progress > 0
-                text: Math.round(state.progress * 100) + " %"
+                visible: ps.progress > 0
+                text: Math.round(ps.progress * 100) + " %"
                 color: "white"
                 font.pixelSize: 14
             }

@@ -7,19 +7,20 @@ ChannelAdminFrame {
     id: root
 
     property string routeName
-    pageState: ChannelInviteState { id: state; page: root }
+    pageState: ChannelInviteState { id: ps; page: root }
     objectName: "page:ChannelInviteRoute"
-    title: state.label("6_5_channels_page_view_channel_as_admin_channel_invite_buttonText")
+    title: ps.label("6_5_channels_page_view_channel_as_admin_channel_invite_buttonText")
 
     readonly property var rowLabels: ({
-        invite: state.label("6_5_channels_page_view_channel_as_admin_channel_invite_buttonText"),
-        member: state.label("6_5_channels_page_view_channel_as_admin_channel_alreadyMember_label"),
-        sent: state.label("6_5_channels_page_view_channel_as_admin_channel_inviteSent_label")
+        invite: ps.label("6_5_channels_page_view_channel_as_admin_channel_invite_buttonText"),
+        member: ps.label("6_5_channels_page_view_channel_as_admin_channel_alreadyMember_label"),
+        sent: ps.label("6_5_channels_page_view_channel_as_admin_channel_inviteSent_label")
     })
 
     trailing: ToolButton {
+        focusPolicy: Qt.NoFocus
         objectName: "codeMenuButton"
-        visible: state.channel.canEdit === true
+        visible: ps.channel.canEdit === true
         text: "\u22EE"
         font.pixelSize: 20
         onClicked: codeSheet.open()
@@ -28,79 +29,79 @@ ChannelAdminFrame {
     SheetMenu {
         id: codeSheet
         theme: root.theme
-        entries: [{ icon: "#", label: state.label("6_5_channels_page_view_channel_as_admin_channel_invite_getChannelCode_label"),
-                    action: () => { codeSheet.close(); state.openChannelCode() } }]
+        entries: [{ icon: "#", label: ps.label("6_5_channels_page_view_channel_as_admin_channel_invite_getChannelCode_label"),
+                    action: () => { codeSheet.close(); ps.openChannelCode() } }]
     }
 
     TextField {
         objectName: "searchField"
         width: parent.width
         leftPadding: 32
-        placeholderText: state.label("4_1_common_labels_and_buttons_common_searchPersonHint_label")
-        text: state.searchText
-        onTextEdited: state.searchText = text
+        placeholderText: ps.label("4_1_common_labels_and_buttons_common_searchPersonHint_label")
+        text: ps.searchText
+        onTextEdited: ps.searchText = text
         Text { anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
     }
 
     Text {
-        visible: !state.searching
-        text: state.label("6_5_channels_page_view_channel_as_admin_channel_invite_suggested_label")
+        visible: !ps.searching
+        text: ps.label("6_5_channels_page_view_channel_as_admin_channel_invite_suggested_label")
         color: root.textColor
         font.pixelSize: 16
         font.weight: Font.Medium
     }
     Text {
         objectName: "suggestionsError"
-        visible: state.suggestionsError !== "" && !state.searching
+        visible: ps.suggestionsError !== "" && !ps.searching
         width: parent.width
         wrapMode: Text.WordWrap
-        text: "Error: " + state.suggestionsError
+        text: "Error: " + ps.suggestionsError
         color: root.errorColor
     }
     Column {
         objectName: "suggestionRows"
-        visible: state.suggestionsLoaded && !state.searching
+        visible: ps.suggestionsLoaded && !ps.searching
         width: parent.width
         spacing: 18
         Repeater {
-            model: state.suggestions
+            model: ps.suggestions
             InviteRow {
                 required property var modelData
                 required property int index
                 theme: root.theme
                 person: modelData
                 labels: root.rowLabels
-                onInvite: state.invite(index, false)
+                onInvite: ps.invite(index, false)
             }
         }
     }
     Text {
-        visible: state.suggestionsLoaded && state.suggestions.length === 0 && !state.searching
-        text: state.label("4_1_common_labels_and_buttons_common_nothing_found_label")
+        visible: ps.suggestionsLoaded && ps.suggestions.length === 0 && !ps.searching
+        text: ps.label("4_1_common_labels_and_buttons_common_nothing_found_label")
         color: root.subtleColor
     }
-    BusyIndicator { visible: state.suggestionsLoading && !state.searching; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+    BusyIndicator { visible: ps.suggestionsLoading && !ps.searching; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
     Column {
         objectName: "searchRows"
-        visible: state.searchLoaded && state.searching
+        visible: ps.searchLoaded && ps.searching
         width: parent.width
         spacing: 18
         Repeater {
-            model: state.results
+            model: ps.results
             InviteRow {
                 required property var modelData
                 required property int index
                 theme: root.theme
                 person: modelData
                 labels: root.rowLabels
-                onInvite: state.invite(index, true)
+                onInvite: ps.invite(index, true)
             }
         }
     }
     Text {
-        visible: state.searchLoaded && state.results.length === 0 && state.searching
-        text: state.label("4_1_common_labels_and_buttons_common_nothing_found_label")
+        visible: ps.searchLoaded && ps.results.length === 0 && ps.searching
+        text: ps.label("4_1_common_labels_and_buttons_common_nothing_found_label")
         color: root.subtleColor
     }
-    BusyIndicator { visible: state.searchLoading && state.searching; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+    BusyIndicator { visible: ps.searchLoading && ps.searching; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
 }

@@ -9,12 +9,12 @@ ChannelAdminFrame {
 
     property string routeName
     pageState: ChannelJoinRequestState {
-        id: state
+        id: ps
         page: root
         onClearSearchField: searchField.text = ""
     }
     objectName: "page:ChannelJoinRequestRoute"
-    title: state.label("7_2_channel_admin_joinRequests_title")
+    title: ps.label("7_2_channel_admin_joinRequests_title")
 
     property var menuRequest: ({})
 
@@ -24,21 +24,21 @@ ChannelAdminFrame {
         theme: root.theme
         heading: root.menuRequest.fullName ?? ""
         entries: [
-            { icon: "\uD83D\uDCC7", label: state.label("8_0_view_profile_profile_userInfo_label"),
-              action: () => { menu.close(); state.openUserInfo(root.menuRequest.group, root.menuRequest.index) } },
-            { icon: "\u2713", label: state.label("7_2_channel_admin_channel_approve_menuItem"),
-              action: () => state.approve(root.menuRequest.group, root.menuRequest.index) },
-            { icon: "\u2715", label: state.label("7_2_channel_admin_channel_decline_menuItem"),
-              action: () => state.decline(root.menuRequest.group, root.menuRequest.index) }
+            { icon: "\uD83D\uDCC7", label: ps.label("8_0_view_profile_profile_userInfo_label"),
+              action: () => { menu.close(); ps.openUserInfo(root.menuRequest.group, root.menuRequest.index) } },
+            { icon: "\u2713", label: ps.label("7_2_channel_admin_channel_approve_menuItem"),
+              action: () => ps.approve(root.menuRequest.group, root.menuRequest.index) },
+            { icon: "\u2715", label: ps.label("7_2_channel_admin_channel_decline_menuItem"),
+              action: () => ps.decline(root.menuRequest.group, root.menuRequest.index) }
         ]
     }
     Connections {
-        target: state
+        target: ps
         // An answered request: the menu closes with the dialog.
         function onClearSearchField() { menu.close() }
     }
 
-    flickable.onDragEnded: if (flickable.contentY < -64) state.pullRefresh()
+    flickable.onDragEnded: if (flickable.contentY < -64) ps.pullRefresh()
     flickable.boundsBehavior: Flickable.DragOverBounds
 
     TextField {
@@ -46,13 +46,13 @@ ChannelAdminFrame {
         objectName: "searchField"
         width: parent.width
         leftPadding: 32
-        placeholderText: state.label("4_1_common_labels_and_buttons_common_searchPersonHint_label")
-        onTextEdited: state.searchText = text
+        placeholderText: ps.label("4_1_common_labels_and_buttons_common_searchPersonHint_label")
+        onTextEdited: ps.searchText = text
         Text { anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
     }
-    BusyIndicator { objectName: "loading"; visible: state.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+    BusyIndicator { objectName: "loading"; visible: ps.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
     Repeater {
-        model: state.groups
+        model: ps.groups
         SectionCard {
             id: card
             required property var modelData
@@ -68,8 +68,9 @@ ChannelAdminFrame {
                     person: ({ fullName: modelData.requested, initials: modelData.initial })
                     overline: { Kit.texts; return Kit.relativeTimeLabel(modelData.createdAt) }
                     subtitle: modelData.invitedBy
-                    onTapped: state.openProfile(modelData.group, modelData.index)
+                    onTapped: ps.openProfile(modelData.group, modelData.index)
                     trailing: ToolButton {
+                        focusPolicy: Qt.NoFocus
                         objectName: "requestMenuButton"
                         text: "\u22EE"
                         font.pixelSize: 20
@@ -81,8 +82,8 @@ ChannelAdminFrame {
     }
     Text {
         objectName: "nothingFound"
-        visible: state.loaded && !state.loading && state.groups.length === 0
-        text: state.label("4_1_common_labels_and_buttons_common_nothing_found_label")
+        visible: ps.loaded && !ps.loading && ps.groups.length === 0
+        text: ps.label("4_1_common_labels_and_buttons_common_nothing_found_label")
         color: root.subtleColor
     }
 }

@@ -9,12 +9,12 @@ ChannelAdminFrame {
 
     property string routeName
     pageState: ChannelMembersState {
-        id: state
+        id: ps
         page: root
         onChangeDone: menu.close()
     }
     objectName: "page:ChannelMembersRoute"
-    title: state.label("6_4_search_channel_members_channel_listChannelMembers_pageTitle")
+    title: ps.label("6_4_search_channel_members_channel_listChannelMembers_pageTitle")
 
     property var menuPerson: ({})
     property bool menuForAdmin: false
@@ -24,17 +24,17 @@ ChannelAdminFrame {
         root.menuPerson = person
         root.menuIndex = index
         root.menuForAdmin = admin
-        const entries = [{ icon: "\uD83D\uDCC7", label: state.label("8_0_view_profile_profile_userInfo_label"),
-                           action: () => { menu.close(); state.openUserInfo(index, admin) } }]
+        const entries = [{ icon: "\uD83D\uDCC7", label: ps.label("8_0_view_profile_profile_userInfo_label"),
+                           action: () => { menu.close(); ps.openUserInfo(index, admin) } }]
         if (admin && person.canRemove)
-            entries.push({ icon: "\u2212", label: state.label("6_5_channel_admin_channel_removeAdmin_menuItem"),
-                           action: () => state.removeAdmin(index) })
+            entries.push({ icon: "\u2212", label: ps.label("6_5_channel_admin_channel_removeAdmin_menuItem"),
+                           action: () => ps.removeAdmin(index) })
         if (!admin)
-            entries.push({ icon: "+", label: state.label("6_5_channel_admin_channel_makeAdmin_menuItem"),
-                           action: () => state.makeAdmin(index) })
+            entries.push({ icon: "+", label: ps.label("6_5_channel_admin_channel_makeAdmin_menuItem"),
+                           action: () => ps.makeAdmin(index) })
         if (person.canRemove)
-            entries.push({ icon: "\u21E5", label: state.label("6_5_channel_admin_channel_removeMember_menuItem"),
-                           action: () => state.removeMember(index, admin) })
+            entries.push({ icon: "\u21E5", label: ps.label("6_5_channel_admin_channel_removeMember_menuItem"),
+                           action: () => ps.removeMember(index, admin) })
         menu.entries = entries
         menu.open()
     }
@@ -50,14 +50,14 @@ ChannelAdminFrame {
         objectName: "searchField"
         width: parent.width
         leftPadding: 32
-        placeholderText: state.label("4_1_common_labels_and_buttons_common_searchPersonHint_label")
-        text: state.searchText
-        onTextEdited: state.searchText = text
+        placeholderText: ps.label("4_1_common_labels_and_buttons_common_searchPersonHint_label")
+        text: ps.searchText
+        onTextEdited: ps.searchText = text
         Text { anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
     }
     Text {
-        visible: state.admins.length > 0 || state.adminsLoading
-        text: state.label("6_4_search_channel_members_channel_adminChannelMembers_label")
+        visible: ps.admins.length > 0 || ps.adminsLoading
+        text: ps.label("6_4_search_channel_members_channel_adminChannelMembers_label")
         color: root.textColor
         font.pixelSize: 16
         font.weight: Font.Medium
@@ -66,17 +66,18 @@ ChannelAdminFrame {
         width: parent.width
         spacing: 18
         Repeater {
-            model: state.admins
+            model: ps.admins
             PersonRow {
                 required property var modelData
                 required property int index
                 objectName: "admin:" + modelData.fullName
                 theme: root.theme
                 person: modelData
-                onTapped: state.openPerson(index, true)
+                onTapped: ps.openPerson(index, true)
                 trailing: ToolButton {
+                    focusPolicy: Qt.NoFocus
                     objectName: "menuButton"
-                    visible: state.adminMenus
+                    visible: ps.adminMenus
                     text: "\u22EE"
                     font.pixelSize: 20
                     onClicked: root.openMenu(modelData, index, true)
@@ -84,10 +85,10 @@ ChannelAdminFrame {
             }
         }
     }
-    BusyIndicator { visible: state.adminsLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+    BusyIndicator { visible: ps.adminsLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
     Text {
-        visible: state.members.length > 0 || state.membersLoading
-        text: state.label("6_4_search_channel_members_channel_membersChannelMembers_label")
+        visible: ps.members.length > 0 || ps.membersLoading
+        text: ps.label("6_4_search_channel_members_channel_membersChannelMembers_label")
         color: root.textColor
         font.pixelSize: 16
         font.weight: Font.Medium
@@ -96,17 +97,18 @@ ChannelAdminFrame {
         width: parent.width
         spacing: 18
         Repeater {
-            model: state.members
+            model: ps.members
             PersonRow {
                 required property var modelData
                 required property int index
                 objectName: "member:" + modelData.fullName
                 theme: root.theme
                 person: modelData
-                onTapped: state.openPerson(index, false)
+                onTapped: ps.openPerson(index, false)
                 trailing: ToolButton {
+                    focusPolicy: Qt.NoFocus
                     objectName: "menuButton"
-                    visible: state.memberMenus
+                    visible: ps.memberMenus
                     text: "\u22EE"
                     font.pixelSize: 20
                     onClicked: root.openMenu(modelData, index, false)
@@ -114,11 +116,11 @@ ChannelAdminFrame {
             }
         }
     }
-    BusyIndicator { visible: state.membersLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+    BusyIndicator { visible: ps.membersLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
     Text {
         objectName: "nothingFound"
-        visible: state.nothingFound
-        text: state.label("4_1_common_labels_and_buttons_common_nothing_found_label")
+        visible: ps.nothingFound
+        text: ps.label("4_1_common_labels_and_buttons_common_nothing_found_label")
         color: root.subtleColor
     }
 }

@@ -8,7 +8,7 @@ ChannelAdminFrame {
     id: root
 
     property string routeName
-    pageState: ChannelSettingsState { id: state; page: root }
+    pageState: ChannelSettingsState { id: ps; page: root }
     objectName: "page:ChannelSettingsRoute"
     showAppBar: false
 
@@ -28,8 +28,8 @@ ChannelAdminFrame {
     ]
 
     function selected(key) {
-        return key === "privacy" ? state.privacy : key === "posterType" ? state.posterType
-             : key === "visibility" ? state.visibility : state.commenterType
+        return key === "privacy" ? ps.privacy : key === "posterType" ? ps.posterType
+             : key === "visibility" ? ps.visibility : ps.commenterType
     }
 
     SectionCard {
@@ -37,12 +37,13 @@ ChannelAdminFrame {
         title: "Delete this channel"
         text: "Deleting this channel will delete..."
         Button {
+            focusPolicy: Qt.NoFocus
             id: deleteButton
             objectName: "deleteButton"
-            text: "\uD83D\uDDD1  " + state.label("Delete channel")
+            text: "\uD83D\uDDD1  " + ps.label("Delete channel")
             palette.button: root.errorColor
             palette.buttonText: "white"
-            onClicked: state.deleteChannel()
+            onClicked: ps.deleteChannel()
         }
     }
 
@@ -56,7 +57,7 @@ ChannelAdminFrame {
             Column {
                 id: section
                 required property var modelData
-                readonly property bool dimmed: modelData.key === "visibility" && !state.visibilityEnabled
+                readonly property bool dimmed: modelData.key === "visibility" && !ps.visibilityEnabled
                 objectName: "section:" + modelData.key
                 width: parent.width
                 spacing: 4
@@ -71,7 +72,7 @@ ChannelAdminFrame {
                         explanation: modelData.text
                         checked: root.selected(section.modelData.key) === modelData.value
                         dimmed: section.dimmed
-                        onPicked: state.pick(section.modelData.key, modelData.value)
+                        onPicked: ps.pick(section.modelData.key, modelData.value)
                     }
                 }
                 Rectangle {

@@ -10,8 +10,8 @@ ChannelAdminFrame {
     property string routeName
     property string field: "name"
     property string explanation: ""
-    pageState: ChannelEditTextState { id: state; page: root; field: root.field }
-    customBack: () => state.back()
+    pageState: ChannelEditTextState { id: ps; page: root; field: root.field }
+    customBack: () => ps.back()
 
     Text {
         width: parent.width
@@ -28,8 +28,9 @@ ChannelAdminFrame {
             objectName: "nameField"
             visible: root.field === "name"
             width: parent.width
-            text: state.text
-            onTextEdited: state.text = text
+            text: ps.text
+            onTextEdited: ps.text = text
+            Component.onCompleted: if (root.field === "name") forceActiveFocus()
         }
         Text {
             visible: root.field === "name"
@@ -41,13 +42,13 @@ ChannelAdminFrame {
             objectName: "descriptionField"
             visible: root.field !== "name"
             width: parent.width
-            value: state.text
-            onEdited: (text) => state.text = text
+            value: ps.text
+            onEdited: (text) => ps.text = text
         }
         Text {
             objectName: "descriptionCounter"
             visible: root.field !== "name"
-            text: state.count + " / 300"
+            text: ps.count + " / 300"
             color: root.subtleColor
             font.pixelSize: 12
         }
@@ -56,16 +57,18 @@ ChannelAdminFrame {
         anchors.right: parent.right
         spacing: 8
         Button {
+            focusPolicy: Qt.NoFocus
             objectName: "cancelButton"
             flat: true
-            text: state.texts["4_1_common_labels_and_buttons_common_cancel_buttonText"]
-            onClicked: state.cancel()
+            text: ps.texts["4_1_common_labels_and_buttons_common_cancel_buttonText"]
+            onClicked: ps.cancel()
         }
         Button {
+            focusPolicy: Qt.NoFocus
             objectName: "saveButton"
-            text: state.texts["4_1_common_labels_and_buttons_common_save_buttonText"]
-            enabled: state.canSave
-            onClicked: state.save()
+            text: ps.texts["4_1_common_labels_and_buttons_common_save_buttonText"]
+            enabled: ps.canSave
+            onClicked: ps.save()
         }
     }
 }

@@ -32,6 +32,7 @@ Item {
         font.pixelSize: 14
     }
     ToolButton {
+        focusPolicy: Qt.NoFocus
         id: pen
         objectName: "editButton"
         anchors { right: parent.right; top: parent.top }

@@ -11,6 +11,7 @@ PersonRow {
     objectName: "inviteRow:" + (person.fullName ?? "")
     trailing: [
         Button {
+            focusPolicy: Qt.NoFocus
             objectName: "inviteButton"
             visible: !row.person.isMember && !row.person.isSent
             text: row.labels.invite

@@ -19,6 +19,8 @@ Item {
     opacity: option.dimmed ? 0.5 : 1
 
     RadioButton {
+
+        focusPolicy: Qt.NoFocus
         id: radio
         objectName: "radio"
         anchors { left: parent.left; verticalCenter: parent.verticalCenter }

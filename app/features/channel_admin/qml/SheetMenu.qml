@@ -40,6 +40,7 @@ Popup {
         Repeater {
             model: sheet.entries
             ItemDelegate {
+                focusPolicy: Qt.NoFocus
                 required property var modelData
                 objectName: "entry:" + modelData.label
                 width: parent.width
