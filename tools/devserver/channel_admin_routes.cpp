@@ -105,19 +105,20 @@ ChannelAdminStore::ChannelAdminStore(std::shared_ptr<FeedStore> feed) : feed_(st
                                 n % 5 == 4 ? QJsonValue() : QJsonValue(picture(personId(n) + QStringLiteral("-p"), n))}});
   }
   // Pending requests to the channels the member runs, interleaved, newest first.
+  const QDateTime now = QDateTime::currentDateTimeUtc();
   const QList<QJsonObject> managed = feed_->managedChannels();
   int request = 0;
   for (int n = 20; n < int(people_.size()) && !managed.isEmpty(); ++n, ++request) {
     const QString channelId = managed.at(request % managed.size()).value(QStringLiteral("id")).toString();
     joinRequests_.append(QJsonObject{{QStringLiteral("group_id"), channelId},
                                      {QStringLiteral("user_id"), personId(n)},
-                                     {QStringLiteral("created_at"), iso(kNow.addSecs(-3600 * (request * 7 + 2)))},
-                                     {QStringLiteral("user_joined_at"), iso(kNow.addDays(-40 * (request + 1)))}});
+                                     {QStringLiteral("created_at"), iso(now.addSecs(-3600 * (request * 7 + 2)))},
+                                     {QStringLiteral("user_joined_at"), iso(now.addDays(-40 * (request + 1)))}});
   }
   // Codes that join the channels the member does not belong to yet.
   for (const QJsonObject& channel : feed_->suggestedChannels()) {
     const QString id = channel.value(QStringLiteral("id")).toString();
-    of(id).code = codeJson(of(id).code.value(QStringLiteral("code")).toString(), kNow.addDays(3650));
+    of(id).code = codeJson(of(id).code.value(QStringLiteral("code")).toString(), QDateTime::currentDateTimeUtc().addDays(365));
   }
 }
 
@@ -136,7 +137,7 @@ ChannelAdminStore::People& ChannelAdminStore::of(const QString& channelId) {
   people.admins.append(personId(start));
   if (start % 2 == 0) people.admins.append(personId(start + 1));
   for (int n = start + 2; n < start + 18 && n < 20; ++n) people.members.append(personId(n));
-  people.code = codeJson(codeFor(channelId, 0), kNow.toLocalTime().addDays(7));
+  people.code = codeJson(codeFor(channelId, 0), QDateTime::currentDateTimeUtc().addDays(7));
   return *channels_.insert(channelId, people);
 }
 

@@ -42,14 +42,12 @@ Rectangle {
     }
 
     color: frame.theme ? frame.theme.pageBackground : "#F6FAFD"
-    focus: true
-    Keys.onPressed: (event) => {
-        const back = (event.key === Qt.Key_Escape && event.modifiers === Qt.NoModifier)
-                     || event.key === Qt.Key_Back || event.matches(StandardKey.Back)
-        if (back) {
-            frame.goBack()
-            event.accepted = true
-        }
+    // Only a page with its own app bar goes back; the tabs of the edit page
+    // leave it to the page that hosts them.
+    Shortcut {
+        sequences: ["Escape", StandardKey.Back, "Back"]
+        enabled: frame.visible && frame.showAppBar && frame.pageState.dialogKind === ""
+        onActivated: frame.goBack()
     }
 
     MouseArea {

@@ -37,7 +37,7 @@ ChannelAdminFrame {
                 onTextEdited: { suggestionsView.open = true; ps.searchText = text }
                 onActiveFocusChanged: if (activeFocus) suggestionsView.open = true
             }
-            Text { anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
+            Text { anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
             ToolButton {
                 focusPolicy: Qt.NoFocus
                 objectName: "clearLocation"

@@ -40,7 +40,7 @@ ChannelAdminFrame {
         placeholderText: ps.label("4_1_common_labels_and_buttons_common_searchPersonHint_label")
         text: ps.searchText
         onTextEdited: ps.searchText = text
-        Text { anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
+        Text { anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
     }
 
     Text {

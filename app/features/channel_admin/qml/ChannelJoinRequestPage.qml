@@ -27,9 +27,9 @@ ChannelAdminFrame {
             { icon: "\uD83D\uDCC7", label: ps.label("8_0_view_profile_profile_userInfo_label"),
               action: () => { menu.close(); ps.openUserInfo(root.menuRequest.group, root.menuRequest.index) } },
             { icon: "\u2713", label: ps.label("7_2_channel_admin_channel_approve_menuItem"),
-              action: () => ps.approve(root.menuRequest.group, root.menuRequest.index) },
+              action: () => { menu.close(); ps.approve(root.menuRequest.group, root.menuRequest.index) } },
             { icon: "\u2715", label: ps.label("7_2_channel_admin_channel_decline_menuItem"),
-              action: () => ps.decline(root.menuRequest.group, root.menuRequest.index) }
+              action: () => { menu.close(); ps.decline(root.menuRequest.group, root.menuRequest.index) } }
         ]
     }
     Connections {
@@ -48,7 +48,7 @@ ChannelAdminFrame {
         leftPadding: 32
         placeholderText: ps.label("4_1_common_labels_and_buttons_common_searchPersonHint_label")
         onTextEdited: ps.searchText = text
-        Text { anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
+        Text { anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
     }
     BusyIndicator { objectName: "loading"; visible: ps.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
     Repeater {

@@ -28,13 +28,13 @@ ChannelAdminFrame {
                            action: () => { menu.close(); ps.openUserInfo(index, admin) } }]
         if (admin && person.canRemove)
             entries.push({ icon: "\u2212", label: ps.label("6_5_channel_admin_channel_removeAdmin_menuItem"),
-                           action: () => ps.removeAdmin(index) })
+                           action: () => { menu.close(); ps.removeAdmin(index) } })
         if (!admin)
             entries.push({ icon: "+", label: ps.label("6_5_channel_admin_channel_makeAdmin_menuItem"),
                            action: () => ps.makeAdmin(index) })
         if (person.canRemove)
             entries.push({ icon: "\u21E5", label: ps.label("6_5_channel_admin_channel_removeMember_menuItem"),
-                           action: () => ps.removeMember(index, admin) })
+                           action: () => { menu.close(); ps.removeMember(index, admin) } })
         menu.entries = entries
         menu.open()
     }
@@ -53,7 +53,7 @@ ChannelAdminFrame {
         placeholderText: ps.label("4_1_common_labels_and_buttons_common_searchPersonHint_label")
         text: ps.searchText
         onTextEdited: ps.searchText = text
-        Text { anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
+        Text { anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
     }
     Text {
         visible: ps.admins.length > 0 || ps.adminsLoading

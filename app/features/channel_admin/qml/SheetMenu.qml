@@ -17,6 +17,7 @@ Popup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     width: parent ? Math.min(parent.width, 640) : 400
+    height: parent ? Math.min(parent.height, body.implicitHeight + topPadding + bottomPadding) : body.implicitHeight
     padding: 16
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
@@ -25,10 +26,12 @@ Popup {
     }
 
     Column {
+        id: body
         width: sheet.availableWidth
         spacing: 4
         Text {
             objectName: "sheetHeading"
+            visible: sheet.heading !== ""
             width: parent.width
             text: sheet.heading
             elide: Text.ElideRight
