@@ -6,13 +6,18 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 namespace quorvel {
 
 QString channelCodeExpiryText(const QString& expiresAt, const QLocale& locale) {
   if (expiresAt.isEmpty()) return {};
-  QDateTime at = QDateTime::fromString(expiresAt, Qt::ISODateWithMs);
-  if (!at.isValid()) at = QDateTime::fromString(expiresAt, Qt::ISODate);
+  // Fractions of a second beyond milliseconds ("…00.000000Z") are dropped.
+  static const QRegularExpression longFraction(QStringLiteral("(\\.\\d{3})\\d+"));
+  QString text = expiresAt;
+  text.replace(longFraction, QStringLiteral("\\1"));
+  QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!at.isValid()) at = QDateTime::fromString(text, Qt::ISODate);
   if (!at.isValid()) return expiresAt;
   at = at.toLocalTime();
   const int day = at.date().day();
