@@ -101,20 +101,23 @@ core::Stream<std::optional<ChannelModel>> ChannelLocalRepository::watchChannel(c
       [dao = dao_](const std::optional<ChannelsTableData>& row) { return modelOf(dao, row); });
 }
 
-QCoro::Task<void> ChannelLocalRepository::saveCoverImage(QString channelId, ImageModel image) {
-  std::shared_ptr<ChannelDao> dao = dao_;
+namespace {
+// The image stored as owned by the channel, then named as its cover or avatar.
+QCoro::Task<void> saveChannelImage(std::shared_ptr<ChannelDao> dao, QString channelId, ImageModel image, bool cover) {
   auto insert = dao->insertChannelImage(toImagesCompanion(image, ImageOwner{ImageOwnerKind::channel, channelId}));
   co_await std::move(insert);
-  auto link = dao->setChannelCoverImageId(channelId, image.id());
+  auto link = cover ? dao->setChannelCoverImageId(channelId, image.id())
+                    : dao->setChannelAvatarImageId(channelId, image.id());
   co_await std::move(link);
+}
+}  // namespace
+
+QCoro::Task<void> ChannelLocalRepository::saveCoverImage(QString channelId, ImageModel image) {
+  return saveChannelImage(dao_, std::move(channelId), std::move(image), true);
 }
 
 QCoro::Task<void> ChannelLocalRepository::saveAvatarImage(QString channelId, ImageModel image) {
-  std::shared_ptr<ChannelDao> dao = dao_;
-  auto insert = dao->insertChannelImage(toImagesCompanion(image, ImageOwner{ImageOwnerKind::channel, channelId}));
-  co_await std::move(insert);
-  auto link = dao->setChannelAvatarImageId(channelId, image.id());
-  co_await std::move(link);
+  return saveChannelImage(dao_, std::move(channelId), std::move(image), false);
 }
 
 QCoro::Task<void> ChannelLocalRepository::deleteChannel(QString channelId) {

@@ -2,6 +2,7 @@
 
 #include "data/api/api_client.h"
 #include "data/api/response_body.h"
+#include "data/services/channel_remote_repository.h"
 #include "env/app_state_providers.h"
 
 namespace quorvel {
@@ -11,9 +12,8 @@ const core::Provider<std::shared_ptr<ChannelAdminRemoteRepository>> channelAdmin
     [](const core::Ref& ref) { return std::make_shared<ChannelAdminRemoteRepository>(ref.watch(apiClientProvider)); });
 
 namespace {
-QString groupPath(const QString& channelId) { return QStringLiteral("/api/groups/") + core::pathSegment(channelId); }
 QString memberPath(const QString& channelId, const QString& userId, const char* action) {
-  return groupPath(channelId) + QStringLiteral("/members/") + core::pathSegment(userId) + QLatin1Char('/') +
+  return channelPath(channelId) + QStringLiteral("/members/") + core::pathSegment(userId) + QLatin1Char('/') +
          QLatin1String(action);
 }
 
@@ -51,19 +51,19 @@ QCoro::Task<void> ChannelAdminRemoteRepository::postIgnoringBody(QString path, Q
 }
 
 QCoro::Task<ChannelCodeModel> ChannelAdminRemoteRepository::fetchCode(QString channelId) {
-  std::shared_ptr<core::HttpClient> client = client_;
-  auto request = client->get(groupPath(channelId) + QStringLiteral("/channel-code"));
-  const core::HttpReply reply = co_await std::move(request);
-  co_return ChannelCodeModel::fromJson(
-      dataObject(responseObject(reply, "GET /api/groups/{id}/channel-code"), "GET /api/groups/{id}/channel-code"));
+  return codeRequest(channelPath(channelId) + QStringLiteral("/channel-code"), false);
 }
 
 QCoro::Task<ChannelCodeModel> ChannelAdminRemoteRepository::generateCode(QString channelId) {
+  return codeRequest(channelPath(channelId) + QStringLiteral("/channel-code"), true);
+}
+
+QCoro::Task<ChannelCodeModel> ChannelAdminRemoteRepository::codeRequest(QString path, bool generate) {
   std::shared_ptr<core::HttpClient> client = client_;
-  auto request = client->post(groupPath(channelId) + QStringLiteral("/channel-code"));
+  auto request = generate ? client->post(path) : client->get(path);
   const core::HttpReply reply = co_await std::move(request);
-  co_return ChannelCodeModel::fromJson(
-      dataObject(responseObject(reply, "POST /api/groups/{id}/channel-code"), "POST /api/groups/{id}/channel-code"));
+  const QByteArray where = (generate ? "POST " : "GET ") + path.toUtf8();
+  co_return ChannelCodeModel::fromJson(dataObject(responseObject(reply, where.constData()), where.constData()));
 }
 
 QCoro::Task<ChannelModel> ChannelAdminRemoteRepository::redeemCode(QString code) {
@@ -76,26 +76,26 @@ QCoro::Task<ChannelModel> ChannelAdminRemoteRepository::redeemCode(QString code)
 }
 
 QCoro::Task<QList<MemberSuggestionModel>> ChannelAdminRemoteRepository::fetchSuggestions(QString channelId) {
-  return getList<MemberSuggestionModel>(groupPath(channelId) + QStringLiteral("/suggestions"), {});
+  return getList<MemberSuggestionModel>(channelPath(channelId) + QStringLiteral("/suggestions"), {});
 }
 
 QCoro::Task<QList<MemberSuggestionModel>> ChannelAdminRemoteRepository::searchCandidates(QString channelId,
                                                                                          QString query) {
-  return getList<MemberSuggestionModel>(groupPath(channelId) + QStringLiteral("/search"),
+  return getList<MemberSuggestionModel>(channelPath(channelId) + QStringLiteral("/search"),
                                         {{QStringLiteral("q"), query}});
 }
 
 QCoro::Task<void> ChannelAdminRemoteRepository::inviteToChannel(QString channelId, QString userId) {
-  return postIgnoringBody(groupPath(channelId) + QStringLiteral("/invite"),
+  return postIgnoringBody(channelPath(channelId) + QStringLiteral("/invite"),
                           QJsonObject{{QStringLiteral("user_id"), userId}});
 }
 
 QCoro::Task<QList<MemberModel>> ChannelAdminRemoteRepository::fetchChannelAdmins(QString channelId, QString query) {
-  return getList<MemberModel>(groupPath(channelId) + QStringLiteral("/admins"), {{QStringLiteral("q"), query}});
+  return getList<MemberModel>(channelPath(channelId) + QStringLiteral("/admins"), {{QStringLiteral("q"), query}});
 }
 
 QCoro::Task<QList<MemberModel>> ChannelAdminRemoteRepository::fetchChannelMembers(QString channelId, QString query) {
-  return getList<MemberModel>(groupPath(channelId) + QStringLiteral("/members"), {{QStringLiteral("q"), query}});
+  return getList<MemberModel>(channelPath(channelId) + QStringLiteral("/members"), {{QStringLiteral("q"), query}});
 }
 
 QCoro::Task<void> ChannelAdminRemoteRepository::makeChannelAdmin(QString channelId, QString userId) {

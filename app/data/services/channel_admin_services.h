@@ -49,6 +49,7 @@ class ChannelAdminRemoteRepository {
   QCoro::Task<int> fetchJoinRequestCount();
 
  private:
+  QCoro::Task<ChannelCodeModel> codeRequest(QString path, bool generate);
   QCoro::Task<void> getIgnoringBody(QString path);
   QCoro::Task<void> postIgnoringBody(QString path, QJsonObject body);
   template <class Model>

@@ -13,9 +13,7 @@ const core::Provider<std::shared_ptr<ChannelRemoteRepository>> channelRemoteRepo
     QStringLiteral("channelRemoteRepositoryProvider"),
     [](const core::Ref& ref) { return std::make_shared<ChannelRemoteRepository>(ref.watch(apiClientProvider)); });
 
-namespace {
-QString groupPath(const QString& channelId) { return QStringLiteral("/api/groups/") + core::pathSegment(channelId); }
-}  // namespace
+QString channelPath(const QString& channelId) { return QStringLiteral("/api/groups/") + core::pathSegment(channelId); }
 
 QCoro::Task<QList<ChannelModel>> ChannelRemoteRepository::getList(QString path,
                                                                   QList<core::HttpClient::QueryItem> query) {
@@ -41,14 +39,14 @@ QCoro::Task<QList<ChannelModel>> ChannelRemoteRepository::getSuggestedChannels()
 
 QCoro::Task<ChannelModel> ChannelRemoteRepository::getChannel(QString channelId) {
   std::shared_ptr<core::HttpClient> client = client_;
-  auto request = client->get(groupPath(channelId));
+  auto request = client->get(channelPath(channelId));
   const core::HttpReply reply = co_await std::move(request);
   co_return ChannelModel::fromJson(dataObject(responseObject(reply, "GET /api/groups/{id}"), "GET /api/groups/{id}"));
 }
 
 QCoro::Task<QJsonObject> ChannelRemoteRepository::getChannelPostsPage(QString channelId, QString cursor) {
   std::shared_ptr<core::HttpClient> client = client_;
-  auto request = client->get(groupPath(channelId) + QStringLiteral("/posts/paginate"), Cursor<int>::query(cursor));
+  auto request = client->get(channelPath(channelId) + QStringLiteral("/posts/paginate"), Cursor<int>::query(cursor));
   const core::HttpReply reply = co_await std::move(request);
   co_return responseObject(reply, "GET /api/groups/{id}/posts/paginate");
 }
@@ -91,7 +89,7 @@ QCoro::Task<ChannelModel> ChannelRemoteRepository::createChannel(QString name, Q
 
 QCoro::Task<ChannelModel> ChannelRemoteRepository::updateChannel(QString channelId, ChannelEdit edit) {
   std::shared_ptr<core::HttpClient> client = client_;
-  auto request = client->post(groupPath(channelId), edit.toJson());
+  auto request = client->post(channelPath(channelId), edit.toJson());
   const core::HttpReply reply = co_await std::move(request);
   co_return ChannelModel::fromJson(
       dataObject(responseObject(reply, "POST /api/groups/{id}"), "POST /api/groups/{id}"));
@@ -99,7 +97,7 @@ QCoro::Task<ChannelModel> ChannelRemoteRepository::updateChannel(QString channel
 
 QCoro::Task<void> ChannelRemoteRepository::deleteChannel(QString channelId) {
   std::shared_ptr<core::HttpClient> client = client_;
-  auto request = client->deleteRequest(groupPath(channelId));
+  auto request = client->deleteRequest(channelPath(channelId));
   co_await std::move(request);
 }
 
@@ -121,12 +119,12 @@ QCoro::Task<ImageModel> ChannelRemoteRepository::uploadImage(QString path, QStri
 
 QCoro::Task<ImageModel> ChannelRemoteRepository::uploadCoverImage(QString channelId, QString filePath,
                                                                    core::HttpClient::Progress progress) {
-  return uploadImage(groupPath(channelId) + QStringLiteral("/cover-images"), std::move(filePath), std::move(progress));
+  return uploadImage(channelPath(channelId) + QStringLiteral("/cover-images"), std::move(filePath), std::move(progress));
 }
 
 QCoro::Task<ImageModel> ChannelRemoteRepository::uploadAvatarImage(QString channelId, QString filePath,
                                                                     core::HttpClient::Progress progress) {
-  return uploadImage(groupPath(channelId) + QStringLiteral("/avatar-images"), std::move(filePath),
+  return uploadImage(channelPath(channelId) + QStringLiteral("/avatar-images"), std::move(filePath),
                      std::move(progress));
 }
 

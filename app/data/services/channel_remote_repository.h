@@ -69,4 +69,7 @@ class ChannelRemoteRepository {
 
 extern const core::Provider<std::shared_ptr<ChannelRemoteRepository>> channelRemoteRepositoryProvider;
 
+// "/api/groups/" and the channel id as one encoded path segment.
+QString channelPath(const QString& channelId);
+
 }  // namespace quorvel

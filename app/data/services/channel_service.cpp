@@ -116,26 +116,26 @@ QCoro::Task<void> ChannelService::deleteChannel(QString channelId) {
   co_await std::move(remove);
 }
 
-QCoro::Task<ImageModel> ChannelService::uploadCoverImage(QString channelId, QString filePath,
-                                                         core::HttpClient::Progress progress) {
+QCoro::Task<ImageModel> ChannelService::uploadImage(QString channelId, QString filePath,
+                                                    core::HttpClient::Progress progress, bool cover) {
   std::shared_ptr<ChannelRemoteRepository> remote = remote_;
   std::shared_ptr<ChannelLocalRepository> local = local_;
-  auto upload = remote->uploadCoverImage(channelId, std::move(filePath), std::move(progress));
+  auto upload = cover ? remote->uploadCoverImage(channelId, std::move(filePath), std::move(progress))
+                      : remote->uploadAvatarImage(channelId, std::move(filePath), std::move(progress));
   ImageModel image = co_await std::move(upload);
-  auto save = local->saveCoverImage(channelId, image);
+  auto save = cover ? local->saveCoverImage(channelId, image) : local->saveAvatarImage(channelId, image);
   co_await std::move(save);
   co_return image;
 }
 
+QCoro::Task<ImageModel> ChannelService::uploadCoverImage(QString channelId, QString filePath,
+                                                         core::HttpClient::Progress progress) {
+  return uploadImage(std::move(channelId), std::move(filePath), std::move(progress), true);
+}
+
 QCoro::Task<ImageModel> ChannelService::uploadAvatarImage(QString channelId, QString filePath,
                                                           core::HttpClient::Progress progress) {
-  std::shared_ptr<ChannelRemoteRepository> remote = remote_;
-  std::shared_ptr<ChannelLocalRepository> local = local_;
-  auto upload = remote->uploadAvatarImage(channelId, std::move(filePath), std::move(progress));
-  ImageModel image = co_await std::move(upload);
-  auto save = local->saveAvatarImage(channelId, image);
-  co_await std::move(save);
-  co_return image;
+  return uploadImage(std::move(channelId), std::move(filePath), std::move(progress), false);
 }
 
 }  // namespace quorvel

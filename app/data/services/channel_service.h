@@ -58,6 +58,9 @@ class ChannelService {
                                             core::HttpClient::Progress progress = {});
 
  private:
+  QCoro::Task<ImageModel> uploadImage(QString channelId, QString filePath, core::HttpClient::Progress progress,
+                                      bool cover);
+
   std::shared_ptr<ChannelRemoteRepository> remote_;
   std::shared_ptr<ChannelLocalRepository> local_;
   std::shared_ptr<PostLocalRepository> posts_;

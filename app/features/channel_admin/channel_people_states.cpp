@@ -37,11 +37,11 @@ void PeopleSearchState::setSearchText(const QString& text) {
   effect_.setKeys({key_, searchText_});
 }
 
-void PeopleSearchState::setQuery(const QString& query) {
+void PeopleSearchState::setQuery(const QString& query, bool reloadNow) {
   if (query == query_) return;
   query_ = query;
   ++generation_;
-  reload();
+  if (reloadNow) reload();
 }
 
 void PeopleSearchState::refresh() {
@@ -341,7 +341,7 @@ QCoro::Task<void> ChannelJoinRequestState::sendAnswer(QPointer<ChannelJoinReques
   if (!self) co_return;
   Q_EMIT self->clearSearchField();
   self->setSearchText(QString());
-  self->setQuery(QString());
+  self->setQuery(QString(), false);
   self->refresh();
   self->closeDialog();
   self->popUntil(QStringLiteral("ChannelJoinRequestRoute"));

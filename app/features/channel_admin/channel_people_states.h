@@ -45,7 +45,8 @@ class PeopleSearchState : public ChannelAdminPageState {
   // Called when the query or the refresh token changes (and once at the start).
   virtual void reload() = 0;
   void refresh();
-  void setQuery(const QString& query);
+  // A changed query loads again, unless told not to (a refresh follows).
+  void setQuery(const QString& query, bool reloadNow = true);
   // The key that the effect watches besides the search text.
   void startEffect(const QString& key);
   std::shared_ptr<ChannelAdminRemoteRepository> repository() const;

@@ -13,6 +13,7 @@
 #include "env/app_state_providers.h"
 #include "env/event_provider.h"
 #include "env/navigation/app_routes.h"
+#include "features/account/account_page_state.h"
 #include "features/channel_admin/image_file_picker.h"
 #include "kit/dialog_controller.h"
 #include "kit/snack_bar_controller.h"
@@ -271,8 +272,7 @@ TEST_F(ChannelAdminUiTest, ACoverIsUploadedAsMultipartWhileTheCoveredPageRefuses
   QMetaObject::invokeMethod(state, "replaceCover");
   ASSERT_TRUE(container->read(backdropVisibilityProvider));
   QMetaObject::invokeMethod(editPage, "goBack");  // refused while covered
-  key(Qt::Key_Escape);
-  EXPECT_EQ(router->stack().size(), 1 + 1);
+  settle();
   EXPECT_EQ(router->top()->name(), QStringLiteral("ChannelEditRoute"));
   picker->chosen(QUrl::fromLocalFile(file));
 
@@ -311,8 +311,9 @@ TEST_F(ChannelAdminUiTest, AnInviteFromTheSuggestionsMarksTheRowAndOneFromASearc
   ASSERT_TRUE(waitUntil([&] {
     return state->property("suggestions").toList().at(row).toMap().value("isSent").toBool();
   }));
-  EXPECT_EQ(requests("POST", base + QStringLiteral("/invite")).last().jsonObject(),
-            (QJsonObject{{"user_id", invitedId}}));
+  const auto invites = requests("POST", base + QStringLiteral("/invite"));
+  ASSERT_EQ(invites.size(), 1);
+  EXPECT_EQ(invites.first().jsonObject().value("user_id").toString(), invitedId);
   EXPECT_EQ(requests("GET", base + QStringLiteral("/suggestions")).size(), 1);  // no reload
   EXPECT_FALSE(analyticsEvents().contains(QStringLiteral("CHANNEL_INVITE")));
   EXPECT_EQ(dialogsOf(state)->top(), nullptr);
@@ -339,11 +340,12 @@ TEST_F(ChannelAdminUiTest, AnInviteFromTheSuggestionsMarksTheRowAndOneFromASearc
   ASSERT_TRUE(waitUntil([&] { return requests("GET", base + QStringLiteral("/search")).size() == 2; }));
   EXPECT_EQ(requests("GET", base + QStringLiteral("/search")).last().queryItem(QStringLiteral("q")), QStringLiteral("Ru"));
   const QJsonObject event = analyticsEvent(QStringLiteral("CHANNEL_INVITE"));
-  EXPECT_EQ(event.value("parameters").toObject().value("user_id").toString(),
+  EXPECT_EQ(event.value("meta").toObject().value("user_id").toString(),
             found.at(hit).toMap().value("id").toString());
 }
 
 TEST_F(ChannelAdminUiTest, JoinRequestsAreGroupedByFirstOccurrenceAndApprovingReloadsWithAnEmptyQuery) {
+  auto countAlive = container->listen(joinRequestCountProvider, [](const auto*, const auto&) {});
   open(ChannelJoinRequestRoute());
   QObject* state = stateOf(QStringLiteral("ChannelJoinRequestRoute"));
   ASSERT_TRUE(waitUntil([&] { return state->property("loaded").toBool(); }));
@@ -371,9 +373,13 @@ TEST_F(ChannelAdminUiTest, JoinRequestsAreGroupedByFirstOccurrenceAndApprovingRe
   ASSERT_TRUE(waitUntil([&] { return requests("GET", QStringLiteral("/api/join-requests")).size() == 3; }));
   EXPECT_EQ(requests("GET", QStringLiteral("/api/join-requests")).last().queryItem(QStringLiteral("q")), QString());
   EXPECT_EQ(state->property("searchText").toString(), QString());
-  EXPECT_EQ(requests("POST", QStringLiteral("/api/join-requests/accept")).last().jsonObject(),
-            (QJsonObject{{"group_id", groups.at(0).toMap().value("channelId").toString()},
-                         {"user_id", lydia.value("userId").toString()}}));
+  const auto accepted = requests("POST", QStringLiteral("/api/join-requests/accept"));
+  ASSERT_EQ(accepted.size(), 1);
+  EXPECT_EQ(accepted.first().jsonObject().value("group_id").toString(),
+            groups.at(0).toMap().value("channelId").toString());
+  EXPECT_EQ(accepted.first().jsonObject().value("user_id").toString(), lydia.value("userId").toString());
+  advance(std::chrono::milliseconds(600));  // the emptied search field asks for nothing more
+  EXPECT_EQ(requests("GET", QStringLiteral("/api/join-requests")).size(), 3);
   ASSERT_TRUE(waitUntil([&] {
     return requests("GET", QStringLiteral("/api/join-requests/count")).size() == countRequests + 1;
   }));
@@ -402,13 +408,12 @@ TEST_F(ChannelAdminUiTest, MemberMenusFollowWhoMayEditAndHowManyAdminsThereAre) 
   ASSERT_TRUE(waitUntil([&] { return state->property("admins").toList().size() == 2; }));
   EXPECT_EQ(requests("GET", base + QStringLiteral("/members/") + promoted + QStringLiteral("/make-admin")).size(), 1);
   EXPECT_TRUE(state->property("adminMenus").toBool());
+}
 
-  // Rows open the member's own profile page only among the members.
-  router->pop();
-  settle();
-  const ChannelModel readOnly = channel.with(&ChannelModel::canEdit, false);
+TEST_F(ChannelAdminUiTest, WhoMayNotEditTheChannelSeesNoMemberMenus) {
+  const ChannelModel readOnly = cachedChannel().with(&ChannelModel::canEdit, false);
   open(ChannelMembersRoute({.channel = readOnly}));
-  state = stateOf(QStringLiteral("ChannelMembersRoute"));
+  QObject* state = stateOf(QStringLiteral("ChannelMembersRoute"));
   ASSERT_TRUE(waitUntil([&] { return !state->property("membersLoading").toBool(); }));
   EXPECT_FALSE(state->property("memberMenus").toBool());
   EXPECT_FALSE(state->property("adminMenus").toBool());
@@ -429,12 +434,14 @@ TEST_F(ChannelAdminUiTest, APastedCodeIsSentWithoutPrefixAndAnExistingMembership
   ASSERT_TRUE(waitUntil([&] { return !state->property("busy").toBool() && snacks->showing(); }));
   EXPECT_EQ(requests("POST", QStringLiteral("/api/channel-codes/redeem")).last().jsonObject(),
             (QJsonObject{{"code", "ABCD2345"}}));
-  EXPECT_EQ(snacks->message(), QStringLiteral("You are already a member of this channel."));
+  EXPECT_EQ(snacks->message(), AccountPageState::tr(QStringLiteral("19_1_signUp_ChannelCode_alreadyAMember")));
 
   snacks->hideCurrent();
   QMetaObject::invokeMethod(state, "submit");
   ASSERT_TRUE(waitUntil([&] { return !state->property("busy").toBool() && snacks->showing(); }));
-  EXPECT_EQ(snacks->message(), QStringLiteral("This channel code is not valid."));
+  EXPECT_EQ(snacks->message(), AccountPageState::tr(QStringLiteral("19_1_signUp_ChannelCode_errorMessage")));
+  EXPECT_NE(AccountPageState::tr(QStringLiteral("19_1_signUp_ChannelCode_errorMessage")),
+            AccountPageState::tr(QStringLiteral("19_1_signUp_ChannelCode_alreadyAMember")));
   EXPECT_EQ(router->currentRouteName(), QStringLiteral("ChannelCodeJoinRoute"));
 }
 

@@ -40,6 +40,7 @@ ChannelAdminFrame {
         }
         DescriptionArea {
             objectName: "descriptionField"
+            Component.onCompleted: if (root.field !== "name") focusField()
             visible: root.field !== "name"
             width: parent.width
             value: ps.text

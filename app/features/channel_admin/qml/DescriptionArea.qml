@@ -11,6 +11,8 @@ ScrollView {
     readonly property int maxLength: 300
     signal edited(string text)
 
+    function focusField() { edit.forceActiveFocus() }
+
     implicitHeight: Math.min(edit.implicitHeight, edit.font.pixelSize * 1.5 * 8 + 16)
 
     TextArea {
@@ -19,6 +21,12 @@ ScrollView {
         text: area.value
         placeholderText: area.placeholder
         wrapMode: TextEdit.Wrap
+        background: Rectangle {
+            color: "white"
+            radius: 4
+            border.width: edit.activeFocus ? 2 : 1
+            border.color: edit.activeFocus ? "#00677F" : "#70787D"
+        }
         onTextChanged: {
             if (text.length > area.maxLength) {
                 const cursor = Math.min(cursorPosition, area.maxLength)
