@@ -161,7 +161,8 @@ QJsonObject userJson(const Account& account) {
                      {QStringLiteral("first_name"), account.firstName},
                      {QStringLiteral("last_name"), account.lastName},
                      {QStringLiteral("full_name"), full},
-                     {QStringLiteral("permissions"), QJsonArray{QStringLiteral("view_invites")}},
+                     {QStringLiteral("permissions"),
+                      QJsonArray{QStringLiteral("view_invites"), QStringLiteral("create_channels")}},
                      {QStringLiteral("roles"), QJsonArray{}}};
 }
 
@@ -364,6 +365,11 @@ void installAccountRoutes(DevServer& server) {
     state->keep();
     return true;
   });
+}
+
+QJsonObject seededPlace(int id) {
+  const Place* place = placeById(id);
+  return place ? placeJson(*place) : QJsonObject();
 }
 
 }  // namespace quorvel::devserver

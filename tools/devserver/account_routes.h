@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 namespace quorvel::devserver {
@@ -24,6 +25,10 @@ class DevServer;
 // Tokens are "account-token-1", "account-token-2", ... and stay valid until
 // the server stops.
 void installAccountRoutes(DevServer& server);
+
+// A place that GET /api/locations finds ({id, address, country}); empty for
+// an unknown id.
+QJsonObject seededPlace(int id);
 
 inline constexpr const char* kAccountSmsCode = "123456";
 inline constexpr const char* kReturningMemberDialCode = "+1";

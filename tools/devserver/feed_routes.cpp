@@ -292,7 +292,10 @@ constexpr Reaction kReactions[] = {{"praises", "praise_count", "is_praised"},
 }  // namespace
 
 FeedStore::FeedStore(int posts) {
-  for (int c = 0; c < int(std::size(kChannels)); ++c) channels_.append(channelJson(c));
+  for (int c = 0; c < int(std::size(kChannels)); ++c) {
+    channels_.append(channelJson(c));
+    roles_.append(Role{kChannels[c].member, kChannels[c].admin});
+  }
   for (int m = 0; m < int(std::size(kMembers)); ++m) members_.append(memberJson(m));
   for (int n = 0; n < posts; ++n) posts_.append(postJson(n, posts, channels_, members_));
   sort();
@@ -352,7 +355,7 @@ QJsonObject FeedStore::channel(const QString& id) const {
 QList<QJsonObject> FeedStore::myChannels() const {
   QList<QJsonObject> found;
   for (int c = 0; c < channels_.size(); ++c) {
-    if (kChannels[c].member) found.append(channels_.at(c));
+    if (roles_.at(c).member) found.append(channels_.at(c));
   }
   return found;
 }
@@ -360,7 +363,7 @@ QList<QJsonObject> FeedStore::myChannels() const {
 QList<QJsonObject> FeedStore::managedChannels() const {
   QList<QJsonObject> found;
   for (int c = 0; c < channels_.size(); ++c) {
-    if (kChannels[c].admin) found.append(channels_.at(c));
+    if (roles_.at(c).admin) found.append(channels_.at(c));
   }
   return found;
 }
@@ -368,9 +371,40 @@ QList<QJsonObject> FeedStore::managedChannels() const {
 QList<QJsonObject> FeedStore::suggestedChannels() const {
   QList<QJsonObject> found;
   for (int c = 0; c < channels_.size(); ++c) {
-    if (!kChannels[c].member) found.append(channels_.at(c));
+    if (!roles_.at(c).member) found.append(channels_.at(c));
   }
   return found;
+}
+
+void FeedStore::addOwnChannel(const QJsonObject& channel) {
+  channels_.append(channel);
+  roles_.append(Role{true, true});
+}
+
+void FeedStore::putChannel(const QJsonObject& channel) {
+  const QString id = channel.value(QStringLiteral("id")).toString();
+  for (QJsonObject& existing : channels_) {
+    if (existing.value(QStringLiteral("id")).toString() == id) existing = channel;
+  }
+}
+
+void FeedStore::removeChannel(const QString& id) {
+  for (int c = int(channels_.size()) - 1; c >= 0; --c) {
+    if (channels_.at(c).value(QStringLiteral("id")).toString() == id) {
+      channels_.removeAt(c);
+      roles_.removeAt(c);
+    }
+  }
+}
+
+void FeedStore::joinChannel(const QString& id) {
+  for (int c = 0; c < channels_.size(); ++c) {
+    if (channels_.at(c).value(QStringLiteral("id")).toString() != id) continue;
+    roles_[c].member = true;
+    channels_[c].insert(QStringLiteral("status"), QStringLiteral("member"));
+    channels_[c].insert(QStringLiteral("can_join"), false);
+    channels_[c].insert(QStringLiteral("can_leave"), true);
+  }
 }
 
 void installFeedRoutes(DevServer& server, std::shared_ptr<FeedStore> store,

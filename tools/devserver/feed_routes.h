@@ -37,13 +37,25 @@ class FeedStore {
   QList<QJsonObject> managedChannels() const;
   QList<QJsonObject> suggestedChannels() const;
   QList<QJsonObject> members() const { return members_; }
+  // A channel the member has just created (member and admin), a changed
+  // channel (by id), a deleted one.
+  void addOwnChannel(const QJsonObject& channel);
+  void putChannel(const QJsonObject& channel);
+  void removeChannel(const QString& id);
+  // The member joins a channel (by its code).
+  void joinChannel(const QString& id);
 
   int pageSize = 15;
 
  private:
   void sort();
 
+  struct Role {
+    bool member;
+    bool admin;
+  };
   QList<QJsonObject> channels_;
+  QList<Role> roles_;
   QList<QJsonObject> members_;
   QList<QJsonObject> posts_;
 };

@@ -2,6 +2,7 @@
 
 #include "devserver/auth_routes.h"
 #include "devserver/compose_routes.h"
+#include "devserver/channel_admin_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
 #include "devserver/notification_routes.h"
@@ -34,6 +35,8 @@ void installRunRoutes(DevServer& server) {
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installComposeRoutes(server, feed, std::make_shared<ComposeStore>(),
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installChannelAdminRoutes(server, std::make_shared<ChannelAdminStore>(feed),
+                            [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
 
 }  // namespace quorvel::devserver

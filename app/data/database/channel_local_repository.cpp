@@ -101,6 +101,33 @@ core::Stream<std::optional<ChannelModel>> ChannelLocalRepository::watchChannel(c
       [dao = dao_](const std::optional<ChannelsTableData>& row) { return modelOf(dao, row); });
 }
 
+namespace {
+// The image stored as owned by the channel, then named as its cover or avatar.
+QCoro::Task<void> saveChannelImage(std::shared_ptr<ChannelDao> dao, QString channelId, ImageModel image, bool cover) {
+  auto insert = dao->insertChannelImage(toImagesCompanion(image, ImageOwner{ImageOwnerKind::channel, channelId}));
+  co_await std::move(insert);
+  auto link = cover ? dao->setChannelCoverImageId(channelId, image.id())
+                    : dao->setChannelAvatarImageId(channelId, image.id());
+  co_await std::move(link);
+}
+}  // namespace
+
+QCoro::Task<void> ChannelLocalRepository::saveCoverImage(QString channelId, ImageModel image) {
+  return saveChannelImage(dao_, std::move(channelId), std::move(image), true);
+}
+
+QCoro::Task<void> ChannelLocalRepository::saveAvatarImage(QString channelId, ImageModel image) {
+  return saveChannelImage(dao_, std::move(channelId), std::move(image), false);
+}
+
+QCoro::Task<void> ChannelLocalRepository::deleteChannel(QString channelId) {
+  std::shared_ptr<ChannelDao> dao = dao_;
+  auto row = dao->deleteChannelsWhere(channelId);
+  co_await std::move(row);
+  auto indexes = dao->deleteChannelFeedIndexes(channelId);
+  co_await std::move(indexes);
+}
+
 const core::Provider<std::shared_ptr<ChannelLocalRepository>> channelLocalRepositoryProvider(
     QStringLiteral("channelLocalRepositoryProvider"),
     [](const core::Ref& ref) { return std::make_shared<ChannelLocalRepository>(ref.watch(channelDaoProvider)); });

@@ -35,6 +35,12 @@ class ChannelLocalRepository {
   QCoro::Task<std::optional<ChannelModel>> findChannel(QString channelId);
   // The same, again after every change of its row; none while not cached.
   core::Stream<std::optional<ChannelModel>> watchChannel(const QString& channelId) const;
+  // Stores the image as owned by the channel, then makes it the channel's
+  // cover (or avatar) image.
+  QCoro::Task<void> saveCoverImage(QString channelId, ImageModel image);
+  QCoro::Task<void> saveAvatarImage(QString channelId, ImageModel image);
+  // Removes the channel's row, then its list rows.
+  QCoro::Task<void> deleteChannel(QString channelId);
 
  private:
   std::shared_ptr<ChannelDao> dao_;

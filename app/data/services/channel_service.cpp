@@ -87,4 +87,55 @@ QCoro::Task<Cursor<PostModel>> ChannelService::fetchChannelPostsPage(QString cha
   co_return Cursor<PostModel>{.nextPageKey = page.nextCursor, .items = page.posts};
 }
 
+QCoro::Task<ChannelModel> ChannelService::createChannel(QString name, QString description) {
+  std::shared_ptr<ChannelRemoteRepository> remote = remote_;
+  std::shared_ptr<ChannelLocalRepository> local = local_;
+  auto request = remote->createChannel(std::move(name), std::move(description));
+  ChannelModel channel = co_await std::move(request);
+  auto save = local->saveChannel(channel);
+  co_await std::move(save);
+  co_return channel;
+}
+
+QCoro::Task<ChannelModel> ChannelService::updateChannel(QString channelId, ChannelEdit edit) {
+  std::shared_ptr<ChannelRemoteRepository> remote = remote_;
+  std::shared_ptr<ChannelLocalRepository> local = local_;
+  auto request = remote->updateChannel(std::move(channelId), std::move(edit));
+  ChannelModel channel = co_await std::move(request);
+  auto save = local->saveChannel(channel);
+  co_await std::move(save);
+  co_return channel;
+}
+
+QCoro::Task<void> ChannelService::deleteChannel(QString channelId) {
+  std::shared_ptr<ChannelRemoteRepository> remote = remote_;
+  std::shared_ptr<ChannelLocalRepository> local = local_;
+  auto request = remote->deleteChannel(channelId);
+  co_await std::move(request);
+  auto remove = local->deleteChannel(channelId);
+  co_await std::move(remove);
+}
+
+QCoro::Task<ImageModel> ChannelService::uploadImage(QString channelId, QString filePath,
+                                                    core::HttpClient::Progress progress, bool cover) {
+  std::shared_ptr<ChannelRemoteRepository> remote = remote_;
+  std::shared_ptr<ChannelLocalRepository> local = local_;
+  auto upload = cover ? remote->uploadCoverImage(channelId, std::move(filePath), std::move(progress))
+                      : remote->uploadAvatarImage(channelId, std::move(filePath), std::move(progress));
+  ImageModel image = co_await std::move(upload);
+  auto save = cover ? local->saveCoverImage(channelId, image) : local->saveAvatarImage(channelId, image);
+  co_await std::move(save);
+  co_return image;
+}
+
+QCoro::Task<ImageModel> ChannelService::uploadCoverImage(QString channelId, QString filePath,
+                                                         core::HttpClient::Progress progress) {
+  return uploadImage(std::move(channelId), std::move(filePath), std::move(progress), true);
+}
+
+QCoro::Task<ImageModel> ChannelService::uploadAvatarImage(QString channelId, QString filePath,
+                                                          core::HttpClient::Progress progress) {
+  return uploadImage(std::move(channelId), std::move(filePath), std::move(progress), false);
+}
+
 }  // namespace quorvel

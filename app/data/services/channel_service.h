@@ -45,7 +45,22 @@ class ChannelService {
   // leave it).
   QCoro::Task<Cursor<PostModel>> fetchChannelPostsPage(QString channelId, QString cursor);
 
+  // The request, then the server's channel cached and returned; a failed
+  // request stores nothing.
+  QCoro::Task<ChannelModel> createChannel(QString name, QString description);
+  QCoro::Task<ChannelModel> updateChannel(QString channelId, ChannelEdit edit);
+  // The request, then the channel and its list rows leave the cache.
+  QCoro::Task<void> deleteChannel(QString channelId);
+  // The upload, then the image cached as the channel's cover (avatar).
+  QCoro::Task<ImageModel> uploadCoverImage(QString channelId, QString filePath,
+                                           core::HttpClient::Progress progress = {});
+  QCoro::Task<ImageModel> uploadAvatarImage(QString channelId, QString filePath,
+                                            core::HttpClient::Progress progress = {});
+
  private:
+  QCoro::Task<ImageModel> uploadImage(QString channelId, QString filePath, core::HttpClient::Progress progress,
+                                      bool cover);
+
   std::shared_ptr<ChannelRemoteRepository> remote_;
   std::shared_ptr<ChannelLocalRepository> local_;
   std::shared_ptr<PostLocalRepository> posts_;

@@ -26,7 +26,9 @@ class Register1ChannelCodeState : public AccountPageState {
   // Every edit of a field with its new text; the page shows the groups back.
   Q_INVOKABLE void editGroupOne(const QString& text);
   Q_INVOKABLE void editGroupTwo(const QString& text);
-  Q_INVOKABLE void submit();
+  // Validates the code for sign-up; the code-entry page of a signed-in
+  // member redeems it instead.
+  Q_INVOKABLE virtual void submit();
 
  Q_SIGNALS:
   void groupsChanged();
@@ -37,11 +39,11 @@ class Register1ChannelCodeState : public AccountPageState {
 
  protected:
   void onAttached() override;
+  void setBusy(bool busy);
 
  private:
   QCoro::Task<void> submitChannelCodeSignUp();
   void setGroups(const QString& one, const QString& two);
-  void setBusy(bool busy);
 
   QString groupOne_;
   QString groupTwo_;

@@ -2,6 +2,7 @@
 
 #include "data/database/notification_providers.h"
 #include "data/services/app_badge.h"
+#include "data/services/channel_admin_services.h"
 #include "data/services/channel_service.h"
 #include "data/services/messaging_notification_service.h"
 #include "data/services/notification_permission_service.h"
@@ -14,7 +15,10 @@ QCoro::Task<void> DashboardFeatures::refreshNotifications() {
   std::shared_ptr<NotificationService> service = container_->read(notificationServiceProvider);
   co_await service->refreshNotifications();
 }
-QCoro::Task<void> DashboardFeatures::refreshJoinRequestCount() { co_return; }
+QCoro::Task<void> DashboardFeatures::refreshJoinRequestCount() {
+  if (!container_) co_return;
+  co_await quorvel::refreshJoinRequestCount(container_);
+}
 QCoro::Task<void> DashboardFeatures::refreshManagedChannels() {
   if (!container_) co_return;
   std::shared_ptr<ChannelService> service = container_->read(channelServiceProvider);

@@ -12,6 +12,7 @@
 #include "env/app_config.h"
 #include "env/app_state_providers.h"
 #include "env/navigation/args/channel_detail_route_args.h"
+#include "env/navigation/args/channel_edit_route_args.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/nav_slots.h"
 #include "shell/dashboard/shell_scope.h"
@@ -320,6 +321,18 @@ void DashboardState::openChannel(const QString& channelId) {
   core::unawaited(scope_.router().push(core::RouteValue{.name = QStringLiteral("ChannelDetailRoute"),
                                                         .args = ChannelDetailRouteArgs{.channelId = channelId}}),
                   QStringLiteral("Navigation: "));
+}
+
+void DashboardState::editChannel(const QString& channelId) {
+  const auto list = container_.read(managedChannelsProvider);
+  if (!list.valueOrNull()) return;
+  for (const ChannelModel& channel : *list.valueOrNull()) {
+    if (channel.id() != channelId) continue;
+    core::unawaited(scope_.router().push(core::RouteValue{.name = QStringLiteral("ChannelEditRoute"),
+                                                          .args = ChannelEditRouteArgs{.channel = channel}}),
+                    QStringLiteral("Navigation: "));
+    return;
+  }
 }
 
 QString DashboardState::reportCountText() const {

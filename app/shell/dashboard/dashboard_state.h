@@ -122,6 +122,8 @@ class DashboardState : public QObject {
   Q_INVOKABLE void openCreateChannel();
   // A channel row of the menu: the channel's page.
   Q_INVOKABLE void openChannel(const QString& channelId);
+  // The edit pages of a channel the member administers.
+  Q_INVOKABLE void editChannel(const QString& channelId);
   // Add-channel flow: the channel-code page, and when it reports a joined
   // channel (true), the member's channels reloaded, then a notice.
   Q_INVOKABLE void addChannel();

@@ -1,6 +1,7 @@
 #include "shell/routes/app_route_table.h"
 
 #include "core/router/route_errors.h"
+#include "data/models/channel_model.h"
 #include "env/navigation/app_routes.h"
 
 namespace quorvel {
@@ -11,11 +12,6 @@ namespace {
 
 constexpr int kPageSize = 15;
 constexpr qint64 kMaxFileSize = 52'428'800;
-
-std::function<QString(const ChannelModel&)>& channelIdReader() {
-  static std::function<QString(const ChannelModel&)> reader;
-  return reader;
-}
 
 core::RouteDefinition with(core::RouteDefinition definition,
                            const std::function<void(core::RouteDefinition&)>& change) {
@@ -35,8 +31,8 @@ int profileEditInitialTab(const core::RouteValue& parent) {
 
 QList<core::RouteValue> channelEditTabs(const core::RouteValue& parent) {
   const auto& channel = parent.args.as<ChannelEditRouteArgs>()->channel();
-  if (!channelIdReader()) throw core::RouteError(u"ChannelEditRoute: no reader of the channel id"_s);
-  const QString channelId = channelIdReader()(channel.get());
+  if (!channel.hasValue()) throw core::RouteError(u"ChannelEditRoute: no channel"_s);
+  const QString channelId = channel.get().id();
   return {ChannelEditInfoRoute({.channelId = channelId}), ChannelEditPhotosRoute({.channel = channel}),
           ChannelEditLocationRoute({.channel = channel}), ChannelSettingsRoute({.channelId = channelId})};
 }
@@ -56,8 +52,6 @@ int postReactionInitialTab(const core::RouteValue& parent) {
 }
 
 }  // namespace
-
-void setChannelIdReader(std::function<QString(const ChannelModel&)> reader) { channelIdReader() = std::move(reader); }
 
 QList<core::RouteDefinition> appRouteTable() {
   return {

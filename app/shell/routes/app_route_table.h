@@ -15,8 +15,4 @@ namespace quorvel {
 // route collection; `LandingRoute` is the initial route at "/".
 QList<core::RouteDefinition> appRouteTable();
 
-// The channel editor's tabs carry the channel id of the channel being edited;
-// the channels feature, which owns ChannelModel, tells the table how to read it.
-void setChannelIdReader(std::function<QString(const ChannelModel&)> reader);
-
 }  // namespace quorvel

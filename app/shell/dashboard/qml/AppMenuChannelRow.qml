@@ -9,8 +9,11 @@ Item {
 
     property var channel: ({})
     property AppTheme theme
+    // A channel the member runs: a pen at the end opens its edit pages.
+    property bool editable: false
 
     signal clicked()
+    signal editClicked()
 
     width: parent ? parent.width : 300
     height: 52
@@ -44,7 +47,7 @@ Item {
                                       : row.channel.status === "requested" ? "Requested"
                                       : (row.channel.unseenPostCount || 0) > 0 ? String(row.channel.unseenPostCount) : ""
         visible: label !== ""
-        anchors.right: parent.right
+        anchors.right: editButton.left
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         width: visible ? Math.max(22, markerText.implicitWidth + 12) : 0
@@ -62,5 +65,23 @@ Item {
     MouseArea {
         anchors.fill: parent
         onClicked: row.clicked()
+    }
+    Text {
+        id: editButton
+        objectName: "channelEditButton"
+        visible: row.editable
+        anchors.right: parent.right
+        anchors.rightMargin: visible ? 12 : 0
+        anchors.verticalCenter: parent.verticalCenter
+        width: visible ? 24 : 0
+        horizontalAlignment: Text.AlignHCenter
+        text: "\u270E"
+        color: row.theme ? row.theme.onSurface : "#191C1D"
+        font.pixelSize: 18
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -8
+            onClicked: row.editClicked()
+        }
     }
 }

@@ -115,7 +115,9 @@ Drawer {
                         objectName: "managedChannelRow"
                         channel: modelData
                         theme: menu.theme
+                        editable: true
                         onClicked: menu.act(() => menu.dash.openChannel(modelData.id))
+                        onEditClicked: menu.act(() => menu.dash.editChannel(modelData.id))
                     }
                 }
                 Rectangle { width: parent.width; height: 1; color: menu.theme ? menu.theme.outline : "#C0C8CC" }

@@ -1,0 +1,32 @@
+#include "features/channel_admin/image_file_picker.h"
+
+#include <QCoroSignal>
+
+namespace quorvel {
+
+QCoro::Task<std::optional<QString>> ImageFilePicker::pickImageFile() {
+  if (open_) co_return std::nullopt;
+  open_ = true;
+  QPointer<ImageFilePicker> self(this);
+  Q_EMIT requested();
+  const std::optional<QString> path = co_await qCoro(this, &ImageFilePicker::answered);
+  if (self) self->open_ = false;
+  if (!path || path->isEmpty()) co_return std::nullopt;
+  co_return path;
+}
+
+void ImageFilePicker::chosen(const QUrl& file) {
+  if (!open_) return;
+  Q_EMIT answered(file.isLocalFile() ? file.toLocalFile() : QString());
+}
+
+void ImageFilePicker::cancelled() {
+  if (!open_) return;
+  Q_EMIT answered(QString());
+}
+
+const core::Provider<std::shared_ptr<ImageFilePicker>> imageFilePickerProvider(
+    QStringLiteral("imageFilePickerProvider"), [](const core::Ref&) { return std::make_shared<ImageFilePicker>(); },
+    {.keepAlive = true});
+
+}  // namespace quorvel

@@ -1,0 +1,497 @@
+// The channel administration pages over the local backend: what they send,
+// what they show, and where they lead.
+
+#include "../dashboard/shell_fixture.h"
+
+#include "data/database/channel_dao.h"
+#include "data/database/channel_local_repository.h"
+#include "data/services/channel_providers.h"
+#include "data/services/channel_admin_services.h"
+#include "data/services/channel_service.h"
+#include "devserver/channel_admin_routes.h"
+#include "devserver/feed_routes.h"
+#include "env/app_state_providers.h"
+#include "env/event_provider.h"
+#include "env/navigation/app_routes.h"
+#include "features/account/account_page_state.h"
+#include "features/channel_admin/image_file_picker.h"
+#include "kit/dialog_controller.h"
+#include "kit/snack_bar_controller.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace quorvel::testing {
+namespace {
+
+// A picker that answers at once with a prepared file (or none).
+class FixedPicker final : public ImageFilePicker {
+ public:
+  QCoro::Task<std::optional<QString>> pickImageFile() override {
+    ++picks;
+    co_return path;
+  }
+  std::optional<QString> path;
+  int picks = 0;
+};
+
+class ChannelAdminUiTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    feed = std::make_shared<devserver::FeedStore>();
+    admin = std::make_shared<devserver::ChannelAdminStore>(feed);
+    devserver::installFeedRoutes(server, feed, [](const devserver::HttpRequest&) { return true; });
+    devserver::installChannelAdminRoutes(server, admin, [](const devserver::HttpRequest&) { return true; });
+    signIn(QStringLiteral("Ada"), {QStringLiteral("create_channels")});
+    showRouter(QSize(900, 700));
+  }
+
+  // A channel the member runs, fetched into the cache.
+  ChannelModel cachedChannel(int managedIndex = 1) {
+    const QString id = feed->managedChannels().at(managedIndex).value(QStringLiteral("id")).toString();
+    auto service = container->read(channelServiceProvider);
+    return *wait(service->fetchChannel(id));
+  }
+  std::optional<ChannelModel> cacheRow(const QString& id) {
+    return wait(container->read(channelLocalRepositoryProvider)->findChannel(id));
+  }
+
+  void open(core::RouteValue route) {
+    wait(router->push(std::move(route)));
+    settle();
+  }
+  QObject* stateOf(const QString& routeName) {
+    QQuickItem* page = find(QStringLiteral("page:") + routeName);
+    return page ? page->property("pageState").value<QObject*>() : nullptr;
+  }
+  DialogController* dialogsOf(QObject* state) { return state->property("dialogs").value<DialogController*>(); }
+  QList<devserver::HttpRequest> requests(const char* method, const QString& path) const {
+    return server.requestLog().matching(method, path);
+  }
+
+  std::shared_ptr<devserver::FeedStore> feed;
+  std::shared_ptr<devserver::ChannelAdminStore> admin;
+};
+
+TEST_F(ChannelAdminUiTest, EveryAdministrationRouteShowsItsPageAndTheEditTabsOpen) {
+  const ChannelModel channel = cachedChannel();
+  const QList<core::RouteValue> routes{
+      ChannelCreateRoute(),
+      ChannelCodeJoinRoute(),
+      ChannelJoinRequestRoute(),
+      ChannelEditInfoNameRoute({.channelId = channel.id()}),
+      ChannelEditInfoAboutRoute({.channelId = channel.id()}),
+      ChannelEditLocationSelectRoute({.channel = channel}),
+      ChannelInviteRoute({.channel = channel}),
+      ChannelInviteCodeRoute({.channelId = channel.id(), .channelName = channel.name()}),
+      ChannelMembersRoute({.channel = channel}),
+  };
+  for (const core::RouteValue& route : routes) {
+    SCOPED_TRACE(route.name.toStdString());
+    open(route);
+    EXPECT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:") + route.name)); }));
+    EXPECT_EQ(find(QStringLiteral("placeholderBackButton")), nullptr);
+    router->pop();
+    settle();
+  }
+
+  open(ChannelEditRoute({.channel = channel}));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:ChannelEditInfoRoute"))); }));
+  core::RouteNode* tabs = router->top();
+  const QStringList tabPages{"ChannelEditInfoRoute", "ChannelEditPhotosRoute", "ChannelEditLocationRoute",
+                             "ChannelSettingsRoute"};
+  for (int i = 0; i < tabPages.size(); ++i) {
+    router->setActiveTab(tabs, i);
+    EXPECT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:") + tabPages.at(i))); }))
+        << tabPages.at(i).toStdString();
+  }
+}
+
+TEST_F(ChannelAdminUiTest, CreatingSendsTheTypedTextsWithTheFixedSettingsAndOpensTheNewChannel) {
+  open(ChannelCreateRoute());
+  QObject* state = stateOf(QStringLiteral("ChannelCreateRoute"));
+  ASSERT_NE(state, nullptr);
+  EXPECT_FALSE(state->property("canCreate").toBool());
+  state->setProperty("name", QStringLiteral("  Dawn Walkers "));
+  state->setProperty("description", QString(310, QLatin1Char('d')));
+  EXPECT_EQ(state->property("description").toString().size(), 300);  // cut to 300
+  state->setProperty("description", QStringLiteral(" We pray at dawn. "));
+  ASSERT_TRUE(state->property("canCreate").toBool());
+  QMetaObject::invokeMethod(state, "create");
+
+  ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("ChannelDetailRoute"); }));
+  const auto sent = requests("POST", QStringLiteral("/api/groups"));
+  ASSERT_EQ(sent.size(), 1);
+  const QJsonObject body = sent.first().jsonObject();
+  EXPECT_EQ(body, (QJsonObject{{"name", "  Dawn Walkers "},
+                               {"description", " We pray at dawn. "},
+                               {"visibility", "visible"},
+                               {"privacy", "private"},
+                               {"poster_type", "all"},
+                               {"commenter_type", "all"}}));
+  // The create page was replaced, and the new channel is cached.
+  EXPECT_FALSE(router->currentRouteNames().contains(QStringLiteral("ChannelCreateRoute")));
+  const QString id = feed->channels().last().value(QStringLiteral("id")).toString();
+  ASSERT_TRUE(cacheRow(id).has_value());
+  EXPECT_EQ(cacheRow(id)->name(), QStringLiteral("  Dawn Walkers "));
+}
+
+TEST_F(ChannelAdminUiTest, RenamingSendsAllSevenValuesWithANullLocationAndTheInfoTabFollows) {
+  // A channel without a location.
+  QJsonObject bare = feed->managedChannels().at(1);
+  bare.insert(QStringLiteral("location"), QJsonValue());
+  feed->putChannel(bare);
+  const ChannelModel channel = cachedChannel();
+  ASSERT_FALSE(channel.location().has_value());
+
+  open(ChannelEditRoute({.channel = channel}));
+  open(ChannelEditInfoNameRoute({.channelId = channel.id()}));
+  QObject* state = stateOf(QStringLiteral("ChannelEditInfoNameRoute"));
+  ASSERT_TRUE(waitUntil([&] { return state->property("text").toString() == channel.name(); }));
+  EXPECT_FALSE(state->property("canSave").toBool());
+  state->setProperty("text", channel.name() + QStringLiteral("!"));
+  EXPECT_TRUE(state->property("canSave").toBool());
+  state->setProperty("text", channel.name());  // back to the start: nothing to save
+  EXPECT_FALSE(state->property("canSave").toBool());
+  state->setProperty("text", QString());
+  EXPECT_FALSE(state->property("canSave").toBool());
+  state->setProperty("text", QStringLiteral(" Berlin House Church "));
+  QMetaObject::invokeMethod(state, "save");
+
+  ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("ChannelEditInfoRoute"); }));
+  const auto sent = requests("POST", QStringLiteral("/api/groups/") + channel.id());
+  ASSERT_EQ(sent.size(), 1);
+  const QJsonObject body = sent.first().jsonObject();
+  EXPECT_EQ(body.keys().size(), 7);
+  EXPECT_EQ(body.value("name").toString(), QStringLiteral(" Berlin House Church "));
+  EXPECT_EQ(body.value("description").toString(), channel.description());
+  EXPECT_TRUE(body.contains("location_id"));
+  EXPECT_TRUE(body.value("location_id").isNull());
+  EXPECT_EQ(body.value("privacy").toString(), channel.privacyString());
+  EXPECT_TRUE(waitUntil([&] {
+    QObject* info = stateOf(QStringLiteral("ChannelEditInfoRoute"));
+    return info && info->property("channel").toMap().value("name").toString() == QStringLiteral(" Berlin House Church ");
+  }));
+}
+
+TEST_F(ChannelAdminUiTest, LeavingAChangedNameAsksAndNoKeepsTheText) {
+  const ChannelModel channel = cachedChannel();
+  open(ChannelEditRoute({.channel = channel}));
+  open(ChannelEditInfoNameRoute({.channelId = channel.id()}));
+  QObject* state = stateOf(QStringLiteral("ChannelEditInfoNameRoute"));
+  ASSERT_TRUE(waitUntil([&] { return state->property("text").toString() == channel.name(); }));
+  state->setProperty("text", QStringLiteral("Renamed"));
+  QMetaObject::invokeMethod(state, "back");
+  DialogState* dialog = dialogsOf(state)->top();
+  ASSERT_NE(dialog, nullptr);
+  dialog->tapOutside();
+  settle();
+  EXPECT_EQ(router->currentRouteName(), QStringLiteral("ChannelEditInfoNameRoute"));
+  EXPECT_EQ(state->property("text").toString(), QStringLiteral("Renamed"));
+  QMetaObject::invokeMethod(state, "back");
+  dialogsOf(state)->top()->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("ChannelEditInfoRoute"); }));
+  EXPECT_TRUE(requests("POST", QStringLiteral("/api/groups/") + channel.id()).isEmpty());
+}
+
+TEST_F(ChannelAdminUiTest, QuickSettingPicksAreSavedInOrderEachWithItsOwnValue) {
+  const ChannelModel channel = cachedChannel();  // public, everybody posts
+  ASSERT_EQ(channel.parseGroupPrivacy(), GroupPrivacy::publicGroup);
+  open(ChannelEditRoute({.channel = channel}));
+  router->setActiveTab(router->top(), 3);
+  ASSERT_TRUE(waitUntil([&] { return stateOf(QStringLiteral("ChannelSettingsRoute")) != nullptr; }));
+  QObject* state = stateOf(QStringLiteral("ChannelSettingsRoute"));
+  ASSERT_TRUE(waitUntil([&] { return state->property("privacy").toString() == QLatin1String("public"); }));
+
+  // Public: visibility reads "visible" and ignores a pick.
+  EXPECT_FALSE(state->property("visibilityEnabled").toBool());
+  QMetaObject::invokeMethod(state, "pick", Q_ARG(QString, "visibility"), Q_ARG(QString, "hidden"));
+  QMetaObject::invokeMethod(state, "pick", Q_ARG(QString, "privacy"), Q_ARG(QString, "private"));
+  QMetaObject::invokeMethod(state, "pick", Q_ARG(QString, "posterType"), Q_ARG(QString, "admins"));
+
+  const QString path = QStringLiteral("/api/groups/") + channel.id();
+  ASSERT_TRUE(waitUntil([&] { return requests("POST", path).size() == 2; }));
+  const QJsonObject first = requests("POST", path).at(0).jsonObject();
+  const QJsonObject second = requests("POST", path).at(1).jsonObject();
+  EXPECT_EQ(first.value("privacy").toString(), QStringLiteral("private"));
+  EXPECT_EQ(first.value("poster_type").toString(), QStringLiteral("all"));
+  EXPECT_EQ(first.value("visibility").toString(), QStringLiteral("visible"));
+  EXPECT_EQ(second.value("privacy").toString(), QStringLiteral("private"));  // the first pick is kept
+  EXPECT_EQ(second.value("poster_type").toString(), QStringLiteral("admins"));
+  ASSERT_TRUE(waitUntil([&] {
+    return state->property("privacy").toString() == QLatin1String("private") &&
+           state->property("posterType").toString() == QLatin1String("admins");
+  }));
+  EXPECT_TRUE(state->property("visibilityEnabled").toBool());
+}
+
+TEST_F(ChannelAdminUiTest, DeletingGoesToTheDashboardThenDeletesAndTellsTheApplication) {
+  const ChannelModel channel = cachedChannel();
+  auto events = container->listen(eventProvider, [](const auto*, const auto&) {});
+  open(ChannelEditRoute({.channel = channel}));
+  router->setActiveTab(router->top(), 3);
+  ASSERT_TRUE(waitUntil([&] { return stateOf(QStringLiteral("ChannelSettingsRoute")) != nullptr; }));
+  QObject* state = stateOf(QStringLiteral("ChannelSettingsRoute"));
+  QMetaObject::invokeMethod(state, "deleteChannel");
+  DialogController* dialogs = dialogsOf(state);
+  ASSERT_NE(dialogs->top(), nullptr);
+  EXPECT_EQ(dialogs->top()->title(), QStringLiteral("Are you sure ?"));
+  dialogs->top()->pressConfirm();
+
+  ASSERT_TRUE(waitUntil([&] { return container->read(eventProvider).type() == EventType::deleteChannel; }));
+  EXPECT_EQ(router->stack().size(), 1);
+  EXPECT_EQ(router->stack().first()->name(), QStringLiteral("DashboardRoute"));
+  EXPECT_EQ(requests("DELETE", QStringLiteral("/api/groups/") + channel.id()).size(), 1);
+  EXPECT_FALSE(cacheRow(channel.id()).has_value());
+  EXPECT_TRUE(feed->channel(channel.id()).isEmpty());
+}
+
+TEST_F(ChannelAdminUiTest, ACoverIsUploadedAsMultipartWhileTheCoveredPageRefusesBack) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("cover.png"));
+  ASSERT_TRUE(QImage(64, 36, QImage::Format_RGB32).save(file));
+  const ChannelModel channel = cachedChannel();
+  open(ChannelEditRoute({.channel = channel}));
+  router->setActiveTab(router->top(), 1);
+  ASSERT_TRUE(waitUntil([&] { return stateOf(QStringLiteral("ChannelEditPhotosRoute")) != nullptr; }));
+  QObject* state = stateOf(QStringLiteral("ChannelEditPhotosRoute"));
+  QQuickItem* editPage = find(QStringLiteral("page:ChannelEditRoute"));
+  std::shared_ptr<ImageFilePicker> picker = container->read(imageFilePickerProvider);
+  int requested = 0;
+  QObject::connect(picker.get(), &ImageFilePicker::requested, [&requested] { ++requested; });
+
+  // Cancelling the picker only shows and removes the cover.
+  QMetaObject::invokeMethod(state, "replaceCover");
+  EXPECT_EQ(requested, 1);
+  EXPECT_TRUE(state->property("busy").toBool());
+  picker->cancelled();
+  ASSERT_TRUE(waitUntil([&] { return !state->property("busy").toBool(); }));
+  EXPECT_TRUE(requests("POST", QStringLiteral("/api/groups/") + channel.id() + QStringLiteral("/cover-images")).isEmpty());
+
+  QMetaObject::invokeMethod(state, "replaceCover");
+  ASSERT_TRUE(container->read(backdropVisibilityProvider));
+  QMetaObject::invokeMethod(editPage, "goBack");  // refused while covered
+  settle();
+  EXPECT_EQ(router->top()->name(), QStringLiteral("ChannelEditRoute"));
+  picker->chosen(QUrl::fromLocalFile(file));
+
+  ASSERT_TRUE(waitUntil([&] { return !state->property("busy").toBool(); }));
+  const auto sent = requests("POST", QStringLiteral("/api/groups/") + channel.id() + QStringLiteral("/cover-images"));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent.first().header("Content-Type").startsWith("multipart/form-data"));
+  EXPECT_TRUE(sent.first().body.contains("name=\"file\"; filename=\"cover.png\""));
+  const QString imageId = state->property("coverImageId").toString();
+  ASSERT_FALSE(imageId.isEmpty());
+  EXPECT_NE(imageId, channel.coverImage() ? channel.coverImage()->id() : QString());
+  EXPECT_EQ(cacheRow(channel.id())->coverImageId(), imageId);
+  const auto row = wait(container->read(channelDaoProvider)->findImage(imageId));
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(row->channelId, channel.id());
+}
+
+TEST_F(ChannelAdminUiTest, AnInviteFromTheSuggestionsMarksTheRowAndOneFromASearchIsLoggedAndReloads) {
+  const ChannelModel channel = cachedChannel();
+  const QString base = QStringLiteral("/api/groups/") + channel.id();
+  open(ChannelInviteRoute({.channel = channel}));
+  QObject* state = stateOf(QStringLiteral("ChannelInviteRoute"));
+  ASSERT_TRUE(waitUntil([&] { return state->property("suggestionsLoaded").toBool(); }));
+  EXPECT_EQ(requests("GET", base + QStringLiteral("/suggestions")).size(), 1);
+  EXPECT_TRUE(requests("GET", base + QStringLiteral("/search")).isEmpty());
+
+  // The first suggestion that can be invited.
+  const QVariantList rows = state->property("suggestions").toList();
+  int row = 0;
+  while (row < rows.size() && rows.at(row).toMap().value("isMember").toBool()) ++row;
+  ASSERT_LT(row, rows.size());
+  const QString invitedId = rows.at(row).toMap().value("id").toString();
+  QMetaObject::invokeMethod(state, "invite", Q_ARG(int, row), Q_ARG(bool, false));
+  ASSERT_NE(dialogsOf(state)->top(), nullptr);
+  dialogsOf(state)->top()->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] {
+    return state->property("suggestions").toList().at(row).toMap().value("isSent").toBool();
+  }));
+  const auto invites = requests("POST", base + QStringLiteral("/invite"));
+  ASSERT_EQ(invites.size(), 1);
+  EXPECT_EQ(invites.first().jsonObject().value("user_id").toString(), invitedId);
+  EXPECT_EQ(requests("GET", base + QStringLiteral("/suggestions")).size(), 1);  // no reload
+  EXPECT_FALSE(analyticsEvents().contains(QStringLiteral("CHANNEL_INVITE")));
+  EXPECT_EQ(dialogsOf(state)->top(), nullptr);
+
+  // Typing switches to searching at once; the request follows 500 ms later.
+  state->setProperty("searchText", QStringLiteral("Ru"));
+  EXPECT_TRUE(state->property("searching").toBool());
+  advance(std::chrono::milliseconds(499));
+  EXPECT_TRUE(requests("GET", base + QStringLiteral("/search")).isEmpty());
+  advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(waitUntil([&] { return state->property("searchLoaded").toBool(); }));
+  ASSERT_EQ(requests("GET", base + QStringLiteral("/search")).last().queryItem(QStringLiteral("q")), QStringLiteral("Ru"));
+  const QVariantList found = state->property("results").toList();
+  int hit = 0;
+  while (hit < found.size() &&
+         (found.at(hit).toMap().value("isMember").toBool() || found.at(hit).toMap().value("isSent").toBool())) {
+    ++hit;
+  }
+  ASSERT_LT(hit, found.size());
+  QMetaObject::invokeMethod(state, "invite", Q_ARG(int, hit), Q_ARG(bool, true));
+  dialogsOf(state)->top()->pressConfirm();
+  ASSERT_TRUE(waitForEvent(QStringLiteral("CHANNEL_INVITE")));
+  ASSERT_TRUE(waitUntil([&] { return requests("GET", base + QStringLiteral("/suggestions")).size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return requests("GET", base + QStringLiteral("/search")).size() == 2; }));
+  EXPECT_EQ(requests("GET", base + QStringLiteral("/search")).last().queryItem(QStringLiteral("q")), QStringLiteral("Ru"));
+  const QJsonObject event = analyticsEvent(QStringLiteral("CHANNEL_INVITE"));
+  EXPECT_EQ(event.value("meta").toObject().value("user_id").toString(),
+            found.at(hit).toMap().value("id").toString());
+}
+
+TEST_F(ChannelAdminUiTest, JoinRequestsAreGroupedByFirstOccurrenceAndApprovingReloadsWithAnEmptyQuery) {
+  auto countAlive = container->listen(joinRequestCountProvider, [](const auto*, const auto&) {});
+  open(ChannelJoinRequestRoute());
+  QObject* state = stateOf(QStringLiteral("ChannelJoinRequestRoute"));
+  ASSERT_TRUE(waitUntil([&] { return state->property("loaded").toBool(); }));
+  ASSERT_EQ(requests("GET", QStringLiteral("/api/join-requests")).size(), 1);
+  EXPECT_EQ(requests("GET", QStringLiteral("/api/join-requests")).first().queryItem(QStringLiteral("q")), QString());
+  QVariantList groups = state->property("groups").toList();
+  ASSERT_EQ(groups.size(), 2);
+  // The seed interleaves the two channels, starting with the first managed one.
+  EXPECT_EQ(groups.at(0).toMap().value("channelId").toString(),
+            feed->managedChannels().at(0).value(QStringLiteral("id")).toString());
+  EXPECT_EQ(groups.at(0).toMap().value("requests").toList().size(), 4);
+
+  state->setProperty("searchText", QStringLiteral("Lydia"));
+  advance(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitUntil([&] { return requests("GET", QStringLiteral("/api/join-requests")).size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return !state->property("loading").toBool(); }));
+  groups = state->property("groups").toList();
+  ASSERT_EQ(groups.size(), 1);
+  const QVariantMap lydia = groups.at(0).toMap().value("requests").toList().at(0).toMap();
+  const int countRequests = int(requests("GET", QStringLiteral("/api/join-requests/count")).size());
+
+  QMetaObject::invokeMethod(state, "approve", Q_ARG(int, 0), Q_ARG(int, 0));
+  ASSERT_NE(dialogsOf(state)->top(), nullptr);
+  dialogsOf(state)->top()->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return requests("GET", QStringLiteral("/api/join-requests")).size() == 3; }));
+  EXPECT_EQ(requests("GET", QStringLiteral("/api/join-requests")).last().queryItem(QStringLiteral("q")), QString());
+  EXPECT_EQ(state->property("searchText").toString(), QString());
+  const auto accepted = requests("POST", QStringLiteral("/api/join-requests/accept"));
+  ASSERT_EQ(accepted.size(), 1);
+  EXPECT_EQ(accepted.first().jsonObject().value("group_id").toString(),
+            groups.at(0).toMap().value("channelId").toString());
+  EXPECT_EQ(accepted.first().jsonObject().value("user_id").toString(), lydia.value("userId").toString());
+  advance(std::chrono::milliseconds(600));  // the emptied search field asks for nothing more
+  EXPECT_EQ(requests("GET", QStringLiteral("/api/join-requests")).size(), 3);
+  ASSERT_TRUE(waitUntil([&] {
+    return requests("GET", QStringLiteral("/api/join-requests/count")).size() == countRequests + 1;
+  }));
+  EXPECT_TRUE(waitUntil([&] { return container->read(joinRequestCountProvider) == 7; }));
+  EXPECT_TRUE(waitForEvent(QStringLiteral("CHANNEL_ALLOW_JOIN")));
+}
+
+TEST_F(ChannelAdminUiTest, MemberMenusFollowWhoMayEditAndHowManyAdminsThereAre) {
+  const ChannelModel channel = cachedChannel();
+  const QString base = QStringLiteral("/api/groups/") + channel.id();
+  devserver::ChannelAdminStore::People& people = admin->of(channel.id());
+  people.admins = people.admins.mid(0, 1);  // a single admin
+
+  open(ChannelMembersRoute({.channel = channel}));
+  QObject* state = stateOf(QStringLiteral("ChannelMembersRoute"));
+  ASSERT_TRUE(waitUntil([&] {
+    return !state->property("adminsLoading").toBool() && !state->property("membersLoading").toBool();
+  }));
+  EXPECT_EQ(requests("GET", base + QStringLiteral("/admins")).first().queryItem(QStringLiteral("q")), QString());
+  EXPECT_EQ(requests("GET", base + QStringLiteral("/members")).first().queryItem(QStringLiteral("q")), QString());
+  EXPECT_TRUE(state->property("memberMenus").toBool());
+  EXPECT_FALSE(state->property("adminMenus").toBool());  // one admin: no menu on that row
+
+  const QString promoted = state->property("members").toList().first().toMap().value("id").toString();
+  QMetaObject::invokeMethod(state, "makeAdmin", Q_ARG(int, 0));
+  ASSERT_TRUE(waitUntil([&] { return state->property("admins").toList().size() == 2; }));
+  EXPECT_EQ(requests("GET", base + QStringLiteral("/members/") + promoted + QStringLiteral("/make-admin")).size(), 1);
+  EXPECT_TRUE(state->property("adminMenus").toBool());
+}
+
+TEST_F(ChannelAdminUiTest, WhoMayNotEditTheChannelSeesNoMemberMenus) {
+  const ChannelModel readOnly = cachedChannel().with(&ChannelModel::canEdit, false);
+  open(ChannelMembersRoute({.channel = readOnly}));
+  QObject* state = stateOf(QStringLiteral("ChannelMembersRoute"));
+  ASSERT_TRUE(waitUntil([&] { return !state->property("membersLoading").toBool(); }));
+  EXPECT_FALSE(state->property("memberMenus").toBool());
+  EXPECT_FALSE(state->property("adminMenus").toBool());
+}
+
+TEST_F(ChannelAdminUiTest, APastedCodeIsSentWithoutPrefixAndAnExistingMembershipHasItsOwnToast) {
+  open(ChannelCodeJoinRoute());
+  QObject* state = stateOf(QStringLiteral("ChannelCodeJoinRoute"));
+  ASSERT_NE(state, nullptr);
+  server.script("POST", QStringLiteral("/api/channel-codes/redeem"),
+                devserver::ScriptedAnswer::json(409, QJsonObject{{"error_code", "already_member"}}));
+  server.script("POST", QStringLiteral("/api/channel-codes/redeem"),
+                devserver::ScriptedAnswer::json(409, QJsonObject{{"error_code", "expired"}}));
+  QMetaObject::invokeMethod(state, "editGroupOne", Q_ARG(QString, "c-abcd-2345"));
+  EXPECT_EQ(state->property("groupOne").toString(), QStringLiteral("ABCD"));
+  EXPECT_EQ(state->property("groupTwo").toString(), QStringLiteral("2345"));
+  auto* snacks = state->property("snackBars").value<SnackBarController*>();
+  ASSERT_TRUE(waitUntil([&] { return !state->property("busy").toBool() && snacks->showing(); }));
+  EXPECT_EQ(requests("POST", QStringLiteral("/api/channel-codes/redeem")).last().jsonObject(),
+            (QJsonObject{{"code", "ABCD2345"}}));
+  EXPECT_EQ(snacks->message(), AccountPageState::tr(QStringLiteral("19_1_signUp_ChannelCode_alreadyAMember")));
+
+  snacks->hideCurrent();
+  QMetaObject::invokeMethod(state, "submit");
+  ASSERT_TRUE(waitUntil([&] { return !state->property("busy").toBool() && snacks->showing(); }));
+  EXPECT_EQ(snacks->message(), AccountPageState::tr(QStringLiteral("19_1_signUp_ChannelCode_errorMessage")));
+  EXPECT_NE(AccountPageState::tr(QStringLiteral("19_1_signUp_ChannelCode_errorMessage")),
+            AccountPageState::tr(QStringLiteral("19_1_signUp_ChannelCode_alreadyAMember")));
+  EXPECT_EQ(router->currentRouteName(), QStringLiteral("ChannelCodeJoinRoute"));
+}
+
+TEST_F(ChannelAdminUiTest, AFailedRenewalShowsThePreviousCodeAgainAndSaysSo) {
+  const ChannelModel channel = cachedChannel();
+  open(ChannelInviteCodeRoute({.channelId = channel.id(), .channelName = channel.name()}));
+  QObject* state = stateOf(QStringLiteral("ChannelInviteCodeRoute"));
+  ASSERT_TRUE(waitUntil([&] { return state->property("hasCode").toBool(); }));
+  const QString before = state->property("code").toString();
+  EXPECT_TRUE(before.startsWith(QStringLiteral("C-")));
+  EXPECT_TRUE(state->property("expiryText").toString().startsWith(QStringLiteral("This code expires at ")));
+
+  server.script("POST", QStringLiteral("/api/groups/<id>/channel-code"), devserver::ScriptedAnswer::status(500));
+  QMetaObject::invokeMethod(state, "generateNewCode");
+  dialogsOf(state)->top()->pressConfirm();
+  EXPECT_TRUE(state->property("loading").toBool());
+  auto* snacks = state->property("snackBars").value<SnackBarController*>();
+  ASSERT_TRUE(waitUntil([&] { return !state->property("loading").toBool(); }));
+  EXPECT_EQ(state->property("code").toString(), before);
+  EXPECT_TRUE(snacks->showing());
+
+  QMetaObject::invokeMethod(state, "generateNewCode");
+  dialogsOf(state)->top()->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return state->property("hasCode").toBool(); }));
+  EXPECT_NE(state->property("code").toString(), before);
+}
+
+TEST_F(ChannelAdminUiTest, IdsInPathsStayOneSegment) {
+  auto repository = container->read(channelAdminRemoteRepositoryProvider);
+  EXPECT_ANY_THROW(wait(repository->fetchChannelMembers(QStringLiteral("a/b c?"), QString())));
+  EXPECT_ANY_THROW(wait(repository->makeChannelAdmin(QStringLiteral("g#1"), QStringLiteral("../u"))));
+  const auto& log = server.requestLog().all();
+  ASSERT_GE(log.size(), 2);
+  EXPECT_EQ(log.at(log.size() - 2).path, QStringLiteral("/api/groups/a%2Fb%20c%3F/members"));
+  EXPECT_EQ(log.last().path, QStringLiteral("/api/groups/g%231/members/..%2Fu/make-admin"));
+}
+
+TEST_F(ChannelAdminUiTest, AFailedDeletionOrEditStoresNothing) {
+  const ChannelModel channel = cachedChannel();
+  auto service = container->read(channelServiceProvider);
+  server.script("DELETE", QStringLiteral("/api/groups/<id>"), devserver::ScriptedAnswer::status(500));
+  EXPECT_ANY_THROW(wait(service->deleteChannel(channel.id())));
+  ASSERT_TRUE(cacheRow(channel.id()).has_value());
+
+  server.script("POST", QStringLiteral("/api/groups/<id>"), devserver::ScriptedAnswer::status(422));
+  ChannelEdit edit = ChannelEdit::of(channel);
+  edit.name = QStringLiteral("Never stored");
+  EXPECT_ANY_THROW(wait(service->updateChannel(channel.id(), edit)));
+  EXPECT_EQ(cacheRow(channel.id())->name(), channel.name());
+}
+
+}  // namespace
+}  // namespace quorvel::testing
