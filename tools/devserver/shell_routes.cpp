@@ -3,6 +3,7 @@
 #include "devserver/auth_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
+#include "devserver/video_routes.h"
 
 #include <QJsonObject>
 
@@ -22,8 +23,10 @@ void installShellRoutes(DevServer& server) {
 void installRunRoutes(DevServer& server) {
   installMemberRoutes(server, [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installShellRoutes(server);
-  installFeedRoutes(server, std::make_shared<FeedStore>(),
-                    [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  auto feed = std::make_shared<FeedStore>();
+  installFeedRoutes(server, feed, [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installVideoRoutes(server, std::make_shared<VideoStore>(*feed),
+                     [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
 
 }  // namespace quorvel::devserver

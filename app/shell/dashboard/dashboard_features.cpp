@@ -1,6 +1,7 @@
 #include "shell/dashboard/dashboard_features.h"
 
 #include "data/services/channel_service.h"
+#include "features/video/video_playback.h"
 
 namespace quorvel {
 
@@ -16,21 +17,23 @@ QCoro::Task<void> DashboardFeatures::refreshMyChannels() {
   std::shared_ptr<ChannelService> service = container_->read(channelServiceProvider);
   co_await service->refreshMyChannels();
 }
-QCoro::Task<void> DashboardFeatures::refreshVideosAvailable() { co_return; }
+QCoro::Task<void> DashboardFeatures::refreshVideosAvailable() {
+  if (!container_) co_return;
+  co_await quorvel::refreshVideosAvailable(*container_);
+}
 QCoro::Task<void> DashboardFeatures::syncMessengerThreads() { co_return; }
 QCoro::Task<void> DashboardFeatures::reconnectRealtime() { co_return; }
 QCoro::Task<bool> DashboardFeatures::areNotificationsPermitted() { co_return true; }
 QCoro::Task<bool> DashboardFeatures::shouldShowNotificationNotice() { co_return false; }
 QCoro::Task<void> DashboardFeatures::markNotificationNoticeShown() { co_return; }
-void DashboardFeatures::pauseActiveVideos() {}
+void DashboardFeatures::pauseActiveVideos() {
+  if (container_) container_->read(videoPlaybacksProvider)->pauseActiveVideos();
+}
 
 const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvider(
     QStringLiteral("dashboardFeaturesProvider"),
     [](const core::Ref& ref) { return std::make_shared<DashboardFeatures>(&ref.container()); }, {.keepAlive = true});
 
-const core::StateProvider<std::optional<bool>> videosAvailableProvider =
-    core::stateProvider<std::optional<bool>>(QStringLiteral("videosAvailableProvider"), std::nullopt,
-                                             {.keepAlive = true});
 const core::StateProvider<int> messengerUnreadTotalProvider =
     core::stateProvider(QStringLiteral("messengerUnreadTotalProvider"), 0);
 const core::StateProvider<int> messagingUnreadTotalProvider =
