@@ -16,6 +16,9 @@ struct MediaEngineApi {
   decltype(&mpv_error_string) errorString;
   decltype(&mpv_terminate_destroy) terminateDestroy;
   decltype(&mpv_command) command;
+  decltype(&mpv_command_async) commandAsync;
+  decltype(&mpv_set_property_async) setPropertyAsync;
+  decltype(&mpv_observe_property) observeProperty;
   decltype(&mpv_set_property) setProperty;
   decltype(&mpv_set_property_string) setPropertyString;
   decltype(&mpv_get_property) getProperty;

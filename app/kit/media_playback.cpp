@@ -47,6 +47,9 @@ MediaEngineApi loadEngine(const char* library) {
       entry<decltype(&mpv_error_string)>(handle, "mpv_error_string"),
       entry<decltype(&mpv_terminate_destroy)>(handle, "mpv_terminate_destroy"),
       entry<decltype(&mpv_command)>(handle, "mpv_command"),
+      entry<decltype(&mpv_command_async)>(handle, "mpv_command_async"),
+      entry<decltype(&mpv_set_property_async)>(handle, "mpv_set_property_async"),
+      entry<decltype(&mpv_observe_property)>(handle, "mpv_observe_property"),
       entry<decltype(&mpv_set_property)>(handle, "mpv_set_property"),
       entry<decltype(&mpv_set_property_string)>(handle, "mpv_set_property_string"),
       entry<decltype(&mpv_get_property)>(handle, "mpv_get_property"),
@@ -59,7 +62,7 @@ MediaEngineApi loadEngine(const char* library) {
       entry<decltype(&mpv_render_context_free)>(handle, "mpv_render_context_free"),
   };
   if (!api.create || !api.setOptionString || !api.initialize || !api.errorString || !api.terminateDestroy ||
-      !api.command || !api.setProperty || !api.setPropertyString || !api.getProperty || !api.waitEvent ||
+      !api.command || !api.commandAsync || !api.setPropertyAsync || !api.observeProperty || !api.setProperty || !api.setPropertyString || !api.getProperty || !api.waitEvent ||
       !api.setWakeupCallback || !api.renderCreate || !api.renderSetUpdateCallback || !api.renderUpdate ||
       !api.render || !api.renderFree) {
     fail(QStringLiteral("Media engine could not be created: the library lacks its client interface"));

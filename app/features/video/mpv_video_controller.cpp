@@ -83,9 +83,14 @@ QCoro::Task<void> MpvVideoController::initialise() {
       },
       this);
 
+  api.observeProperty(handle_, 0, "duration", MPV_FORMAT_DOUBLE);
+  api.observeProperty(handle_, 0, "time-pos", MPV_FORMAT_DOUBLE);
+  api.observeProperty(handle_, 0, "pause", MPV_FORMAT_FLAG);
+  api.observeProperty(handle_, 0, "eof-reached", MPV_FORMAT_FLAG);
+  api.observeProperty(handle_, 0, "volume", MPV_FORMAT_DOUBLE);
   const QByteArray address = address_.toUtf8();
   const char* command[] = {"loadfile", address.constData(), nullptr};
-  if (api.command(handle_, command) < 0) throw std::runtime_error("the video could not be opened");
+  if (api.commandAsync(handle_, 0, command) < 0) throw std::runtime_error("the video could not be opened");
   const auto [ok, error] = co_await qCoro(this, &MpvVideoController::opened);
   if (!self) co_return;
   if (!ok) throw std::runtime_error(error.toStdString());
@@ -97,7 +102,20 @@ void MpvVideoController::drainEvents() {
   for (;;) {
     mpv_event* event = api.waitEvent(handle_, 0);
     if (!event || event->event_id == MPV_EVENT_NONE) break;
-    if (event->event_id == MPV_EVENT_FILE_LOADED) {
+    if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
+      const auto* property = static_cast<mpv_event_property*>(event->data);
+      const QByteArrayView name(property->name);
+      if (property->format == MPV_FORMAT_DOUBLE) {
+        const double value = *static_cast<double*>(property->data);
+        if (name == "duration") duration_ = value;
+        if (name == "time-pos") position_ = value;
+        if (name == "volume") volume_ = value;
+      } else if (property->format == MPV_FORMAT_FLAG) {
+        const bool value = *static_cast<int*>(property->data) != 0;
+        if (name == "pause") paused_ = value;
+        if (name == "eof-reached") eof_ = value;
+      }
+    } else if (event->event_id == MPV_EVENT_FILE_LOADED) {
       loaded_ = true;
       Q_EMIT opened(true, QString());
     } else if (event->event_id == MPV_EVENT_END_FILE) {
@@ -115,11 +133,11 @@ void MpvVideoController::drawFrame() {
   const MediaEngineApi& api = mediaEngineApi();
   if (!(api.renderUpdate(render_) & MPV_RENDER_UPDATE_FRAME)) return;
   const QSize size = frameSize_.isValid() && !frameSize_.isEmpty() ? frameSize_ : QSize(640, 360);
-  QImage image(size, QImage::Format_RGBX8888);
+  QImage image(size, QImage::Format_RGB32);
   int dims[2] = {size.width(), size.height()};
   size_t stride = size_t(image.bytesPerLine());
   mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, dims},
-                               {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+                               {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
                                {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
                                {MPV_RENDER_PARAM_INVALID, nullptr}};
@@ -135,57 +153,51 @@ void MpvVideoController::setFrameSize(QSize size) {
   frameSize_ = size;
 }
 
-double MpvVideoController::doubleProperty(const char* name, double fallback) const {
-  double value = fallback;
-  if (!handle_ || mediaEngineApi().getProperty(handle_, name, MPV_FORMAT_DOUBLE, &value) < 0) return fallback;
-  return value;
-}
-
-bool MpvVideoController::flagProperty(const char* name) const {
-  int flag = 0;
-  if (!handle_ || mediaEngineApi().getProperty(handle_, name, MPV_FORMAT_FLAG, &flag) < 0) return false;
-  return flag != 0;
+void MpvVideoController::setFlag(const char* name, bool value) {
+  if (!handle_) return;
+  int flag = value ? 1 : 0;
+  mediaEngineApi().setPropertyAsync(handle_, 0, name, MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvVideoController::setLooping(bool looping) {
-  if (handle_) mediaEngineApi().setPropertyString(handle_, "loop-file", looping ? "inf" : "no");
+  if (!handle_) return;
+  const char* value = looping ? "inf" : "no";
+  mediaEngineApi().setPropertyAsync(handle_, 0, "loop-file", MPV_FORMAT_STRING, &value);
 }
 
 void MpvVideoController::play() {
-  if (!handle_) return;
-  int flag = 0;
-  mediaEngineApi().setProperty(handle_, "pause", MPV_FORMAT_FLAG, &flag);
+  paused_ = false;
+  setFlag("pause", false);
 }
 
 void MpvVideoController::pause() {
-  if (!handle_) return;
-  int flag = 1;
-  mediaEngineApi().setProperty(handle_, "pause", MPV_FORMAT_FLAG, &flag);
+  paused_ = true;
+  setFlag("pause", true);
 }
 
 void MpvVideoController::seekTo(std::chrono::microseconds position) {
   if (!handle_) return;
   const QByteArray seconds = QByteArray::number(double(position.count()) / 1e6, 'f', 3);
   const char* command[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
-  mediaEngineApi().command(handle_, command);
+  mediaEngineApi().commandAsync(handle_, 0, command);
 }
 
 void MpvVideoController::setVolume(double volume) {
   if (!handle_) return;
   double percent = std::clamp(volume, 0.0, 1.0) * 100.0;
-  mediaEngineApi().setProperty(handle_, "volume", MPV_FORMAT_DOUBLE, &percent);
+  volume_ = percent;
+  mediaEngineApi().setPropertyAsync(handle_, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
 VideoValue MpvVideoController::value() const {
   VideoValue value;
   value.error = error_;
   if (!handle_ || !loaded_) return value;
-  value.duration = std::chrono::microseconds(qint64(doubleProperty("duration") * 1e6));
-  value.position = std::chrono::microseconds(qint64(std::max(0.0, doubleProperty("time-pos")) * 1e6));
-  const bool paused = flagProperty("pause");
-  value.completed = flagProperty("eof-reached");
-  value.playing = !paused && !value.completed;
-  value.volume = doubleProperty("volume", 100.0) / 100.0;
+  value.duration = std::chrono::microseconds(qint64(duration_ * 1e6));
+  value.position = std::chrono::microseconds(qint64(std::max(0.0, position_) * 1e6));
+  value.completed = eof_;
+  value.playing = !paused_ && !eof_;
+  value.volume = volume_ / 100.0;
   return value;
 }
 

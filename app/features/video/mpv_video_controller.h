@@ -35,14 +35,20 @@ class MpvVideoController final : public VideoController {
  private:
   void drainEvents();
   void drawFrame();
-  double doubleProperty(const char* name, double fallback = 0) const;
-  bool flagProperty(const char* name) const;
+  void setFlag(const char* name, bool value);
 
   mpv_handle* handle_ = nullptr;
   mpv_render_context* render_ = nullptr;
   QImage frame_;
   QSize frameSize_{640, 360};
   std::optional<QString> error_;
+  // The engine's facts as it last reported them (never asked for
+  // synchronously: that could wait on the pictures this thread draws).
+  double duration_ = 0;
+  double position_ = 0;
+  bool paused_ = true;
+  bool eof_ = false;
+  double volume_ = 100;
   bool loaded_ = false;
 };
 

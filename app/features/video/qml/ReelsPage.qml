@@ -7,6 +7,7 @@ FocusScope {
     id: root
 
     property string routeName
+    property AppTheme theme
     property StackRouter router
     property RouteNode routeNode
 
