@@ -142,6 +142,11 @@ void MpvVideoController::drawFrame() {
                                {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
                                {MPV_RENDER_PARAM_INVALID, nullptr}};
   if (api.render(render_, params) < 0) return;
+  // The engine leaves the fourth byte undefined; pictures are opaque.
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] |= 0xff000000u;
+  }
   frame_ = std::move(image);
   Q_EMIT frameChanged();
 }

@@ -3,6 +3,7 @@
 #include "core/async/clock.h"
 #include "core/async/unawaited.h"
 #include "core/value/enum_names.h"
+#include "env/navigation/app_routes.h"
 #include "env/navigation/route_args.h"
 
 namespace quorvel {
@@ -97,6 +98,17 @@ void VideoPagerState::pageChanged(int index) {
   if (index >= entries_.size() - 2 && canLoadMore()) loadMore();
 }
 
+void VideoPagerState::openPost(int index) {
+  if (index < 0 || index >= entries_.size() || !router()) return;
+  pauseAll();
+  const PostModel& post = entries_.at(index).post;
+  core::unawaited(router()->push(VideoPostRoute(VideoPostRouteArgs{.post = core::BoxedValue<PostModel>(PostModel(post)),
+                                                                   .initialAttachmentId = entries_.at(index).attachmentId,
+                                                                   .isFromReels = true,
+                                                                   .sourceType = QStringLiteral("reels")})),
+                  QStringLiteral("[Video] "));
+}
+
 void VideoPagerState::pauseAll() {
   for (const std::shared_ptr<VideoPlayback>& playback : std::as_const(kept_)) playback->pause();
 }
@@ -153,6 +165,146 @@ void ReelsPageState::refresh() {
 void ReelsPageState::loadMore() {
   if (core::ProviderContainer* c = container()) {
     core::unawaited(c->notifier(reelsControllerProvider).loadMoreReels(), QStringLiteral("[Reels] "));
+  }
+}
+
+}  // namespace quorvel
+
+#include "core/async/clock.h"
+#include "core/log/log.h"
+#include "core/util/errors.h"
+#include "features/video/video_service.h"
+
+namespace quorvel {
+
+namespace {
+using C = Cursor<PostModel>;
+
+std::optional<VideoPagerState::Entry> videoPostEntry(const PostModel& post) {
+  if (post.attachments().isEmpty()) return std::nullopt;
+  const AttachmentModel& first = post.attachments().first();
+  if (first.attachmentType() != QLatin1String("video")) return std::nullopt;
+  return VideoPagerState::Entry{post, first.id(), first.attachmentId()};
+}
+}  // namespace
+
+VideoPostsPageState::VideoPostsPageState(QObject* parent) : VideoPagerState(parent) {}
+VideoPostsPageState::~VideoPostsPageState() { *alive_ = false; }
+
+int VideoPostsPageState::initialIndex() const {
+  const std::optional<VideoPostRouteArgs>& route = route_;
+  if (!route) return 0;
+  for (int i = 0; i < entries_.size(); ++i) {
+    if (entries_.at(i).post.id() == route->post()->id()) return i;
+  }
+  return 0;
+}
+
+void VideoPostsPageState::onAttached() {
+  if (const VideoPostRouteArgs* route = args<VideoPostRouteArgs>()) route_ = *route;
+  showEntries();
+  refresh();
+}
+
+void VideoPostsPageState::showEntries() {
+  QList<PostModel> list = posts_.items();
+  if (list.isEmpty()) {
+    if (route_) list.append(*route_->post());
+  }
+  QList<Entry> entries;
+  for (const PostModel& post : list) {
+    if (std::optional<Entry> entry = videoPostEntry(post)) entries.append(*entry);
+  }
+  setEntries(std::move(entries));
+}
+
+void VideoPostsPageState::setPosts(Cursor<PostModel> posts) {
+  const bool itemsChanged = posts.items() != posts_.items();
+  posts_ = std::move(posts);
+  if (itemsChanged) showEntries();
+  Q_EMIT stateChanged();
+  if (posts_.hasError() && !posts_.isLoading()) {
+    retry_ = core::clock().singleShot(std::chrono::seconds(10), [this] {
+      if (posts_.isLoading()) return;
+      if (posts_.items().isEmpty()) {
+        refresh();
+      } else {
+        loadMore();
+      }
+    });
+    if (posts_.items().isEmpty()) toast(QStringLiteral("3_1_error_network_helptext"));
+  } else if (posts_.isLoading()) {
+    retry_.cancel();
+  }
+}
+
+QCoro::Task<Cursor<PostModel>> VideoPostsPageState::fetchPage(QString cursor) {
+  const std::optional<VideoPostRouteArgs> route = route_;
+  core::ProviderContainer* c = container();
+  if (!route) throw std::runtime_error("the page has no route");
+  if (!c) throw std::runtime_error("the page has no container");
+  VideoService::VideoPostsSource source{.startFrom = route->post()->id(),
+                                        .channelId = route->channelId(),
+                                        .profileId = route->profileId()};
+  if (route->type()) source.type = **route->type();
+  std::shared_ptr<VideoService> service = c->read(videoServiceProvider);
+  if (!source.channelId && !source.profileId) {
+    auto pause = core::sleep(std::chrono::seconds(2));
+    co_await std::move(pause);
+  }
+  auto request = service->getVideoPosts(source, cursor);
+  co_return co_await std::move(request);
+}
+
+void VideoPostsPageState::refresh() { core::unawaited(runRefresh(), QStringLiteral("[Video posts] ")); }
+void VideoPostsPageState::loadMore() { core::unawaited(runLoadMore(), QStringLiteral("[Video posts] ")); }
+
+QCoro::Task<void> VideoPostsPageState::runRefresh() {
+  std::shared_ptr<bool> alive = alive_;
+  setPosts(posts_.with(&C::isLoading, true).with(&C::hasError, false).with(&C::error, QJsonValue()));
+  try {
+    auto fetch = fetchPage(QString());
+    Cursor<PostModel> page = co_await std::move(fetch);
+    if (!*alive) co_return;
+    setPosts(std::move(page));
+  } catch (...) {
+    if (!*alive) co_return;
+    setPosts(posts_.with(&C::hasError, true)
+                 .with(&C::isLoading, false)
+                 .with(&C::error, QJsonValue(core::errorText(std::current_exception()))));
+  }
+}
+
+QCoro::Task<void> VideoPostsPageState::runLoadMore() {
+  // The first page is the refresh's to fetch.
+  if (!posts_.nextPageKey() || posts_.isLoading() || posts_.items().isEmpty()) co_return;
+  // An empty key would fetch the first page again and list it twice.
+  if (posts_.nextPageKey()->isEmpty() && !posts_.items().isEmpty()) {
+    setPosts(posts_.with(&C::nextPageKey, std::optional<QString>()));
+    co_return;
+  }
+  std::shared_ptr<bool> alive = alive_;
+  const QString cursor = *posts_.nextPageKey();
+  setPosts(posts_.with(&C::isLoading, true).with(&C::error, QJsonValue()));
+  try {
+    auto fetch = fetchPage(cursor);
+    const Cursor<PostModel> page = co_await std::move(fetch);
+    if (!*alive) co_return;
+    QList<PostModel> items = posts_.items();
+    items.append(page.items());
+    C next = posts_.with(&C::items, std::move(items))
+                 .with(&C::nextPageKey, page.nextPageKey())
+                 .with(&C::isLoading, false)
+                 .with(&C::hasError, false)
+                 .with(&C::error, QJsonValue());
+    if (page.prevPageKey()) next = next.with(&C::prevPageKey, page.prevPageKey());
+    setPosts(std::move(next));
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    if (*alive) {
+      setPosts(posts_.with(&C::hasError, true).with(&C::isLoading, false).with(&C::error, QJsonValue(core::errorText(error))));
+    }
+    std::rethrow_exception(error);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/async/timer_handle.h"
 #include "features/account/account_page_state.h"
 #include "features/video/reels_feed.h"
+#include "env/navigation/route_args.h"
 #include "features/video/video_playback.h"
 
 #include <QVariantList>
@@ -45,6 +46,8 @@ class VideoPagerState : public AccountPageState {
   Q_INVOKABLE virtual void loadMore() = 0;
   // Pauses the videos this page keeps (the page is covered).
   Q_INVOKABLE void pauseAll();
+  // Opens the post of a page with its video posts (VideoPostRoute).
+  Q_INVOKABLE void openPost(int index);
 
   struct Entry {
     PostModel post;
@@ -98,6 +101,47 @@ class ReelsPageState : public VideoPagerState {
   void update(const Cursor<PostModel>& reels);
   core::ProviderSubscription subscription_;
   Cursor<PostModel> reels_;
+  core::TimerHandle retry_;
+};
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+// The video posts that follow an opened video post (VideoPostRoute): a
+// channel's, else a profile's, else the whole service's (by type, asked for
+// 2 s after opening), from the opened post on, paged by cursor. Shows the
+// opened post alone until the first page arrives; retries every 10 s after
+// an error.
+class VideoPostsPageState : public VideoPagerState {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  explicit VideoPostsPageState(QObject* parent = nullptr);
+  ~VideoPostsPageState() override;
+  bool loading() const override { return posts_.isLoading(); }
+  bool hasError() const override { return posts_.hasError(); }
+  bool canLoadMore() const override { return posts_.nextPageKey().has_value() && !posts_.isLoading(); }
+  void refresh() override;
+  void loadMore() override;
+  const Cursor<PostModel>& posts() const { return posts_; }
+
+ protected:
+  void onAttached() override;
+  int initialIndex() const override;
+
+ private:
+  QCoro::Task<void> runRefresh();
+  QCoro::Task<void> runLoadMore();
+  QCoro::Task<Cursor<PostModel>> fetchPage(QString cursor);
+  void setPosts(Cursor<PostModel> posts);
+  void showEntries();
+
+  Cursor<PostModel> posts_{.nextPageKey = QString()};
+  // The opened post and the list it belongs to, as the route gave them.
+  std::optional<VideoPostRouteArgs> route_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   core::TimerHandle retry_;
 };
 

@@ -18,6 +18,7 @@ FocusScope {
         anchors.fill: parent
         focus: true
         pagerState: state
+        opensPosts: true
         emptyText: "No videos yet."
         retryText: state.texts["3_1_error_network_helptext"] || "No connection."
     }

@@ -11,6 +11,8 @@ FocusScope {
     property VideoPagerState pagerState
     property string emptyText: ""
     property string retryText: ""
+    // A tap on a page's text opens its post with the video posts after it.
+    property bool opensPosts: false
 
     Rectangle { anchors.fill: parent; color: "black" }
 
@@ -49,6 +51,7 @@ FocusScope {
                 blurHash: reel.modelData.blurHash
             }
             Column {
+                id: caption
                 anchors { left: parent.left; right: parent.right; bottom: controlsBar.top; margins: 16 }
                 spacing: 4
                 Text {
@@ -70,6 +73,13 @@ FocusScope {
                     style: Text.Outline
                     styleColor: "#80000000"
                 }
+            }
+            MouseArea {
+                objectName: "reelOpenPost"
+                anchors.fill: caption
+                enabled: pager.opensPosts
+                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                onClicked: pager.pagerState.openPost(reel.index)
             }
             VideoControls {
                 id: controlsBar
