@@ -3,7 +3,10 @@
 #include "core/async/clock.h"
 #include "core/async/unawaited.h"
 #include "core/value/enum_names.h"
+#include "core/log/log.h"
+#include "core/util/errors.h"
 #include "env/navigation/app_routes.h"
+#include "features/video/media_downloads.h"
 #include "env/navigation/route_args.h"
 
 namespace quorvel {
@@ -106,6 +109,33 @@ void VideoPagerState::openPost(int index) {
                                                                    .initialAttachmentId = entries_.at(index).attachmentId,
                                                                    .isFromReels = true,
                                                                    .sourceType = QStringLiteral("reels")})),
+                  QStringLiteral("[Video] "));
+}
+
+namespace {
+// A translated text, or the given English while the translations lack the key.
+QString textOr(const QString& key, const QString& english) {
+  const QString text = AccountPageState::tr(key);
+  return text.isEmpty() || text == key ? english : text;
+}
+
+QCoro::Task<void> runDownload(QPointer<VideoPagerState> page, std::shared_ptr<MediaDownloadService> service,
+                              QString videoId) {
+  try {
+    auto saving = service->download(videoId, true);
+    co_await std::move(saving);
+    if (page) page->snackBars()->showSnackMessage(textOr(QStringLiteral("4_7_view_a_post_image_videoDownloaded_label"), QStringLiteral("Video saved to Downloads")));
+  } catch (...) {
+    core::debugPrint(QStringLiteral("[Video] download failed: ") + core::errorText(std::current_exception()));
+    if (page) page->snackBars()->showSnackMessage(textOr(QStringLiteral("3_1_error_general_helptext"), QStringLiteral("Something went wrong. Please try again.")));
+  }
+}
+}  // namespace
+
+void VideoPagerState::downloadVideo(int index) {
+  if (index < 0 || index >= entries_.size() || !container()) return;
+  snackBars()->showSnackMessage(textOr(QStringLiteral("4_7_view_a_post_post_download_progress"), QStringLiteral("Downloading…")));
+  core::unawaited(runDownload(this, container()->read(mediaDownloadServiceProvider), entries_.at(index).videoId),
                   QStringLiteral("[Video] "));
 }
 

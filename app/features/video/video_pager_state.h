@@ -48,6 +48,8 @@ class VideoPagerState : public AccountPageState {
   Q_INVOKABLE void pauseAll();
   // Opens the post of a page with its video posts (VideoPostRoute).
   Q_INVOKABLE void openPost(int index);
+  // Saves the video of a page into the Downloads folder, with snack bars.
+  Q_INVOKABLE void downloadVideo(int index);
 
   struct Entry {
     PostModel post;

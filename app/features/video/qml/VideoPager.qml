@@ -81,6 +81,14 @@ FocusScope {
                 cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: pager.pagerState.openPost(reel.index)
             }
+            ToolButton {
+                objectName: "reelDownload"
+                anchors { right: parent.right; top: parent.top; margins: 8 }
+                text: "\u2913"
+                font.pixelSize: 22
+                palette.buttonText: "white"
+                onClicked: pager.pagerState.downloadVideo(reel.index)
+            }
             VideoControls {
                 id: controlsBar
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
