@@ -58,15 +58,24 @@ std::optional<QImage> decodeBlurHash(const QString& hash, int width, int height,
                          signPow((b - 9) / 9.0, 2.0) * maxValue * punch};
   }
 
+  // The cosines of each component along each axis, computed once.
+  std::vector<double> cosX(size_t(numX * width));
+  std::vector<double> cosY(size_t(numY * height));
+  for (int i = 0; i < numX; ++i) {
+    for (int x = 0; x < width; ++x) cosX[size_t(i * width + x)] = std::cos(M_PI * x * i / width);
+  }
+  for (int j = 0; j < numY; ++j) {
+    for (int y = 0; y < height; ++y) cosY[size_t(j * height + y)] = std::cos(M_PI * y * j / height);
+  }
   QImage image(width, height, QImage::Format_RGBA8888);
   for (int y = 0; y < height; ++y) {
     uchar* line = image.scanLine(y);
     for (int x = 0; x < width; ++x) {
       double r = 0, g = 0, b = 0;
       for (int j = 0; j < numY; ++j) {
-        const double basisY = std::cos(M_PI * y * j / height);
+        const double basisY = cosY[size_t(j * height + y)];
         for (int i = 0; i < numX; ++i) {
-          const double basis = std::cos(M_PI * x * i / width) * basisY;
+          const double basis = cosX[size_t(i * width + x)] * basisY;
           const auto& color = colors[size_t(i + j * numX)];
           r += color[0] * basis;
           g += color[1] * basis;

@@ -10,6 +10,8 @@
 #include "features/video/video_service.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 namespace quorvel::testing {
@@ -145,6 +147,37 @@ TEST(BlurHash, DecodesAValidHashAndRefusesMalformedOnes) {
     EXPECT_FALSE(decodeBlurHash(QString::fromUtf8(bad)).has_value()) << bad;
   }
   EXPECT_FALSE(blurhashImageBytes(QStringLiteral("LEHV6nWB2yk8pyo0adR*.7kCMdnj")).isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+// The reference decodes come from the npm package (blurhash_reference.js).
+TEST(BlurHash, MatchesTheReferenceDecoderWithinTwoLevels) {
+  QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/integration/video/blurhash_reference.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).array();
+  ASSERT_EQ(cases.size(), 3);
+  for (const QJsonValue& value : cases) {
+    const QJsonObject reference = value.toObject();
+    const QString hash = reference.value(QStringLiteral("hash")).toString();
+    const int width = reference.value(QStringLiteral("width")).toInt();
+    const int height = reference.value(QStringLiteral("height")).toInt();
+    const QJsonArray pixels = reference.value(QStringLiteral("pixels")).toArray();
+    const std::optional<QImage> image = decodeBlurHash(hash, width, height);
+    ASSERT_TRUE(image.has_value()) << hash.toStdString();
+    int worst = 0;
+    for (int y = 0; y < height; ++y) {
+      const uchar* line = image->constScanLine(y);
+      for (int x = 0; x < width * 4; ++x) {
+        worst = std::max(worst, std::abs(int(line[x]) - pixels.at(y * width * 4 + x).toInt()));
+      }
+    }
+    EXPECT_LE(worst, 2) << hash.toStdString();
+  }
 }
 
 }  // namespace
