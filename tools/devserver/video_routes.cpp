@@ -39,47 +39,12 @@ int clipOf(const QString& videoId) { return int(qHash(videoId) % 3); }
 
 QString iso(const QDateTime& time) { return time.toUTC().toString(Qt::ISODate); }
 
-QJsonObject attachment(const QString& postId, const QString& type, const QString& id, int order) {
-  return QJsonObject{{QStringLiteral("id"), id + QStringLiteral("-a")},
-                     {QStringLiteral("attachment_type"), type},
-                     {QStringLiteral("attachment_id"), id},
-                     {QStringLiteral("order"), order},
-                     {QStringLiteral("post_id"), postId}};
-}
-
 HttpResponse unauthorised() {
   return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Unauthenticated.")}}, 401);
 }
 
 HttpResponse notFound() {
   return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found.")}}, 404);
-}
-
-QString cursorFor(int offset) { return QString::fromLatin1(QByteArray("v=" + QByteArray::number(offset)).toBase64()); }
-int offsetOf(const QString& cursor) {
-  if (cursor.isEmpty()) return 0;
-  const QByteArray decoded = QByteArray::fromBase64(cursor.toLatin1());
-  if (!decoded.startsWith("v=")) return -1;
-  bool ok = false;
-  const int offset = decoded.mid(2).toInt(&ok);
-  return ok && offset >= 0 ? offset : -1;
-}
-
-HttpResponse page(const HttpRequest& request, const QList<QJsonObject>& posts, int pageSize) {
-  const int offset = offsetOf(request.queryItem(QStringLiteral("cursor")));
-  if (offset < 0) {
-    return HttpResponse::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("The cursor is invalid.")}}, 422);
-  }
-  QJsonArray data;
-  for (int i = offset; i < posts.size() && i < offset + pageSize; ++i) data.append(posts.at(i));
-  const int next = offset + pageSize;
-  return HttpResponse::json(QJsonObject{
-      {QStringLiteral("data"), data},
-      {QStringLiteral("meta"),
-       QJsonObject{{QStringLiteral("per_page"), pageSize},
-                   {QStringLiteral("next_cursor"), next < posts.size() ? QJsonValue(cursorFor(next)) : QJsonValue()},
-                   {QStringLiteral("prev_cursor"),
-                    offset > 0 ? QJsonValue(cursorFor(std::max(0, offset - pageSize))) : QJsonValue()}}}});
 }
 
 // The posts from `start_from` on (all of them when it is not among them).
@@ -137,7 +102,7 @@ VideoStore::VideoStore(const FeedStore& feed, int count) {
                                 {QStringLiteral("ratio"), kClipRatios[clipOf(videoId)]},
                                 {QStringLiteral("created_at"), iso(created)},
                                 {QStringLiteral("updated_at"), iso(created)}});
-      attachments.append(attachment(id, QStringLiteral("video"), videoId, k));
+      attachments.append(attachmentJson(id, QStringLiteral("video"), videoId, k));
     }
     const QJsonObject channel = channels.isEmpty() ? QJsonObject() : channels.at(n % channels.size());
     posts.append(QJsonObject{
@@ -195,23 +160,25 @@ void installVideoRoutes(DevServer& server, std::shared_ptr<VideoStore> store,
   };
 
   server.route("GET", QStringLiteral("/api/reels"),
-               guarded([store](const HttpRequest& request) { return page(request, store->posts, store->pageSize); }));
+               guarded([store](const HttpRequest& request) {
+                 return cursorPage(request, store->posts, store->pageSize, QStringLiteral("/api/reels"));
+               }));
   server.route("GET", QStringLiteral("/api/posts/videos"), guarded([store, ofType](const HttpRequest& request) {
                  const QList<QJsonObject> posts = startingFrom(ofType(request.queryItem(QStringLiteral("type"))),
                                                                request.queryItem(QStringLiteral("start_from")));
-                 return page(request, posts, store->pageSize);
+                 return cursorPage(request, posts, store->pageSize, request.path);
                }));
   server.route("GET", QStringLiteral("/api/groups/<id>/posts/videos"),
                guarded([store, ofChannel](const HttpRequest& request) {
                  const QList<QJsonObject> posts = startingFrom(ofChannel(request.param(QStringLiteral("id"))),
                                                                request.queryItem(QStringLiteral("start_from")));
-                 return page(request, posts, store->pageSize);
+                 return cursorPage(request, posts, store->pageSize, request.path);
                }));
   server.route("GET", QStringLiteral("/api/profiles/<id>/posts/videos"),
                guarded([store, ofProfile](const HttpRequest& request) {
                  const QList<QJsonObject> posts = startingFrom(ofProfile(request.param(QStringLiteral("id"))),
                                                                request.queryItem(QStringLiteral("start_from")));
-                 return page(request, posts, store->pageSize);
+                 return cursorPage(request, posts, store->pageSize, request.path);
                }));
 
   // Signed addresses point at the clips, as the storage's would.

@@ -84,7 +84,7 @@ FocusScope {
             ToolButton {
                 objectName: "reelDownload"
                 anchors { right: parent.right; top: parent.top; margins: 8 }
-                text: "\u2913"
+                text: "\u2193"
                 font.pixelSize: 22
                 palette.buttonText: "white"
                 onClicked: pager.pagerState.downloadVideo(reel.index)
