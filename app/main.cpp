@@ -6,7 +6,7 @@
 #include "shell/app_host.h"
 #include "env/error_guard.h"
 #include "env/localization.h"
-#include "shell/media_playback.h"
+#include "kit/media_playback.h"
 #include "shell/ui_binding.h"
 
 #include <QCoreApplication>

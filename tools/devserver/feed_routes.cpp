@@ -505,4 +505,13 @@ void installFeedRoutes(DevServer& server, std::shared_ptr<FeedStore> store,
                [](const HttpRequest&) { return HttpResponse::bytes(pdf(), "application/pdf"); });
 }
 
+HttpResponse cursorPage(const HttpRequest& request, const QList<QJsonObject>& items, int pageSize,
+                        const QString& path) {
+  return page(request, items, pageSize, path);
+}
+
+QJsonObject attachmentJson(const QString& postId, const QString& type, const QString& id, int order) {
+  return attachment(postId, type, id, order);
+}
+
 }  // namespace quorvel::devserver

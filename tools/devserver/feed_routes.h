@@ -11,6 +11,7 @@ namespace quorvel::devserver {
 
 class DevServer;
 class HttpRequest;
+class HttpResponse;
 
 // The seeded feed of the local backend: channels with avatars and covers,
 // members with pictures, and posts of every type with images, files and
@@ -65,5 +66,12 @@ class FeedStore {
 // each for a signed-in request as `signedIn` tells.
 void installFeedRoutes(DevServer& server, std::shared_ptr<FeedStore> store,
                        std::function<bool(const HttpRequest&)> signedIn);
+
+// What other seeded lists share with the feed: one page of items by the
+// request's opaque `cursor` (with "meta" next and previous cursors), and a
+// post's attachment entry.
+HttpResponse cursorPage(const HttpRequest& request, const QList<QJsonObject>& items, int pageSize,
+                        const QString& path);
+QJsonObject attachmentJson(const QString& postId, const QString& type, const QString& id, int order);
 
 }  // namespace quorvel::devserver

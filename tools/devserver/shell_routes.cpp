@@ -7,6 +7,7 @@
 #include "devserver/feed_routes.h"
 #include "devserver/notification_routes.h"
 #include "devserver/post_routes.h"
+#include "devserver/video_routes.h"
 
 #include <QJsonObject>
 
@@ -37,6 +38,8 @@ void installRunRoutes(DevServer& server) {
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installChannelAdminRoutes(server, std::make_shared<ChannelAdminStore>(feed),
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installVideoRoutes(server, std::make_shared<VideoStore>(*feed),
+                     [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
 
 }  // namespace quorvel::devserver

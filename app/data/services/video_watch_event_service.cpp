@@ -33,10 +33,17 @@ const core::Provider<std::shared_ptr<VideoWatchEventRemoteRepository>> videoWatc
       return std::make_shared<VideoWatchEventRemoteRepository>(ref.watch(apiClientProvider));
     });
 
+namespace {
+const core::Provider<std::shared_ptr<core::AsyncQueue>> videoWatchEventFlushQueueProvider(
+    QStringLiteral("videoWatchEventFlushQueueProvider"),
+    [](const core::Ref&) { return std::make_shared<core::AsyncQueue>(); }, {.keepAlive = true});
+}  // namespace
+
 const core::Provider<std::shared_ptr<VideoWatchEventService>> videoWatchEventServiceProvider(
     QStringLiteral("videoWatchEventServiceProvider"), [](const core::Ref& ref) {
       return std::make_shared<VideoWatchEventService>(ref.watch(videoWatchEventLocalRepositoryProvider),
-                                                      ref.watch(videoWatchEventRemoteRepositoryProvider));
+                                                      ref.watch(videoWatchEventRemoteRepositoryProvider),
+                                                      ref.watch(videoWatchEventFlushQueueProvider));
     });
 
 QJsonObject videoWatchEventToApiJson(const VideoWatchEventModel& event) {
@@ -105,8 +112,9 @@ QCoro::Task<void> VideoWatchEventRemoteRepository::postVideoWatchEvents(QList<Vi
 }
 
 VideoWatchEventService::VideoWatchEventService(std::shared_ptr<VideoWatchEventLocalRepository> local,
-                                               std::shared_ptr<VideoWatchEventRemoteRepository> remote)
-    : local_(std::move(local)), remote_(std::move(remote)) {}
+                                               std::shared_ptr<VideoWatchEventRemoteRepository> remote,
+                                               std::shared_ptr<core::AsyncQueue> flushes)
+    : local_(std::move(local)), remote_(std::move(remote)), flushes_(std::move(flushes)) {}
 
 QCoro::Task<VideoWatchEventModel> VideoWatchEventService::recordVideoWatchEvent(
     QString videoId, qint64 durationWatched, qint64 videoDuration, VideoWatchStoppedReason reason,
@@ -121,6 +129,8 @@ QCoro::Task<void> VideoWatchEventService::flushVideoWatchEvents() {
   // Held here: the service may be rebuilt while the request is under way.
   std::shared_ptr<VideoWatchEventLocalRepository> local = local_;
   std::shared_ptr<VideoWatchEventRemoteRepository> remote = remote_;
+  std::shared_ptr<core::AsyncQueue> flushes = flushes_;
+  core::AsyncQueue::Turn turn = co_await flushes->acquire();
   auto read = local->allEvents();
   const QList<VideoWatchEventModel> events = co_await std::move(read);
   if (events.isEmpty()) co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/http/async_queue.h"
 #include "core/http/http_client.h"
 #include "core/providers/providers.h"
 #include "core/reactive/stream.h"
@@ -56,14 +57,18 @@ class VideoWatchEventRemoteRepository {
 // while a send is under way waits for the next flush.
 class VideoWatchEventService {
  public:
+  // Flushes take turns on `flushes` (one queue for the application, so that
+  // a rebuilt service still waits for its predecessor's send).
   VideoWatchEventService(std::shared_ptr<VideoWatchEventLocalRepository> local,
-                         std::shared_ptr<VideoWatchEventRemoteRepository> remote);
+                         std::shared_ptr<VideoWatchEventRemoteRepository> remote,
+                         std::shared_ptr<core::AsyncQueue> flushes = std::make_shared<core::AsyncQueue>());
 
   QCoro::Task<VideoWatchEventModel> recordVideoWatchEvent(QString videoId, qint64 durationWatched,
                                                           qint64 videoDuration, VideoWatchStoppedReason reason,
                                                           QDateTime startedAt, QDateTime stoppedAt);
   // Sends every queued event, if any, and deletes them; fails with the
-  // request's error, leaving every row in place.
+  // request's error, leaving every row in place. One flush at a time: a
+  // flush started while another sends waits, then reads what is left.
   QCoro::Task<void> flushVideoWatchEvents();
   // The number of queued events, passed on once it has stayed the same for 5 s.
   core::Stream<int> watchPendingVideoEventsCount() const;
@@ -71,6 +76,7 @@ class VideoWatchEventService {
  private:
   std::shared_ptr<VideoWatchEventLocalRepository> local_;
   std::shared_ptr<VideoWatchEventRemoteRepository> remote_;
+  std::shared_ptr<core::AsyncQueue> flushes_;
 };
 
 extern const core::Provider<std::shared_ptr<VideoWatchEventLocalRepository>> videoWatchEventLocalRepositoryProvider;

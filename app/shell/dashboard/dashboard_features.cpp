@@ -7,6 +7,7 @@
 #include "data/services/messaging_notification_service.h"
 #include "data/services/notification_permission_service.h"
 #include "data/services/notification_service.h"
+#include "features/video/video_playback.h"
 
 namespace quorvel {
 
@@ -29,7 +30,10 @@ QCoro::Task<void> DashboardFeatures::refreshMyChannels() {
   std::shared_ptr<ChannelService> service = container_->read(channelServiceProvider);
   co_await service->refreshMyChannels();
 }
-QCoro::Task<void> DashboardFeatures::refreshVideosAvailable() { co_return; }
+QCoro::Task<void> DashboardFeatures::refreshVideosAvailable() {
+  if (!container_) co_return;
+  co_await quorvel::refreshVideosAvailable(*container_);
+}
 QCoro::Task<void> DashboardFeatures::syncMessengerThreads() { co_return; }
 QCoro::Task<void> DashboardFeatures::reconnectRealtime() { co_return; }
 QCoro::Task<bool> DashboardFeatures::areNotificationsPermitted() {
@@ -47,15 +51,14 @@ QCoro::Task<void> DashboardFeatures::markNotificationNoticeShown() {
   std::shared_ptr<NotificationPermissionService> service = container_->read(notificationPermissionServiceProvider);
   co_await service->markNotificationNoticeShown();
 }
-void DashboardFeatures::pauseActiveVideos() {}
+void DashboardFeatures::pauseActiveVideos() {
+  if (container_) container_->read(videoPlaybacksProvider)->pauseActiveVideos();
+}
 
 const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvider(
     QStringLiteral("dashboardFeaturesProvider"),
     [](const core::Ref& ref) { return std::make_shared<DashboardFeatures>(&ref.container()); }, {.keepAlive = true});
 
-const core::StateProvider<std::optional<bool>> videosAvailableProvider =
-    core::stateProvider<std::optional<bool>>(QStringLiteral("videosAvailableProvider"), std::nullopt,
-                                             {.keepAlive = true});
 const core::StateProvider<int> messengerUnreadTotalProvider =
     core::stateProvider(QStringLiteral("messengerUnreadTotalProvider"), 0);
 const core::StateProvider<int> messagingUnreadTotalProvider =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/providers.h"
+#include "features/video/reels_feed.h"
 
 #include <QCoroTask>
 
@@ -49,8 +50,6 @@ extern const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeature
 
 // Values the dashboard shows of other features, kept here until each feature
 // provides its own provider.
-// Videos are available: true, false or not known yet (kept alive).
-extern const core::StateProvider<std::optional<bool>> videosAvailableProvider;
 // The number of unread threads of the older messenger.
 extern const core::StateProvider<int> messengerUnreadTotalProvider;
 // The unread total of the conversations.

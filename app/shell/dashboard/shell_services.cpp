@@ -3,6 +3,7 @@
 #include "shell/dashboard/app_shell_effects.h"
 #include "shell/dashboard/shell_scope.h"
 #include "shell/dashboard/tab_route_observer.h"
+#include "features/video/authorized_images.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -19,6 +20,7 @@ ShellServices::ShellServices(core::ProviderContainer& container, core::StackRout
   if (engine) {
     engine->rootContext()->setContextProperty(QStringLiteral("shellScope"), scope_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("shellEffects"), effects_.get());
+    if (!engine->imageProvider(QStringLiteral("authorized"))) installAuthorizedImages(engine, container);
   }
 }
 

@@ -5,7 +5,7 @@
 #include "shell/app_host.h"
 #include "env/device_providers.h"
 #include "env/error_guard.h"
-#include "shell/media_playback.h"
+#include "kit/media_playback.h"
 #include "shell/ui_binding.h"
 #include "core/async/latch.h"
 

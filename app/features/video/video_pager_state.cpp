@@ -1,0 +1,341 @@
+#include "features/video/video_pager_state.h"
+
+#include "core/async/clock.h"
+#include "core/async/unawaited.h"
+#include "core/value/enum_names.h"
+#include "core/log/log.h"
+#include "core/util/errors.h"
+#include "env/navigation/app_routes.h"
+#include "features/video/media_downloads.h"
+#include "env/navigation/route_args.h"
+
+namespace quorvel {
+
+namespace {
+QVariantMap entryMap(const VideoPagerState::Entry& entry) {
+  const PostModel& post = entry.post;
+  QString blurHash;
+  double ratio = 9.0 / 16.0;
+  for (const VideoModel& video : post.videos()) {
+    if (video.id() == entry.videoId) {
+      blurHash = video.blurHash();
+      ratio = video.ratio() > 0 ? video.ratio() : ratio;
+    }
+  }
+  return {{QStringLiteral("postId"), post.id()},
+          {QStringLiteral("videoId"), entry.videoId},
+          {QStringLiteral("attachmentId"), entry.attachmentId},
+          {QStringLiteral("body"), post.body()},
+          {QStringLiteral("type"), post.typeString()},
+          {QStringLiteral("ownerName"), post.owner() ? post.owner()->fullName() : QString()},
+          {QStringLiteral("channelName"), post.channel() ? post.channel()->name() : QString()},
+          {QStringLiteral("blurHash"), blurHash},
+          {QStringLiteral("ratio"), ratio}};
+}
+}  // namespace
+
+VideoPagerState::VideoPagerState(QObject* parent) : AccountPageState(parent) {}
+
+VideoPagerState::~VideoPagerState() {
+  for (const std::shared_ptr<VideoPlayback>& playback : std::as_const(kept_)) playback->pause();
+}
+
+QVariantList VideoPagerState::entries() const {
+  QVariantList list;
+  for (const Entry& entry : entries_) list.append(entryMap(entry));
+  return list;
+}
+
+QString VideoPagerState::currentVideoId() const {
+  return currentIndex_ >= 0 && currentIndex_ < entries_.size() ? entries_.at(currentIndex_).videoId : QString();
+}
+
+std::shared_ptr<VideoPlaybacks> VideoPagerState::playbacks() const {
+  return container() ? container()->read(videoPlaybacksProvider) : nullptr;
+}
+
+void VideoPagerState::setEntries(QList<Entry> entries) {
+  entries_ = std::move(entries);
+  Q_EMIT entriesChanged();
+  if (!placed_ && !entries_.isEmpty()) {
+    placed_ = true;
+    const int index = std::clamp(initialIndex(), 0, int(entries_.size()) - 1);
+    currentIndex_ = index;
+    Q_EMIT currentIndexChanged();
+    Q_EMIT showPage(index);
+  }
+  keepNeighbours();
+}
+
+void VideoPagerState::keepNeighbours() {
+  std::shared_ptr<VideoPlaybacks> owner = playbacks();
+  if (!owner) return;
+  QHash<QString, std::shared_ptr<VideoPlayback>> next;
+  for (int i = currentIndex_ - 1; i <= currentIndex_ + 1; ++i) {
+    if (i < 0 || i >= entries_.size()) continue;
+    const QString& id = entries_.at(i).videoId;
+    if (id.isEmpty() || next.contains(id)) continue;
+    next.insert(id, kept_.contains(id) ? kept_.value(id) : owner->acquire(id));
+  }
+  kept_ = std::move(next);
+}
+
+void VideoPagerState::pageChanged(int index) {
+  if (index == currentIndex_ || index < 0 || index >= entries_.size()) return;
+  if (std::shared_ptr<VideoPlayback> leaving = kept_.value(currentVideoId())) {
+    leaving->recordSkipped();
+    leaving->pause();
+  }
+  currentIndex_ = index;
+  Q_EMIT currentIndexChanged();
+  keepNeighbours();
+  const QString current = currentVideoId();
+  for (auto it = kept_.cbegin(); it != kept_.cend(); ++it) {
+    if (it.key() == current) {
+      if (it.value()->ready()) it.value()->play();
+    } else {
+      it.value()->pause();
+    }
+  }
+  // Near the end: the next page of the feed.
+  if (index >= entries_.size() - 2 && canLoadMore()) loadMore();
+}
+
+void VideoPagerState::openPost(int index) {
+  if (index < 0 || index >= entries_.size() || !router()) return;
+  pauseAll();
+  const PostModel& post = entries_.at(index).post;
+  core::unawaited(router()->push(VideoPostRoute(VideoPostRouteArgs{.post = core::BoxedValue<PostModel>(PostModel(post)),
+                                                                   .initialAttachmentId = entries_.at(index).attachmentId,
+                                                                   .isFromReels = true,
+                                                                   .sourceType = QStringLiteral("reels")})),
+                  QStringLiteral("[Video] "));
+}
+
+namespace {
+// A translated text, or the given English while the translations lack the key.
+QString textOr(const QString& key, const QString& english) {
+  const QString text = AccountPageState::tr(key);
+  return text.isEmpty() || text == key ? english : text;
+}
+
+QCoro::Task<void> runDownload(QPointer<VideoPagerState> page, std::shared_ptr<MediaDownloadService> service,
+                              QString videoId) {
+  try {
+    auto saving = service->download(videoId, true);
+    co_await std::move(saving);
+    if (page) page->snackBars()->showSnackMessage(textOr(QStringLiteral("4_7_view_a_post_image_videoDownloaded_label"), QStringLiteral("Video saved to Downloads")));
+  } catch (...) {
+    core::debugPrint(QStringLiteral("[Video] download failed: ") + core::errorText(std::current_exception()));
+    if (page) page->snackBars()->showSnackMessage(textOr(QStringLiteral("3_1_error_general_helptext"), QStringLiteral("Something went wrong. Please try again.")));
+  }
+}
+}  // namespace
+
+void VideoPagerState::downloadVideo(int index) {
+  if (index < 0 || index >= entries_.size() || !container()) return;
+  snackBars()->showSnackMessage(textOr(QStringLiteral("4_7_view_a_post_post_download_progress"), QStringLiteral("Downloading…")));
+  core::unawaited(runDownload(this, container()->read(mediaDownloadServiceProvider), entries_.at(index).videoId),
+                  QStringLiteral("[Video] "));
+}
+
+void VideoPagerState::pauseAll() {
+  for (const std::shared_ptr<VideoPlayback>& playback : std::as_const(kept_)) playback->pause();
+}
+
+ReelsPageState::ReelsPageState(QObject* parent) : VideoPagerState(parent) {}
+
+int ReelsPageState::initialIndex() const {
+  const ReelsRouteArgs* route = args<ReelsRouteArgs>();
+  return route ? route->initialIndex() : 0;
+}
+
+void ReelsPageState::onAttached() {
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  subscription_ = c->listen(reelsControllerProvider,
+                            [this](const Cursor<PostModel>*, const Cursor<PostModel>& next) { update(next); });
+  update(c->read(reelsControllerProvider));
+  if (reels_.items().isEmpty()) refresh();
+}
+
+void ReelsPageState::update(const Cursor<PostModel>& reels) {
+  const bool itemsChanged = reels.items() != reels_.items();
+  reels_ = reels;
+  if (itemsChanged) {
+    QList<Entry> list;
+    for (const ReelEntry& entry : reelEntries(reels.items())) list.append({entry.post, entry.attachmentId, entry.videoId});
+    setEntries(std::move(list));
+  }
+  Q_EMIT stateChanged();
+  // After an error: the first page again, or the next page, in 10 s.
+  if (reels.hasError() && !reels.isLoading()) {
+    retry_ = core::clock().singleShot(std::chrono::seconds(10), [this] {
+      if (reels_.items().isEmpty()) {
+        refresh();
+      } else {
+        loadMore();
+      }
+    });
+  } else if (reels.isLoading()) {
+    retry_.cancel();
+  }
+}
+
+bool ReelsPageState::loading() const { return reels_.isLoading(); }
+bool ReelsPageState::hasError() const { return reels_.hasError(); }
+bool ReelsPageState::canLoadMore() const { return reels_.nextPageKey().has_value() && !reels_.isLoading(); }
+
+void ReelsPageState::refresh() {
+  if (core::ProviderContainer* c = container()) {
+    core::unawaited(c->notifier(reelsControllerProvider).loadReelsOnce(), QStringLiteral("[Reels] "));
+  }
+}
+
+void ReelsPageState::loadMore() {
+  if (core::ProviderContainer* c = container()) {
+    core::unawaited(c->notifier(reelsControllerProvider).loadMoreReels(), QStringLiteral("[Reels] "));
+  }
+}
+
+}  // namespace quorvel
+
+#include "core/async/clock.h"
+#include "core/log/log.h"
+#include "core/util/errors.h"
+#include "features/video/video_service.h"
+
+namespace quorvel {
+
+namespace {
+using C = Cursor<PostModel>;
+
+std::optional<VideoPagerState::Entry> videoPostEntry(const PostModel& post) {
+  if (post.attachments().isEmpty()) return std::nullopt;
+  const AttachmentModel& first = post.attachments().first();
+  if (first.attachmentType() != QLatin1String("video")) return std::nullopt;
+  return VideoPagerState::Entry{post, first.id(), first.attachmentId()};
+}
+}  // namespace
+
+VideoPostsPageState::VideoPostsPageState(QObject* parent) : VideoPagerState(parent) {}
+VideoPostsPageState::~VideoPostsPageState() { *alive_ = false; }
+
+int VideoPostsPageState::initialIndex() const {
+  const std::optional<VideoPostRouteArgs>& route = route_;
+  if (!route) return 0;
+  for (int i = 0; i < entries_.size(); ++i) {
+    if (entries_.at(i).post.id() == route->post()->id()) return i;
+  }
+  return 0;
+}
+
+void VideoPostsPageState::onAttached() {
+  if (const VideoPostRouteArgs* route = args<VideoPostRouteArgs>()) route_ = *route;
+  showEntries();
+  refresh();
+}
+
+void VideoPostsPageState::showEntries() {
+  QList<PostModel> list = posts_.items();
+  if (list.isEmpty()) {
+    if (route_) list.append(*route_->post());
+  }
+  QList<Entry> entries;
+  for (const PostModel& post : list) {
+    if (std::optional<Entry> entry = videoPostEntry(post)) entries.append(*entry);
+  }
+  setEntries(std::move(entries));
+}
+
+void VideoPostsPageState::setPosts(Cursor<PostModel> posts) {
+  const bool itemsChanged = posts.items() != posts_.items();
+  posts_ = std::move(posts);
+  if (itemsChanged) showEntries();
+  Q_EMIT stateChanged();
+  if (posts_.hasError() && !posts_.isLoading()) {
+    retry_ = core::clock().singleShot(std::chrono::seconds(10), [this] {
+      if (posts_.isLoading()) return;
+      if (posts_.items().isEmpty()) {
+        refresh();
+      } else {
+        loadMore();
+      }
+    });
+    if (posts_.items().isEmpty()) toast(QStringLiteral("3_1_error_network_helptext"));
+  } else if (posts_.isLoading()) {
+    retry_.cancel();
+  }
+}
+
+QCoro::Task<Cursor<PostModel>> VideoPostsPageState::fetchPage(QString cursor) {
+  const std::optional<VideoPostRouteArgs> route = route_;
+  core::ProviderContainer* c = container();
+  if (!route) throw std::runtime_error("the page has no route");
+  if (!c) throw std::runtime_error("the page has no container");
+  VideoService::VideoPostsSource source{.startFrom = route->post()->id(),
+                                        .channelId = route->channelId(),
+                                        .profileId = route->profileId()};
+  if (route->type()) source.type = **route->type();
+  std::shared_ptr<VideoService> service = c->read(videoServiceProvider);
+  if (!source.channelId && !source.profileId) {
+    auto pause = core::sleep(std::chrono::seconds(2));
+    co_await std::move(pause);
+  }
+  auto request = service->getVideoPosts(source, cursor);
+  co_return co_await std::move(request);
+}
+
+void VideoPostsPageState::refresh() { core::unawaited(runRefresh(), QStringLiteral("[Video posts] ")); }
+void VideoPostsPageState::loadMore() { core::unawaited(runLoadMore(), QStringLiteral("[Video posts] ")); }
+
+QCoro::Task<void> VideoPostsPageState::runRefresh() {
+  std::shared_ptr<bool> alive = alive_;
+  setPosts(posts_.with(&C::isLoading, true).with(&C::hasError, false).with(&C::error, QJsonValue()));
+  try {
+    auto fetch = fetchPage(QString());
+    Cursor<PostModel> page = co_await std::move(fetch);
+    if (!*alive) co_return;
+    setPosts(std::move(page));
+  } catch (...) {
+    if (!*alive) co_return;
+    setPosts(posts_.with(&C::hasError, true)
+                 .with(&C::isLoading, false)
+                 .with(&C::error, QJsonValue(core::errorText(std::current_exception()))));
+  }
+}
+
+QCoro::Task<void> VideoPostsPageState::runLoadMore() {
+  // The first page is the refresh's to fetch.
+  if (!posts_.nextPageKey() || posts_.isLoading() || posts_.items().isEmpty()) co_return;
+  // An empty key would fetch the first page again and list it twice.
+  if (posts_.nextPageKey()->isEmpty() && !posts_.items().isEmpty()) {
+    setPosts(posts_.with(&C::nextPageKey, std::optional<QString>()));
+    co_return;
+  }
+  std::shared_ptr<bool> alive = alive_;
+  const QString cursor = *posts_.nextPageKey();
+  setPosts(posts_.with(&C::isLoading, true).with(&C::error, QJsonValue()));
+  try {
+    auto fetch = fetchPage(cursor);
+    const Cursor<PostModel> page = co_await std::move(fetch);
+    if (!*alive) co_return;
+    QList<PostModel> items = posts_.items();
+    items.append(page.items());
+    C next = posts_.with(&C::items, std::move(items))
+                 .with(&C::nextPageKey, page.nextPageKey())
+                 .with(&C::isLoading, false)
+                 .with(&C::hasError, false)
+                 .with(&C::error, QJsonValue());
+    if (page.prevPageKey()) next = next.with(&C::prevPageKey, page.prevPageKey());
+    setPosts(std::move(next));
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    if (*alive) {
+      setPosts(posts_.with(&C::hasError, true).with(&C::isLoading, false).with(&C::error, QJsonValue(core::errorText(error))));
+    }
+    std::rethrow_exception(error);
+  }
+}
+
+}  // namespace quorvel

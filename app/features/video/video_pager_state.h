@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/async/timer_handle.h"
+#include "features/account/account_page_state.h"
+#include "features/video/reels_feed.h"
+#include "env/navigation/route_args.h"
+#include "features/video/video_playback.h"
+
+#include <QVariantList>
+
+#include <memory>
+
+namespace quorvel {
+
+// What the reels page and the video-posts page share: a vertical pager of
+// videos of posts, one per page. Tracks the current page, keeps the players
+// of the current page and its two neighbours ready, records `skipped` when a
+// video is left part-way, and plays the new page's video when it is ready.
+class VideoPagerState : public AccountPageState {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the base of the video pagers' states")
+  // One map per page: postId, videoId, attachmentId, body, ownerName,
+  // channelName, type, blurHash, ratio.
+  Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
+  Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
+  Q_PROPERTY(QString currentVideoId READ currentVideoId NOTIFY currentIndexChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+  Q_PROPERTY(bool hasError READ hasError NOTIFY stateChanged)
+  Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY stateChanged)
+
+ public:
+  explicit VideoPagerState(QObject* parent = nullptr);
+  ~VideoPagerState() override;
+
+  QVariantList entries() const;
+  int currentIndex() const { return currentIndex_; }
+  QString currentVideoId() const;
+  virtual bool loading() const = 0;
+  virtual bool hasError() const = 0;
+  virtual bool canLoadMore() const = 0;
+
+  // The pager shows page `index`.
+  Q_INVOKABLE void pageChanged(int index);
+  Q_INVOKABLE virtual void refresh() = 0;
+  Q_INVOKABLE virtual void loadMore() = 0;
+  // Pauses the videos this page keeps (the page is covered).
+  Q_INVOKABLE void pauseAll();
+  // Opens the post of a page with its video posts (VideoPostRoute).
+  Q_INVOKABLE void openPost(int index);
+  // Saves the video of a page into the Downloads folder, with snack bars.
+  Q_INVOKABLE void downloadVideo(int index);
+
+  struct Entry {
+    PostModel post;
+    QString attachmentId;
+    QString videoId;
+  };
+  const QList<Entry>& entryList() const { return entries_; }
+  // The playbacks kept ready (current page and neighbours).
+  QStringList keptVideoIds() const { return kept_.keys(); }
+
+ Q_SIGNALS:
+  void entriesChanged();
+  void currentIndexChanged();
+  void stateChanged();
+  // The pager should move to a page (the initial one, or the next on a pull).
+  void showPage(int index);
+
+ protected:
+  void setEntries(QList<Entry> entries);
+  // The page to show first; -1 when none is asked for.
+  virtual int initialIndex() const { return 0; }
+  std::shared_ptr<VideoPlaybacks> playbacks() const;
+  void keepNeighbours();
+
+  QList<Entry> entries_;
+  int currentIndex_ = -1;
+  bool placed_ = false;
+  QHash<QString, std::shared_ptr<VideoPlayback>> kept_;
+};
+
+// The reels feed as a pager (ReelsRoute): every video attachment of the
+// feed's posts; refreshes when empty, loads more near the end, and retries
+// every 10 s after an error.
+class ReelsPageState : public VideoPagerState {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  explicit ReelsPageState(QObject* parent = nullptr);
+  bool loading() const override;
+  bool hasError() const override;
+  bool canLoadMore() const override;
+  void refresh() override;
+  void loadMore() override;
+
+ protected:
+  void onAttached() override;
+  int initialIndex() const override;
+
+ private:
+  void update(const Cursor<PostModel>& reels);
+  core::ProviderSubscription subscription_;
+  Cursor<PostModel> reels_;
+  core::TimerHandle retry_;
+};
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+// The video posts that follow an opened video post (VideoPostRoute): a
+// channel's, else a profile's, else the whole service's (by type, asked for
+// 2 s after opening), from the opened post on, paged by cursor. Shows the
+// opened post alone until the first page arrives; retries every 10 s after
+// an error.
+class VideoPostsPageState : public VideoPagerState {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  explicit VideoPostsPageState(QObject* parent = nullptr);
+  ~VideoPostsPageState() override;
+  bool loading() const override { return posts_.isLoading(); }
+  bool hasError() const override { return posts_.hasError(); }
+  bool canLoadMore() const override { return posts_.nextPageKey().has_value() && !posts_.isLoading(); }
+  void refresh() override;
+  void loadMore() override;
+  const Cursor<PostModel>& posts() const { return posts_; }
+
+ protected:
+  void onAttached() override;
+  int initialIndex() const override;
+
+ private:
+  QCoro::Task<void> runRefresh();
+  QCoro::Task<void> runLoadMore();
+  QCoro::Task<Cursor<PostModel>> fetchPage(QString cursor);
+  void setPosts(Cursor<PostModel> posts);
+  void showEntries();
+
+  Cursor<PostModel> posts_{.nextPageKey = QString()};
+  // The opened post and the list it belongs to, as the route gave them.
+  std::optional<VideoPostRouteArgs> route_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  core::TimerHandle retry_;
+};
+
+}  // namespace quorvel

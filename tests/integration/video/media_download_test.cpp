@@ -1,0 +1,184 @@
+// Saving media into the Downloads folder: names from the type, names from
+// elsewhere made safe, no file overwritten, empty answers refused, and the
+// token sent only to the core API.
+
+#include "video_fixture.h"
+
+#include "features/video/authorized_images.h"
+#include "features/video/blurhash.h"
+#include "features/video/media_downloads.h"
+#include "features/video/video_service.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+namespace quorvel::testing {
+namespace {
+
+using devserver::HttpResponse;
+using devserver::ScriptedAnswer;
+
+class MediaDownloadTest : public VideoFixture {
+ protected:
+  std::shared_ptr<MediaDownloadService> service(std::optional<QString> folder) {
+    return std::make_shared<MediaDownloadService>(container->read(videoServiceProvider), base,
+                                                  currentToken(container->read(tokenProvider)),
+                                                  [folder] { return folder; });
+  }
+  void answerImage(const QString& id, const QByteArray& bytes, const QByteArray& type) {
+    HttpResponse response = HttpResponse::bytes(bytes, type);
+    if (type.isEmpty()) response = HttpResponse::bytes(bytes, QByteArray());
+    server.script("GET", QStringLiteral("/api/images/") + id + QStringLiteral("/url"), ScriptedAnswer::response(response),
+                  1);
+  }
+  QTemporaryDir downloads;
+};
+
+TEST_F(MediaDownloadTest, APictureIsNamedByItsTypeAndNeverReplacesAFile) {
+  const QString id = QStringLiteral("0190-img-1");
+  answerImage(id, QByteArray("RIFF....WEBP"), "image/WEBP");
+  EXPECT_EQ(QFileInfo(wait(service(downloads.path())->download(id, false))).fileName(), id + QStringLiteral(".webp"));
+
+  answerImage(id, QByteArray("\xff\xd8\xff"), "");
+  EXPECT_EQ(QFileInfo(wait(service(downloads.path())->download(id, false))).fileName(), id + QStringLiteral(".jpg"));
+  answerImage(id, QByteArray("\xff\xd8\xff second"), "image/jpeg");
+  EXPECT_EQ(QFileInfo(wait(service(downloads.path())->download(id, false))).fileName(), id + QStringLiteral(" (1).jpg"));
+  QFile first(QDir(downloads.path()).filePath(id + QStringLiteral(".jpg")));
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  EXPECT_EQ(first.readAll(), QByteArray("\xff\xd8\xff")) << "the earlier file is untouched";
+
+  const auto sent = server.requestLog().matching("GET", QStringLiteral("/api/images/") + id + QStringLiteral("/url"));
+  ASSERT_FALSE(sent.isEmpty());
+  EXPECT_TRUE(sent.first().header("Authorization").startsWith("Bearer "));
+}
+
+TEST_F(MediaDownloadTest, AVideoIsSavedAsItsIdWithMp4) {
+  const QString id = videoOf(store->posts.first());
+  const QString path = wait(service(downloads.path())->download(id, true));
+  EXPECT_EQ(QFileInfo(path).fileName(), id + QStringLiteral(".mp4"));
+  EXPECT_GT(QFileInfo(path).size(), 1000);
+  const auto fetched = server.requestLog().matching("GET", QStringLiteral("/seed/videos/") + id + QStringLiteral(".mp4"));
+  ASSERT_EQ(fetched.size(), 1);
+  EXPECT_TRUE(fetched.first().header("Authorization").isEmpty()) << "no token to the storage";
+}
+
+TEST_F(MediaDownloadTest, AnEmptyAnswerABadIdOrNoFolderIsAFailureAndLeavesNoFile) {
+  const QString id = QStringLiteral("0190-img-2");
+  answerImage(id, QByteArray(), "image/png");
+  EXPECT_ANY_THROW(wait(service(downloads.path())->download(id, false)));
+  EXPECT_ANY_THROW(wait(service(downloads.path())->download(QStringLiteral("../etc/passwd"), false)));
+  EXPECT_ANY_THROW(wait(service(std::nullopt)->download(id, false)));
+  EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(DownloadNames, NamesFromElsewhereAreReducedToASafeBaseName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"photo.jpg", "photo.jpg"},         {"../../etc/passwd", "passwd"},  {"a\\b\\c.png", "c.png"},
+      {"CON", "_CON"},                    {"lpt1.txt", "_lpt1.txt"},       {"report.pdf...", "report.pdf"},
+      {"..", ""},                         {"what?<>.jpg", "what.jpg"},     {".hidden", "hidden"},
+  };
+  for (const auto& [given, safe] : cases) EXPECT_EQ(safeBaseName(QLatin1String(given)), QLatin1String(safe)) << given;
+  EXPECT_EQ(imageExtensionForMime(QStringLiteral("image/WEBP")), QStringLiteral("webp"));
+  EXPECT_EQ(imageExtensionForMime(std::nullopt), QStringLiteral("jpg"));
+  EXPECT_EQ(imageExtensionForMime(QStringLiteral("image/heic")), QStringLiteral("heic"));
+}
+
+TEST(AuthorizedImages, TheTokenGoesOnlyToTheCoreApiOverHttpsOrToTheLocalBackend) {
+  const QUrl api(QStringLiteral("https://api.example.org"));
+  EXPECT_TRUE(tokenMayGoTo(QUrl(QStringLiteral("https://api.example.org/api/images/1/url")), api));
+  EXPECT_FALSE(tokenMayGoTo(QUrl(QStringLiteral("https://cdn.example.org/1.png")), api));
+  EXPECT_FALSE(tokenMayGoTo(QUrl(QStringLiteral("http://api.example.org/x")), api));
+  EXPECT_FALSE(tokenMayGoTo(QUrl(QStringLiteral("https://api.example.org:8443/x")), api));
+  const QUrl local(QStringLiteral("http://127.0.0.1:4000"));
+  EXPECT_TRUE(tokenMayGoTo(QUrl(QStringLiteral("http://127.0.0.1:4000/api/images/1/url")), local));
+  EXPECT_FALSE(tokenMayGoTo(QUrl(QStringLiteral("http://127.0.0.1:4001/x")), local));
+  EXPECT_FALSE(tokenMayGoTo(QUrl(QStringLiteral("http://10.0.0.5:4000/x")), QUrl(QStringLiteral("http://10.0.0.5:4000"))));
+
+  EXPECT_EQ(imageUrl(QStringLiteral("B"), QStringLiteral("i1"), 400), QStringLiteral("B/api/images/i1/url?redirect=1&width=400"));
+  EXPECT_EQ(imageUrl(QStringLiteral("B"), QStringLiteral("i1"), std::nullopt), QStringLiteral("B/api/images/i1/url?redirect=1"));
+  EXPECT_EQ(videoThumbnailUrl(QStringLiteral("B"), QStringLiteral("v1"), QStringLiteral("gif"), 355, 200),
+            QStringLiteral("B/api/videos/v1/thumbnail-url?type=gif&redirect=1&fit=clip&width=356&height=200"));
+}
+
+TEST_F(MediaDownloadTest, TheFetcherDropsTheTokenOnARedirectToAnotherOrigin) {
+  devserver::DevServer other;
+  ASSERT_TRUE(other.start());
+  other.route("GET", QStringLiteral("/picture.png"),
+              [](const devserver::HttpRequest&) { return HttpResponse::bytes(QByteArray("png"), "image/png"); });
+  server.script("GET", QStringLiteral("/api/images/<id>/url"),
+                ScriptedAnswer::response(HttpResponse::empty(302).withHeader(
+                    "Location", (other.baseUrl().toString() + QStringLiteral("/picture.png")).toUtf8())),
+                1);
+  const QString token = currentToken(container->read(tokenProvider)).value_or(QString());
+  AuthorizedFetcher fetcher(base, [token] { return std::optional(token); });
+  std::optional<AuthorizedFetcher::Result> result;
+  fetcher.fetch(QUrl(imageUrl(base, QStringLiteral("i9"), 400)), [&](AuthorizedFetcher::Result r) { result = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+  EXPECT_EQ(result->body, QByteArray("png"));
+  EXPECT_TRUE(server.requestLog().matching("GET", QStringLiteral("/api/images/i9/url")).first().header("Authorization").startsWith("Bearer "));
+  EXPECT_TRUE(other.requestLog().matching("GET", QStringLiteral("/picture.png")).first().header("Authorization").isEmpty());
+}
+
+TEST_F(MediaDownloadTest, AFailedPictureIsTriedAgainAfterThreeEightTwentyAndFortyFiveSeconds) {
+  ImageRetry retry;
+  int retries = 0;
+  QObject::connect(&retry, &ImageRetry::retry, [&] { ++retries; });
+  const int delays[] = {3, 8, 20, 45};
+  for (int i = 0; i < 4; ++i) {
+    retry.failed();
+    clock.advance(std::chrono::milliseconds(delays[i] * 1000 - 1));
+    EXPECT_EQ(retries, i);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(retries, i + 1);
+  }
+  retry.failed();
+  clock.advance(std::chrono::minutes(10));
+  EXPECT_EQ(retries, 4) << "then it waits for a tap";
+}
+
+TEST(BlurHash, DecodesAValidHashAndRefusesMalformedOnes) {
+  const std::optional<QImage> image = decodeBlurHash(QStringLiteral("LEHV6nWB2yk8pyo0adR*.7kCMdnj"), 32, 32);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->size(), QSize(32, 32));
+  EXPECT_NE(image->pixel(0, 0), image->pixel(31, 31)) << "not one flat colour";
+  for (const char* bad : {"", "LEHV6", "LEHV6nWB2yk8pyo0adR*.7kCMdn", "LEHV6nWB2yk8pyo0adR*.7kCMd\xc3\xa9"}) {
+    EXPECT_FALSE(decodeBlurHash(QString::fromUtf8(bad)).has_value()) << bad;
+  }
+  EXPECT_FALSE(blurhashImageBytes(QStringLiteral("LEHV6nWB2yk8pyo0adR*.7kCMdnj")).isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+// The reference decodes come from the npm package (blurhash_reference.js).
+TEST(BlurHash, MatchesTheReferenceDecoderWithinTwoLevels) {
+  QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/integration/video/blurhash_reference.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).array();
+  ASSERT_EQ(cases.size(), 3);
+  for (const QJsonValue& value : cases) {
+    const QJsonObject reference = value.toObject();
+    const QString hash = reference.value(QStringLiteral("hash")).toString();
+    const int width = reference.value(QStringLiteral("width")).toInt();
+    const int height = reference.value(QStringLiteral("height")).toInt();
+    const QJsonArray pixels = reference.value(QStringLiteral("pixels")).toArray();
+    const std::optional<QImage> image = decodeBlurHash(hash, width, height);
+    ASSERT_TRUE(image.has_value()) << hash.toStdString();
+    int worst = 0;
+    for (int y = 0; y < height; ++y) {
+      const uchar* line = image->constScanLine(y);
+      for (int x = 0; x < width * 4; ++x) {
+        worst = std::max(worst, std::abs(int(line[x]) - pixels.at(y * width * 4 + x).toInt()));
+      }
+    }
+    EXPECT_LE(worst, 2) << hash.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::testing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace quorvel::devserver {
+
+class DevServer;
+class FeedStore;
+class HttpRequest;
+
+// The seeded video posts of the local backend: posts of every type with one
+// or two short clips each, from the feed's members and channels, newest
+// first. Tests reach the list to change it.
+struct VideoStore {
+  explicit VideoStore(const FeedStore& feed, int posts = 26);
+  QList<QJsonObject> posts;
+  int pageSize = 6;
+};
+
+// GET /api/reels (by cursor), the video posts of the service, a channel and
+// a profile (from `start_from`, by cursor), a video's signed stream and
+// download addresses, its thumbnails (still and animated), and the clips.
+void installVideoRoutes(DevServer& server, std::shared_ptr<VideoStore> store,
+                        std::function<bool(const HttpRequest&)> signedIn);
+
+}  // namespace quorvel::devserver
