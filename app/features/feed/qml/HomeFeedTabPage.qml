@@ -9,6 +9,8 @@ Item {
     id: page
 
     property string routeName
+    // The All tab shows the strip of videos above its posts.
+    property bool showVideoShelf: false
     property AppTheme theme
     readonly property HomeFeedState feed: feedState
     property var scope: typeof shellScope !== "undefined" ? shellScope : null
@@ -103,15 +105,23 @@ Item {
         onMovementEnded: if (list.pulled) { list.pulled = false; feedState.refresh() }
         onDraggingChanged: if (!list.dragging && list.pulled) { list.pulled = false; feedState.refresh() }
 
-        header: Item {
+        header: Column {
             width: list.width
-            height: feedState.refreshing ? 48 : 0
-            BusyIndicator {
-                objectName: "feedRefreshing"
-                anchors.centerIn: parent
-                running: feedState.refreshing
-                visible: feedState.refreshing
-                height: 32; width: 32
+            Item {
+                width: list.width
+                height: feedState.refreshing ? 48 : 0
+                BusyIndicator {
+                    objectName: "feedRefreshing"
+                    anchors.centerIn: parent
+                    running: feedState.refreshing
+                    visible: feedState.refreshing
+                    height: 32; width: 32
+                }
+            }
+            Loader {
+                width: list.width
+                active: page.showVideoShelf
+                sourceComponent: HomeVideoShelf { width: list.width }
             }
         }
         footer: Item {
