@@ -219,12 +219,13 @@ TEST(OpenPostRoute, PicksThePageByTheAttachments) {
   EXPECT_EQ(args->post().get(), video);
 
   const PostModel pictures = base.with(&PostModel::attachments, QList<AttachmentModel>{attachment("image", "i1")});
-  const auto* fromProfile =
-      openPostRoute(pictures, 3, {.profileId = QStringLiteral("u1")}).args.as<PostDetailRouteArgs>();
+  const core::RouteValue profileRoute = openPostRoute(pictures, 3, {.profileId = QStringLiteral("u1")});
+  const auto* fromProfile = profileRoute.args.as<PostDetailRouteArgs>();
   ASSERT_NE(fromProfile, nullptr);
   EXPECT_EQ(fromProfile->sourceType(), QStringLiteral("user_profile"));
   EXPECT_EQ(fromProfile->initialAttachmentId(), std::nullopt) << "an index outside the list";
-  const auto* fromHome = openPostRoute(base, 0).args.as<PostDetailPlainRouteArgs>();
+  const core::RouteValue homeRoute = openPostRoute(base, 0);
+  const auto* fromHome = homeRoute.args.as<PostDetailPlainRouteArgs>();
   ASSERT_NE(fromHome, nullptr);
   EXPECT_EQ(fromHome->sourceType(), QStringLiteral("home_feed"));
   EXPECT_EQ(fromHome->sourceId(), std::nullopt);
