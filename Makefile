@@ -23,15 +23,14 @@ run: build-run
 	@bash scripts/run
 
 # The sanitizer tree (build-asan) holds only the unit and integration tests,
-# built with AddressSanitizer and UndefinedBehaviorSanitizer; they run again
-# there with LeakSanitizer on.
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, and runs them.
 sanitize: configure
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
-
-test: build sanitize
-	@ctest --preset default -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
+
+test: build
+	@ctest --preset default -j $(JOBS)
 	@bash scripts/bench --brief
 
 bench: build
