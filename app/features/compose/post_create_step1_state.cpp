@@ -42,7 +42,8 @@ QCoro::Task<void> PostCreateStep1State::askPermission() {
   if (!c) co_return;
   std::shared_ptr<bool> alive = alive_;
   QPointer<PostCreateStep1State> self(this);
-  setPermission(QStringLiteral("loading"));
+  // Shown again (back from step 2), the page keeps its answer while it asks again.
+  if (permission_ != QLatin1String("allowed")) setPermission(QStringLiteral("loading"));
   bool allowed = false;
   try {
     auto ask = canCreate(c->read(communityServiceProvider));

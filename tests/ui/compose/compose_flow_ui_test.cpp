@@ -117,9 +117,11 @@ TEST_F(ComposeFlowUiTest, ConsentAnswersAndTheGoBackDialogOnlyAfterAVisitToStep2
   EXPECT_EQ(container->read(postCreateDraftProvider)->options, QStringList{QStringLiteral("SHARING_NO")});
   click(onTop(QStringLiteral("previousButton")));
   ASSERT_TRUE(waitUntil([&] { return top() == QLatin1String("PostCreateStep1Route"); }));
-  click(onTop(QStringLiteral("previousButton")));
+  // The page's own back action (a click can land on the second page's view
+  // while it goes away after its route).
   auto* state = page(QStringLiteral("PostCreateStep1Route"))->findChild<AccountPageState*>();
   ASSERT_NE(state, nullptr);
+  ASSERT_TRUE(QMetaObject::invokeMethod(state, "back"));
   ASSERT_EQ(state->dialogKind(), QStringLiteral("goBack"));
   state->openDialog()->pressCancel();
   settle();
