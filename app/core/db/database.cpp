@@ -1,5 +1,7 @@
 #include "core/db/database.h"
 
+#include <QCoreApplication>
+
 namespace quorvel::core::db {
 
 Database::Database(DatabaseOptions options)
@@ -8,6 +10,12 @@ Database::Database(DatabaseOptions options)
   thread_->setObjectName(QStringLiteral("database"));
   worker_->moveToThread(thread_.get());
   thread_->start();
+  // A database still held when the application goes away (by work that never
+  // finished) must not keep its thread running into the process's exit, where
+  // the schema it may still be writing is already gone.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    QObject::connect(app, &QObject::destroyed, thread_.get(), [this] { shutDown(); }, Qt::DirectConnection);
+  }
 }
 
 Database::~Database() { shutDown(); }
