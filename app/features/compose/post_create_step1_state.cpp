@@ -78,7 +78,9 @@ void PostCreateStep1State::next() {
 }
 
 void PostCreateStep1State::back() {
-  const bool guarded = permission_ == QLatin1String("allowed") && draft() && !draft()->options.isEmpty();
+  // Answers taken to step 2 are asked about before they are dropped, also
+  // while a page shown again is still asking the server.
+  const bool guarded = permission_ != QLatin1String("refused") && draft() && !draft()->options.isEmpty();
   if (!guarded) {
     goBack();
     return;
