@@ -26,14 +26,15 @@ struct StartupTask {
   };
 };
 
-StartupTask runGuarded(AppHost& host, StartupSteps steps, std::function<void()> onFailed) {
+StartupTask runGuarded(AppHost& host, StartupSteps steps, std::function<void(const QString&)> onFailed) {
   try {
     co_await bootstrapApp(host, std::move(steps));
   } catch (...) {
     const auto error = std::current_exception();
     onZoneError(error, core::StackTrace::current());
-    core::debugPrint(QStringLiteral("Start-up failed: ") + core::errorText(error));
-    if (onFailed) onFailed();
+    const QString reason = core::errorText(error);
+    core::debugPrint(QStringLiteral("Start-up failed: ") + reason);
+    if (onFailed) onFailed(reason);
   }
 }
 }  // namespace
@@ -70,7 +71,7 @@ QCoro::Task<void> bootstrapApp(AppHost& host, StartupSteps steps) {
   co_return;
 }
 
-void appMain(AppHost& host, StartupSteps steps, std::function<void()> onFailed) {
+void appMain(AppHost& host, StartupSteps steps, std::function<void(const QString&)> onFailed) {
   runGuarded(host, std::move(steps), std::move(onFailed));
 }
 

@@ -30,8 +30,8 @@ StartupSteps defaultStartupSteps(const QString& assetsPath);
 QCoro::Task<void> bootstrapApp(AppHost& host, StartupSteps steps);
 
 // Runs bootstrapApp inside the top-level guard. A start-up that cannot finish
-// prints its error and reports it through onFailed (the engine then exits with
-// a non-zero code); no window is ever shown.
-void appMain(AppHost& host, StartupSteps steps, std::function<void()> onFailed);
+// prints its error and hands the reason to onFailed (the engine then shows it
+// in a plain window and exits with a non-zero code once that is closed).
+void appMain(AppHost& host, StartupSteps steps, std::function<void(const QString& reason)> onFailed);
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include "core/log/stack_trace.h"
 #include "main.h"
 #include "shell/app_host.h"
+#include "shell/startup_failure_window.h"
 #include "env/error_guard.h"
 #include "shell/ui_binding.h"
 
@@ -50,6 +51,7 @@ struct QuorvelEngine {
   std::unique_ptr<quorvel::EngineWindow> window;
   std::vector<std::unique_ptr<QSocketNotifier>> watches;
   std::unique_ptr<QFileSystemWatcher> holdWatcher;
+  std::unique_ptr<quorvel::StartupFailureWindow> failureWindow;
   QString assetsPath;
   QuorvelFrameCallback frameCallback = nullptr;
   void* frameUserData = nullptr;
@@ -98,9 +100,10 @@ QuorvelEngine* create(const QuorvelEngineProject* project, const QuorvelWindowOp
   holdFirstFrameForChecks(*raw);
   // Start-up runs inside the event loop, so that a failure can end it.
   QTimer::singleShot(0, engine->host.get(), [raw] {
-    appMain(*raw->host, defaultStartupSteps(raw->assetsPath), [raw] {
+    appMain(*raw->host, defaultStartupSteps(raw->assetsPath), [raw](const QString& reason) {
       raw->failed = true;
-      QCoreApplication::exit(1);
+      // The member sees why; the program ends when the window is closed.
+      raw->failureWindow = showStartupFailure(reason, [] { QCoreApplication::exit(1); });
     });
   });
   return engine.release();
@@ -140,6 +143,7 @@ int run(QuorvelEngine* engine) {
 void destroy(QuorvelEngine* engine) {
   if (!engine) return;
   engine->watches.clear();
+  engine->failureWindow.reset();
   engine->host.reset();
   engine->window.reset();
   engine->app.reset();

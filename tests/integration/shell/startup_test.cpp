@@ -1,5 +1,6 @@
 #include "devserver/dev_server.h"
 #include "main.h"
+#include "shell/startup_failure_window.h"
 #include "env/app_config.h"
 #include "core/storage/memory_secure_storage.h"
 #include "shell/app_host.h"
@@ -39,6 +40,7 @@ class Assets {
 
 struct Outcome {
   bool failed = false;
+  QString reason;
 };
 
 StartupSteps stepsFor(const Assets& assets) {
@@ -60,10 +62,11 @@ TEST(Startup, MissingEnvEndsStartupWithoutAWindow) {
   errorRouting().fallback = [&](std::exception_ptr e, const core::StackTrace&) {
     printed << core::errorText(e);
   };
-  appMain(host, stepsFor(assets), [&] { outcome.failed = true; });
+  appMain(host, stepsFor(assets), [&](const QString& reason) { outcome.failed = true; outcome.reason = reason; });
   EXPECT_TRUE(outcome.failed);
   ASSERT_EQ(printed.size(), 1);
   EXPECT_TRUE(printed.first().contains("FileNotFoundError"));
+  EXPECT_EQ(outcome.reason, printed.first()) << "the reason handed on is the error printed";
   EXPECT_EQ(host.container(), nullptr) << "the root view never ran";
   EXPECT_EQ(host.window(), nullptr);
   EXPECT_FALSE(UiBinding::ensureInitialized().firstFrameAllowed());
@@ -76,9 +79,29 @@ TEST(Startup, AMediaEngineThatCannotStartEndsStartup) {
   StartupSteps steps = stepsFor(assets);
   steps.initMediaPlayback = [] { throw MediaEngineError("Media engine could not start: no audio"); };
   errorRouting().fallback = [](std::exception_ptr, const core::StackTrace&) {};
-  appMain(host, std::move(steps), [&] { outcome.failed = true; });
+  appMain(host, std::move(steps), [&](const QString& reason) { outcome.failed = true; outcome.reason = reason; });
   EXPECT_TRUE(outcome.failed);
+  EXPECT_TRUE(outcome.reason.contains("Media engine could not start: no audio")) << outcome.reason.toStdString();
   EXPECT_EQ(host.window(), nullptr);
+}
+
+TEST(Startup, AStartThatCannotFinishShowsWhyInAWindowOfItsOwn) {
+  Assets assets(nullptr);
+  AppHost host;
+  errorRouting().fallback = [](std::exception_ptr, const core::StackTrace&) {};
+  std::unique_ptr<StartupFailureWindow> shown;
+  int closed = 0;
+  appMain(host, stepsFor(assets), [&](const QString& reason) {
+    shown = showStartupFailure(reason, [&] { ++closed; });
+  });
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(QGuiApplication::topLevelWindows().contains(shown.get()));
+  EXPECT_TRUE(shown->reason().contains("FileNotFoundError")) << shown->reason().toStdString();
+  EXPECT_EQ(closed, 0);
+  shown->close();
+  EXPECT_EQ(closed, 1) << "closing the window ends the program";
+  EXPECT_FALSE(shown->isVisible());
 }
 
 TEST(Startup, ABadFlagDuringStartupEndsIt) {
@@ -87,7 +110,7 @@ TEST(Startup, ABadFlagDuringStartupEndsIt) {
   AppHost host;
   Outcome outcome;
   errorRouting().fallback = [](std::exception_ptr, const core::StackTrace&) {};
-  appMain(host, stepsFor(assets), [&] { outcome.failed = true; });
+  appMain(host, stepsFor(assets), [&](const QString& reason) { outcome.failed = true; outcome.reason = reason; });
   EXPECT_TRUE(outcome.failed);
   EXPECT_EQ(host.window(), nullptr);
 }
@@ -96,7 +119,7 @@ TEST(Startup, RunsTheRootViewWithTheMediaEngineLoadedOnlyAtItsFirstUse) {
   Assets assets(kBaseEnv);
   AppHost host;
   Outcome outcome;
-  appMain(host, stepsFor(assets), [&] { outcome.failed = true; });
+  appMain(host, stepsFor(assets), [&](const QString& reason) { outcome.failed = true; outcome.reason = reason; });
   ASSERT_FALSE(outcome.failed);
   EXPECT_TRUE(mediaPlaybackReady());
   EXPECT_FALSE(mediaEngineStarted());
@@ -156,7 +179,7 @@ TEST(Startup, TheWindowStaysHiddenUntilTheDatabaseOpens) {
   StartupSteps steps = defaultStartupSteps(assets.path());
   steps.startLocalization = [] {};
   steps.overrides.push_back(secureStorageProvider.overrideWithValue(storage));
-  appMain(host, std::move(steps), [&] { outcome.failed = true; });
+  appMain(host, std::move(steps), [&](const QString& reason) { outcome.failed = true; outcome.reason = reason; });
   ASSERT_FALSE(outcome.failed);
   ASSERT_NE(host.window(), nullptr);
   QCoreApplication::processEvents();
@@ -180,7 +203,7 @@ TEST(Startup, CrashReportsReachTheServiceExceptClosedConnections) {
   Assets assets(env.c_str());
   AppHost host;
   Outcome outcome;
-  appMain(host, stepsFor(assets), [&] { outcome.failed = true; });
+  appMain(host, stepsFor(assets), [&](const QString& reason) { outcome.failed = true; outcome.reason = reason; });
   ASSERT_FALSE(outcome.failed);
   ASSERT_NE(host.crashReporter(), nullptr);
 
@@ -235,7 +258,7 @@ TEST(Startup, AStartThatCannotOpenTheDatabaseShowsWhyInsteadOfABlankWindow) {
   steps.startLocalization = [] {};
   steps.overrides.push_back(secureStorageProvider.overrideWithValue(std::make_shared<NoKeyringStorage>()));
   errorRouting().fallback = [](std::exception_ptr, const core::StackTrace&) {};
-  appMain(host, std::move(steps), [&] { outcome.failed = true; });
+  appMain(host, std::move(steps), [&](const QString& reason) { outcome.failed = true; outcome.reason = reason; });
   ASSERT_FALSE(outcome.failed);
   ASSERT_NE(host.window(), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return host.window()->isVisible(); }, 20000)) << "the window never showed";

@@ -62,7 +62,7 @@ class AccountApp : public ::testing::Test {
     steps.overrides.push_back(secureStorageProvider.overrideWithValue(storage));
     host = std::make_unique<AppHost>();
     bool failed = false;
-    appMain(*host, std::move(steps), [&] { failed = true; });
+    appMain(*host, std::move(steps), [&](const QString&) { failed = true; });
     ASSERT_FALSE(failed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->rootState()->isShellMounted(); }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window()->isExposed(); }, 10000));
