@@ -62,7 +62,8 @@ QByteArray pageBytes() {
          QJsonObject{{QStringLiteral("id"), QStringLiteral("owner-%1").arg(i % 12)},
                      {QStringLiteral("full_name"), QStringLiteral("Member %1").arg(i % 12)},
                      {QStringLiteral("profile_picture"), image(QStringLiteral("avatar-%1").arg(i % 12), 1.0)}}},
-        {QStringLiteral("channel"),
+        // The channel is called a group on the wire.
+        {QStringLiteral("group"),
          QJsonObject{{QStringLiteral("id"), QStringLiteral("channel-%1").arg(i % 10)},
                      {QStringLiteral("name"), QStringLiteral("Channel %1").arg(i % 10)},
                      {QStringLiteral("member_count"), 120 + i % 10},
@@ -104,7 +105,9 @@ void BM_PostsPageIntoModels(benchmark::State& state) {
   const QByteArray bytes = pageBytes();
   for (auto _ : state) {
     ParsedPage page = parsePage(bytes);
-    if (page.posts.size() != kPageSize) state.SkipWithError("the page lost posts");
+    if (page.posts.size() != kPageSize || !page.posts.last().channel() || !page.posts.last().owner()) {
+      state.SkipWithError("the page lost posts or their owners and channels");
+    }
     benchmark::DoNotOptimize(page);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());

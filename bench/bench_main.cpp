@@ -1,7 +1,8 @@
 // The entry of every benchmark program: Google Benchmark inside a Qt
 // application, so that event loops, timers and the database worker run.
 // After the usual table it prints each declared pair (bench_ratio.h) as
-// "subject  baseline  ratio".
+// "subject  baseline  ratio": their times, or for a benchmark of memory its
+// "idle_MiB" counter.
 
 #include "bench_ratio.h"
 
@@ -61,7 +62,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate && !median) continue;
       Figure& figure = figures_[run.run_name.function_name][run.run_name.args];
       if (figure.median && !median) continue;
-      figure = {run.GetAdjustedRealTime(), run.time_unit, median};
+      // A benchmark of memory reports its figure as a counter in MiB.
+      const auto memory = run.counters.find("idle_MiB");
+      if (memory != run.counters.end()) {
+        figure = {memory->second.value, run.time_unit, median, true};
+      } else {
+        figure = {run.GetAdjustedRealTime(), run.time_unit, median, false};
+      }
     }
   }
 
@@ -80,6 +87,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
           header = true;
         }
         const std::string name = subject + (args.empty() ? "" : "/" + args) + " : " + baseline;
+        if (figure.memory != base->second.memory) continue;
+        if (figure.memory) {
+          std::printf("%-58s %10.1f MiB %10.1f MiB %7.2fx\n", name.c_str(), figure.time, base->second.time,
+                      figure.time / base->second.time);
+          continue;
+        }
         const double ratio = inNanoseconds(figure.time, figure.unit) / inNanoseconds(base->second.time, base->second.unit);
         std::printf("%-58s %11.3f %-2s %11.3f %-2s %7.2fx\n", name.c_str(), figure.time, unitName(figure.unit),
                     base->second.time, unitName(base->second.unit), ratio);
@@ -93,6 +106,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double time = 0;
     benchmark::TimeUnit unit = benchmark::kNanosecond;
     bool median = false;
+    bool memory = false;  // `time` holds MiB
   };
   std::map<std::string, std::map<std::string, Figure>> figures_;
 };

@@ -1,52 +1,194 @@
-// Start-up: time from process start to the first frame of the client, beside
-// a bare Qt Quick window (a QML engine showing one Text) started the same
-// way, in the same run.
+// Start-up: the time from the start of the process to its first frame, beside
+// a bare Qt Quick window (a QML engine showing one Text) started the same way,
+// in the same run. Each program writes a "first-frame" line to the trace file
+// named by QUORVEL_RUNNER_TRACE (here a named pipe) when its first frame has
+// been drawn; the time stops there, and the exit that follows is not timed.
+//
+// Idle memory: the resident memory of each program some seconds after its
+// first frame, when nothing is left to do (reported in MiB, the ratio beside).
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "bench_ratio.h"
 
 namespace {
 
-void runUntilFirstFrame(benchmark::State& state, const QString& program) {
-  QTemporaryDir home;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("QUORVEL_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-  // A runtime folder of its own: a client that is already open elsewhere
-  // would otherwise turn every start into a second start that only raises it.
-  const QString runtime = home.filePath(QStringLiteral("runtime"));
-  QDir().mkpath(runtime);
-  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-  for (auto _ : state) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-      state.SkipWithError("the program did not draw its first frame");
-      return;
+constexpr int kFrameTimeoutMs = 60000;
+constexpr auto kIdleSettle = std::chrono::seconds(3);
+
+// A throwaway home for one program: its own configuration, data and runtime
+// folders (a client that is already open elsewhere would otherwise turn every
+// start into a second start that only raises it), and the pipe it reports on.
+class Launch {
+ public:
+  Launch() {
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+    env_.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
+    const QString runtime = home_.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    const QByteArray fifo = QFile::encodeName(home_.filePath(QStringLiteral("trace")));
+    if (::mkfifo(fifo.constData(), 0600) == 0) {
+      // Read and write ends held here: the pipe never reports an end of file
+      // between the programs' writes, and their opens never block.
+      fd_ = ::open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     }
+    env_.insert(QStringLiteral("QUORVEL_RUNNER_TRACE"), QString::fromLocal8Bit(fifo));
+  }
+  ~Launch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool ready() const { return fd_ >= 0; }
+  void set(const char* name, const char* value) { env_.insert(QString::fromLatin1(name), QString::fromLatin1(value)); }
+
+  // Starts the program and waits for its first frame; the seconds it took,
+  // or none when it ended or timed out first.
+  std::optional<double> startUntilFirstFrame(QProcess& process, const QString& program) {
+    drain();
+    process.setProcessEnvironment(env_);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    if (!process.waitForStarted(kFrameTimeoutMs)) return std::nullopt;
+    QByteArray lines;
+    while (timer.elapsed() < kFrameTimeoutMs) {
+      pollfd descriptor{fd_, POLLIN, 0};
+      if (::poll(&descriptor, 1, 20) > 0) {
+        char buffer[512];
+        const ssize_t size = ::read(fd_, buffer, sizeof(buffer));
+        if (size > 0) lines.append(buffer, size);
+        if (lines.contains(" first-frame")) return double(timer.nsecsElapsed()) / 1e9;
+      }
+      if (process.waitForFinished(0) || process.state() == QProcess::NotRunning) {
+        // Ended: its report may still be in the pipe.
+        char buffer[512];
+        ssize_t size;
+        while ((size = ::read(fd_, buffer, sizeof(buffer))) > 0) lines.append(buffer, size);
+        if (lines.contains(" first-frame")) return double(timer.nsecsElapsed()) / 1e9;
+        return std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  void drain() {
+    char buffer[512];
+    while (::read(fd_, buffer, sizeof(buffer)) > 0) {
+    }
+  }
+
+  QTemporaryDir home_;
+  QProcessEnvironment env_;
+  int fd_ = -1;
+};
+
+void stop(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (!process.waitForFinished(10000)) {
+    process.kill();
+    process.waitForFinished(5000);
   }
 }
 
-void BM_ClientFirstFrame(benchmark::State& state) {
-  runUntilFirstFrame(state, QStringLiteral(QUORVEL_BUNDLE_DIR "/Quorvel"));
+void runUntilFirstFrame(benchmark::State& state, const QString& program) {
+  Launch launch;
+  if (!launch.ready()) {
+    state.SkipWithError("no pipe for the first-frame report");
+    return;
+  }
+  launch.set("QUORVEL_EXIT_AFTER_FIRST_FRAME", "1");
+  for (auto _ : state) {
+    QProcess process;
+    const std::optional<double> seconds = launch.startUntilFirstFrame(process, program);
+    if (!seconds) {
+      stop(process);
+      state.SkipWithError("the program did not draw its first frame");
+      return;
+    }
+    state.SetIterationTime(*seconds);
+    // The exit after the frame is not part of the figure.
+    if (!process.waitForFinished(30000)) stop(process);
+  }
 }
 
-void BM_BareQuickWindowFirstFrame(benchmark::State& state) {
-  runUntilFirstFrame(state, QCoreApplication::applicationDirPath() + QStringLiteral("/bare_quick_window"));
+// The resident set of a process, in bytes (VmRSS of /proc/<pid>/status).
+std::optional<double> residentBytes(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("VmRSS:")) continue;
+    bool ok = false;
+    const double kib = line.mid(6).trimmed().split(' ').value(0).toDouble(&ok);
+    if (ok) return kib * 1024;
+  }
+  return std::nullopt;
 }
+
+// Started, shown, left idle for a few seconds, then measured and ended. The
+// figure is the "idle_MiB" counter (the time is that of the whole run).
+void runIdle(benchmark::State& state, const QString& program) {
+  Launch launch;
+  if (!launch.ready()) {
+    state.SkipWithError("no pipe for the first-frame report");
+    return;
+  }
+  launch.set("QUORVEL_BENCH_STAY", "1");
+  double total = 0;
+  for (auto _ : state) {
+    QProcess process;
+    if (!launch.startUntilFirstFrame(process, program)) {
+      stop(process);
+      state.SkipWithError("the program did not draw its first frame");
+      return;
+    }
+    std::this_thread::sleep_for(kIdleSettle);
+    const std::optional<double> bytes = residentBytes(process.processId());
+    stop(process);
+    if (!bytes) {
+      state.SkipWithError("the program's memory could not be read");
+      return;
+    }
+    total += *bytes;
+  }
+  state.counters["idle_MiB"] = total / double(state.iterations()) / (1024.0 * 1024.0);
+}
+
+QString client() { return QStringLiteral(QUORVEL_BUNDLE_DIR "/Quorvel"); }
+QString bareWindow() { return QCoreApplication::applicationDirPath() + QStringLiteral("/bare_quick_window"); }
+
+void BM_ClientFirstFrame(benchmark::State& state) { runUntilFirstFrame(state, client()); }
+void BM_BareQuickWindowFirstFrame(benchmark::State& state) { runUntilFirstFrame(state, bareWindow()); }
+void BM_ClientIdleMemory(benchmark::State& state) { runIdle(state, client()); }
+void BM_BareQuickWindowIdleMemory(benchmark::State& state) { runIdle(state, bareWindow()); }
 
 }  // namespace
 
-BENCHMARK(BM_BareQuickWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClientFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareQuickWindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ClientFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BareQuickWindowIdleMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ClientIdleMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 QUORVEL_BENCH_RATIO(BM_ClientFirstFrame, BM_BareQuickWindowFirstFrame);
+QUORVEL_BENCH_RATIO(BM_ClientIdleMemory, BM_BareQuickWindowIdleMemory);

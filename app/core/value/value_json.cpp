@@ -1,5 +1,7 @@
 #include "core/value/value_json.h"
 
+#include "core/util/iso_date_time.h"
+
 #include <cmath>
 
 namespace quorvel::core {
@@ -39,7 +41,7 @@ qint64 readJsonInteger(const QJsonValue& json, qint64 min, qint64 max, const Jso
 
 QDateTime readJsonDateTime(const QJsonValue& json, const JsonPath& path) {
   if (!json.isString()) throwJsonError(path, "expected an ISO 8601 date-time");
-  const QDateTime value = QDateTime::fromString(json.toString(), Qt::ISODateWithMs);
+  const QDateTime value = parseIsoDateTime(json.toString());
   if (!value.isValid()) throwJsonError(path, "expected an ISO 8601 date-time");
   return value;
 }

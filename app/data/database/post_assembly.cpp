@@ -17,12 +17,14 @@ using core::db::TableStatements;
 
 namespace {
 
-// The rows whose column is one of the values, in storage order.
+// The rows whose column is one of the values, ordered by that column, then
+// in storage order: the order of the column's index, so no sort is needed,
+// and the rows of each value stay in the order they were stored.
 template <typename Row>
 QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, const QStringList& values) {
   if (values.isEmpty()) return {};
   return TableStatements::select<Row>(connection, SqlCondition::in(column, values),
-                                      {OrderingTerm{QStringLiteral("rowid"), false}});
+                                      {OrderingTerm{column, false}, OrderingTerm{QStringLiteral("rowid"), false}});
 }
 
 // The rows grouped by a key, each group in the order read.
@@ -65,25 +67,44 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<P
       rowsWhereIn<AttachmentsTableData>(connection, QStringLiteral("post_id"), postIdList),
       [](const AttachmentsTableData& r) { return std::optional<QString>(r.postId); }, attachmentModelFromRow);
 
-  // Steps 2 and 3: the channels and the owners, then all their pictures at once.
+  // Steps 2 and 3: the channels and the owners, then all their pictures at
+  // once; each channel and owner becomes a model once for the whole list.
   QSet<QString> pictureIds;
-  QHash<QString, ChannelsTableData> channels;
-  for (const ChannelsTableData& channel :
-       rowsWhereIn<ChannelsTableData>(connection, QStringLiteral("id"), distinctIds(channelIds))) {
-    channels.insert(channel.id, channel);
+  const QList<ChannelsTableData> channelRows =
+      rowsWhereIn<ChannelsTableData>(connection, QStringLiteral("id"), distinctIds(channelIds));
+  for (const ChannelsTableData& channel : channelRows) {
     if (channel.avatarImageId) pictureIds.insert(*channel.avatarImageId);
     if (channel.coverImageId) pictureIds.insert(*channel.coverImageId);
   }
-  QHash<QString, ConnectionsTableData> owners;
-  for (const ConnectionsTableData& owner :
-       rowsWhereIn<ConnectionsTableData>(connection, QStringLiteral("id"), distinctIds(ownerIds))) {
-    owners.insert(owner.id, owner);
+  const QList<ConnectionsTableData> ownerRows =
+      rowsWhereIn<ConnectionsTableData>(connection, QStringLiteral("id"), distinctIds(ownerIds));
+  for (const ConnectionsTableData& owner : ownerRows) {
     if (owner.profilePictureId) pictureIds.insert(*owner.profilePictureId);
   }
   QHash<QString, ImageModel> pictures;
   for (const ImagesTableData& image :
        rowsWhereIn<ImagesTableData>(connection, QStringLiteral("id"), distinctIds(pictureIds))) {
     pictures.insert(image.id, imageModelFromRow(image));
+  }
+  const auto picture = [&pictures](const std::optional<QString>& id) -> std::optional<ImageModel> {
+    if (!id) return std::nullopt;
+    const auto found = pictures.constFind(*id);
+    return found == pictures.cend() ? std::nullopt : std::optional<ImageModel>(*found);
+  };
+  QHash<QString, ChannelModel> channels;
+  channels.reserve(channelRows.size());
+  for (const ChannelsTableData& row : channelRows) {
+    ChannelModel channel = channelModelFromRow(row);
+    if (auto avatar = picture(row.avatarImageId)) channel.avatarImage = core::Field<std::optional<ImageModel>>(std::move(avatar));
+    if (auto cover = picture(row.coverImageId)) channel.coverImage = core::Field<std::optional<ImageModel>>(std::move(cover));
+    channels.insert(row.id, std::move(channel));
+  }
+  QHash<QString, ConnectionModel> owners;
+  owners.reserve(ownerRows.size());
+  for (const ConnectionsTableData& row : ownerRows) {
+    ConnectionModel owner = userSummaryFromRow(row);
+    if (auto photo = picture(row.profilePictureId)) owner.profilePicture = core::Field<std::optional<ImageModel>>(std::move(photo));
+    owners.insert(row.id, std::move(owner));
   }
 
   QList<PostModel> models;
@@ -96,30 +117,12 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<P
     post.files = core::Field<QList<FileModel>>(files.value(row.id));
     post.attachments = core::Field<QList<AttachmentModel>>(attachments.value(row.id));
     if (row.channelId) {
-      const auto channelRow = channels.constFind(*row.channelId);
-      if (channelRow != channels.cend()) {
-        ChannelModel channel = channelModelFromRow(*channelRow);
-        if (channelRow->avatarImageId) {
-          const auto picture = pictures.constFind(*channelRow->avatarImageId);
-          if (picture != pictures.cend()) channel.avatarImage = core::Field<std::optional<ImageModel>>(*picture);
-        }
-        if (channelRow->coverImageId) {
-          const auto picture = pictures.constFind(*channelRow->coverImageId);
-          if (picture != pictures.cend()) channel.coverImage = core::Field<std::optional<ImageModel>>(*picture);
-        }
-        post.channel = core::Field<std::optional<ChannelModel>>(std::move(channel));
-      }
+      const auto channel = channels.constFind(*row.channelId);
+      if (channel != channels.cend()) post.channel = core::Field<std::optional<ChannelModel>>(*channel);
     }
     if (row.ownerId) {
       const auto owner = owners.constFind(*row.ownerId);
-      if (owner != owners.cend()) {
-        ConnectionModel summary = userSummaryFromRow(*owner);
-        if (owner->profilePictureId) {
-          const auto picture = pictures.constFind(*owner->profilePictureId);
-          if (picture != pictures.cend()) summary.profilePicture = core::Field<std::optional<ImageModel>>(*picture);
-        }
-        post.owner = core::Field<std::optional<ConnectionModel>>(std::move(summary));
-      }
+      if (owner != owners.cend()) post.owner = core::Field<std::optional<ConnectionModel>>(*owner);
     }
     models.append(std::move(post));
   }

@@ -1,5 +1,7 @@
 #include "data/models/json_read.h"
 
+#include "core/util/iso_date_time.h"
+
 #include <cmath>
 
 namespace quorvel::jsonread {
@@ -61,7 +63,7 @@ std::optional<QDateTime> optionalDateTime(const QJsonObject& json, const char* k
   const QJsonValue v = json.value(QLatin1String(key));
   if (missing(v)) return std::nullopt;
   if (!v.isString()) fail(where, key, "expected an ISO 8601 date-time");
-  const QDateTime value = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+  const QDateTime value = core::parseIsoDateTime(v.toString());
   if (!value.isValid()) fail(where, key, "expected an ISO 8601 date-time");
   return value;
 }
