@@ -53,6 +53,18 @@ bool themeNameIsDark(const QString& name) {
 
 }  // namespace
 
+bool PlatformAppearance::gnomeFamilyDesktop(const QString& currentDesktop) {
+  static const QStringList kFamily{QStringLiteral("gnome"),  QStringLiteral("unity"),    QStringLiteral("budgie"),
+                                   QStringLiteral("pantheon"), QStringLiteral("cinnamon"), QStringLiteral("x-cinnamon"),
+                                   QStringLiteral("mate"),   QStringLiteral("gnome-flashback"),
+                                   QStringLiteral("gnome-classic")};
+  // A colon-separated list, such as "ubuntu:GNOME".
+  for (const QString& name : currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    if (kFamily.contains(name.trimmed().toLower())) return true;
+  }
+  return false;
+}
+
 PlatformAppearance& PlatformAppearance::instance() {
   static PlatformAppearance* appearance = [] {
     auto* created = new PlatformAppearance;
@@ -130,6 +142,9 @@ void PlatformAppearance::readGnomeSettings() {
   // GTK_THEME outranks the GNOME settings: with it set, they could not change
   // the answer, and no process is started to read them.
   if (sources_.gtkThemeVariable && !sources_.gtkThemeVariable->trimmed().isEmpty()) return;
+  // The GNOME settings only speak for a desktop of the GNOME family; in any
+  // other session (or none) no process is started to read them.
+  if (!gnomeFamilyDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) return;
   const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
   if (gsettings.isEmpty()) return;
   const int generation = generation_;

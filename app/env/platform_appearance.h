@@ -48,6 +48,9 @@ class PlatformAppearance : public QObject {
   // then GTK_THEME, the GNOME colour scheme and the GNOME theme name, in
   // that order, each only when it names a variant.
   static bool resolveDark(const AppearanceSources& sources);
+  // Whether XDG_CURRENT_DESKTOP (a colon-separated list) names a desktop
+  // that follows the GNOME interface settings; only there are they read.
+  static bool gnomeFamilyDesktop(const QString& currentDesktop);
 
   // Reads every source again (the portal asynchronously).
   void refresh();

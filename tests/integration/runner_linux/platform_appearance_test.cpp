@@ -50,3 +50,16 @@ TEST(PlatformAppearance, ResolvesTheDesktopsPreferenceFromItsSources) {
     EXPECT_EQ(PlatformAppearance::resolveDark(c.sources), c.dark) << c.name;
   }
 }
+
+TEST(PlatformAppearance, ReadsTheGnomeSettingsOnlyUnderAGnomeFamilyDesktop) {
+  const struct {
+    const char* desktop;
+    bool gnome;
+  } cases[] = {
+      {"GNOME", true},   {"ubuntu:GNOME", true}, {"Unity", true},         {"X-Cinnamon", true}, {"Budgie:GNOME", true},
+      {"KDE", false},    {"XFCE", false},        {"", false},             {"::", false},        {"GNOMEish", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlatformAppearance::gnomeFamilyDesktop(QString::fromUtf8(c.desktop)), c.gnome) << c.desktop;
+  }
+}
