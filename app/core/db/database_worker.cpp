@@ -28,10 +28,6 @@ std::unique_ptr<SqliteConnection> DatabaseWorker::openKeyed() {
   // Temporary tables and indices stay in memory (the library is built that
   // way); say so for the connection as well.
   connection->executeScript(QStringLiteral("PRAGMA temp_store = MEMORY;"));
-  // Every page read from the file is decrypted first; a page cache of 8 MiB
-  // (the default is 2 MiB) keeps a feed of a few thousand posts with its
-  // media decrypted once. The cache fills only as pages are read.
-  connection->executeScript(QStringLiteral("PRAGMA cache_size = -8192;"));
   return connection;
 }
 
@@ -84,6 +80,11 @@ std::unique_ptr<SqliteConnection> DatabaseWorker::openConnection() {
       throw DatabaseError(QStringLiteral("The rebuilt database file cannot be read"), SQLITE_NOTADB);
     }
   }
+  // Every page read from the file is decrypted first; a page cache of 8 MiB
+  // (the default is 2 MiB) keeps a feed of a few thousand posts with its
+  // media decrypted once. The cache fills only as pages are read. (Set once
+  // the file is known to be readable: the pragma reads the file.)
+  connection->executeScript(QStringLiteral("PRAGMA cache_size = -8192;"));
   migrate(*connection);
   return connection;
 }
