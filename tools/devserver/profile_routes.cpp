@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QTimeZone>
+
+#include <iterator>
 
 namespace quorvel::devserver {
 
@@ -39,7 +42,7 @@ QString profileImageId(int kind, int n) {
 }
 
 QJsonObject imageJson(const QString& id, double ratio, int n) {
-  const QString at = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::UTC).addDays(-n).toString(Qt::ISODate);
+  const QString at = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addDays(-n).toString(Qt::ISODate);
   return QJsonObject{{QStringLiteral("id"), id},
                      {QStringLiteral("file_id"), id + QStringLiteral("-file")},
                      {QStringLiteral("blur_hash"), QLatin1String(kBlurHashes[n % 3])},

@@ -102,10 +102,10 @@ QCoro::Task<void> ProfileEditPageState::follow(QPointer<ProfileEditPageState> se
 // The edit page --------------------------------------------------------------
 
 QStringList ProfileEditState::tabLabels() const {
-  return {tr(QStringLiteral("8_1_edit_profile_profile_info_label")),
-          tr(QStringLiteral("8_1_edit_profile_profile_photos_label")),
-          tr(QStringLiteral("4_1_common_labels_and_buttons_common_location_label")),
-          tr(QStringLiteral("4_1_common_labels_and_buttons_common_delete_buttonText"))};
+  return {AccountPageState::tr(QStringLiteral("8_1_edit_profile_profile_info_label")),
+          AccountPageState::tr(QStringLiteral("8_1_edit_profile_profile_photos_label")),
+          AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_location_label")),
+          AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_delete_buttonText"))};
 }
 
 void ProfileEditState::onAttached() {
@@ -194,10 +194,10 @@ void ProfileBioState::back() {
   QPointer<ProfileBioState> self(this);
   showConfirmDialog(QStringLiteral("leaveBio"),
                     DialogState::Confirm{
-                        .title = tr(QStringLiteral("4_1_common_labels_and_buttons_common_updated_label")),
-                        .text = tr(QStringLiteral("4_1_common_labels_and_buttons_common_notSavePrompt_helpText")),
-                        .cancelLabel = tr(QStringLiteral("4_1_common_labels_and_buttons_common_no_label")),
-                        .confirmLabel = tr(QStringLiteral("4_1_common_labels_and_buttons_common_yes_label")),
+                        .title = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_updated_label")),
+                        .text = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_notSavePrompt_helpText")),
+                        .cancelLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_no_label")),
+                        .confirmLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_yes_label")),
                         .onConfirm =
                             [self](DialogState& dialog) {
                               dialog.close();
@@ -411,7 +411,7 @@ QCoro::Task<void> ProfileLocationSelectState::search(QPointer<ProfileLocationSel
   const std::optional<QList<LocationModel>> found = co_await std::move(call);
   if (!self) co_return;
   if (applyLocationSuggestions(found, query, self->found_, self->suggestions_,
-                               tr(QStringLiteral("4_1_common_labels_and_buttons_common_nothing_found_label")))) {
+                               AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_nothing_found_label")))) {
     Q_EMIT self->suggestionsChanged();
   }
 }
@@ -431,10 +431,10 @@ void ProfileLocationSelectState::clearLocation() {
   QPointer<ProfileLocationSelectState> self(this);
   showConfirmDialog(
       QStringLiteral("removeLocation"),
-      DialogState::Confirm{.title = tr(QStringLiteral("8_7_delete_location_profile_removeLocation_fieldText")),
-                           .text = tr(QStringLiteral("8_7_delete_location_profile_removeLocation_helpText")),
-                           .cancelLabel = tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText")),
-                           .confirmLabel = tr(QStringLiteral("4_1_common_labels_and_buttons_common_remove_buttonText")),
+      DialogState::Confirm{.title = AccountPageState::tr(QStringLiteral("8_7_delete_location_profile_removeLocation_fieldText")),
+                           .text = AccountPageState::tr(QStringLiteral("8_7_delete_location_profile_removeLocation_helpText")),
+                           .cancelLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText")),
+                           .confirmLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_remove_buttonText")),
                            .onConfirm =
                                [self](DialogState& dialog) {
                                  if (self) {
@@ -510,7 +510,7 @@ QVariantList ProfileDeleteState::linkRuns(const QString& text, bool privacy) {
 }
 
 QVariantList ProfileDeleteState::sentenceRuns(const QString& key, bool privacy) const {
-  return linkRuns(tr(key), privacy);
+  return linkRuns(AccountPageState::tr(key), privacy);
 }
 
 void ProfileDeleteState::openLink(const QString& target) {
@@ -532,10 +532,10 @@ void ProfileDeleteState::confirmDeletion() {
   showConfirmDialog(
       QStringLiteral("confirmDeletion"),
       DialogState::Confirm{
-          .title = tr(QStringLiteral("13_2_continue_delete_account_account_continueDeleteConfirm_title")),
-          .text = tr(QStringLiteral("13_2_continue_delete_account_account_continueDeleteConfirm_helpText")),
-          .cancelLabel = tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText")),
-          .confirmLabel = tr(QStringLiteral("4_1_common_labels_and_buttons_common_delete_buttonText")),
+          .title = AccountPageState::tr(QStringLiteral("13_2_continue_delete_account_account_continueDeleteConfirm_title")),
+          .text = AccountPageState::tr(QStringLiteral("13_2_continue_delete_account_account_continueDeleteConfirm_helpText")),
+          .cancelLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText")),
+          .confirmLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_delete_buttonText")),
           .onConfirm = [self, c](DialogState& dialog) { guarded(requestAccountDeletion(self, c, &dialog)); },
           .destructive = true});
 }

@@ -38,7 +38,7 @@ class ProfileEditPageState : public AccountPageState {
   void push(core::RouteValue route);
   // Pops until the top route is named `name`.
   void popUntil(const QString& name);
-  Q_INVOKABLE QString label(const QString& key, const QVariantMap& arguments = {}) const { return tr(key, arguments); }
+  Q_INVOKABLE QString label(const QString& key, const QVariantMap& arguments = {}) const { return AccountPageState::tr(key, arguments); }
 
   QVariantMap profileMap() const;
   const std::optional<ProfileModel>& shownProfile() const { return profile_; }
@@ -313,7 +313,7 @@ class ProfileDeleteState : public AccountPageState {
  public:
   using AccountPageState::AccountPageState;
   bool scheduled() const { return scheduled_; }
-  Q_INVOKABLE QString label(const QString& key, const QVariantMap& arguments = {}) const { return tr(key, arguments); }
+  Q_INVOKABLE QString label(const QString& key, const QVariantMap& arguments = {}) const { return AccountPageState::tr(key, arguments); }
 
   // The runs of a sentence with links "[text](Target)": each {text, link}
   // (link "" for plain text). In the privacy sentence a link to any target

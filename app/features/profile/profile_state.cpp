@@ -170,7 +170,7 @@ void ProfileState::signOut() {
   core::ProviderContainer* c = container();
   if (!c) return;
   core::unawaited(c->read(authServiceProvider)->signOut(), QStringLiteral("Sign-out failed: "));
-  snackBars()->showSnackMessage(tr(QStringLiteral("2_1_authentication_authentication_signedOut_helpText")));
+  snackBars()->showSnackMessage(AccountPageState::tr(QStringLiteral("2_1_authentication_authentication_signedOut_helpText")));
 }
 
 void ProfileState::openUserInfo() {

@@ -234,7 +234,7 @@ TEST_F(ProfileServiceTest, PostPagesFollowTheProfileKeyAndTheFirstPageReplacesIt
 
 TEST_F(ProfileServiceTest, AnUnansweredPageStoresNothingAndTheLoopRetriesUntilThePageCloses) {
   const QString id = member(3);
-  server.script("GET", QStringLiteral("/api/v1/profiles/<id>/posts"), ScriptedAnswer::status(503), 1);
+  server.script("GET", QStringLiteral("/api/v1/profiles/<id>/posts"), ScriptedAnswer::status(500), 1);
   const ProfilePostsPage refused = wait(service()->fetchProfilePosts(QStringLiteral("abc"), id));
   EXPECT_TRUE(refused.offline);
   EXPECT_EQ(refused.meta.nextCursor(), std::optional<QString>(QStringLiteral("abc")));

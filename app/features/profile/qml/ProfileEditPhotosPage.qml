@@ -88,9 +88,9 @@ ChannelAdminFrame {
                 RoundButton {
                     focusPolicy: Qt.NoFocus
                     objectName: "bannerCamera"
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.centerIn: ps.bannerId === "" ? parent : undefined
+                    // Centred without a banner, at its lower right over one.
+                    x: ps.bannerId === "" ? (parent.width - width) / 2 : parent.width - width
+                    y: ps.bannerId === "" ? (parent.height - height) / 2 : parent.height - height
                     text: "\uD83D\uDCF7"
                     enabled: !ps.busy
                     onClicked: ps.replaceBanner()
