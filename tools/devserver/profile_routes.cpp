@@ -51,13 +51,11 @@ QJsonObject imageJson(const QString& id, double ratio, int n) {
                      {QStringLiteral("updated_at"), at}};
 }
 
+// The place of a profile as the server answers it: nested under `location`
+// (null without one).
 void setLocation(QJsonObject& profile, int placeId) {
   const QJsonObject place = placeId ? seededPlace(placeId) : QJsonObject();
-  profile.insert(QStringLiteral("location_id"), place.isEmpty() ? QJsonValue() : place.value(QStringLiteral("id")));
-  profile.insert(QStringLiteral("location_address"),
-                 place.isEmpty() ? QJsonValue() : place.value(QStringLiteral("address")));
-  profile.insert(QStringLiteral("location_country"),
-                 place.isEmpty() ? QJsonValue() : place.value(QStringLiteral("country")));
+  profile.insert(QStringLiteral("location"), place.isEmpty() ? QJsonValue() : QJsonValue(place));
 }
 
 HttpResponse message(const QString& text, int status) {
@@ -103,6 +101,8 @@ void ProfileStore::putProfile(const QJsonObject& profile) {
 }
 
 QJsonObject ProfileStore::complete(QJsonObject profile) const {
+  const QJsonValue placeId = profile.value(QStringLiteral("location_id"));
+  setLocation(profile, placeId.isDouble() ? placeId.toInt() : 0);
   const QJsonObject uploaded = uploads_.value(profile.value(QStringLiteral("id")).toString());
   for (auto it = uploaded.constBegin(); it != uploaded.constEnd(); ++it) {
     profile.insert(it.key(), it.value());
