@@ -313,7 +313,13 @@ void installAccountRoutes(DevServer& server) {
     return HttpResponse::json(QJsonObject{{QStringLiteral("data"), found}});
   });
 
-  server.route("POST", QStringLiteral("/api/profiles"), [state](const HttpRequest& request) {
+  server.route("GET", QStringLiteral("/api/profiles"), [state, &server](const HttpRequest& request) {
+    const auto account = state->signedIn(request);
+    if (!account) return unauthorised();
+    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), server.completeProfile(profileJson(*account))}});
+  });
+
+  server.route("POST", QStringLiteral("/api/profiles"), [state, &server](const HttpRequest& request) {
     const auto account = state->signedIn(request);
     if (!account) return unauthorised();
     const QJsonObject body = request.jsonObject();
@@ -333,7 +339,7 @@ void installAccountRoutes(DevServer& server) {
                           : location.isDouble() ? location
                                                 : QJsonValue(QJsonValue::Null);
     state->keep();
-    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), profileJson(*account)}});
+    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), server.completeProfile(profileJson(*account))}});
   });
 
   server.route("POST", QStringLiteral("/api/onboarding/home-reached"), [state](const HttpRequest& request) {
@@ -351,6 +357,10 @@ void installAccountRoutes(DevServer& server) {
   });
 
   server.setSignedInCheck([state](const HttpRequest& request) { return state->signedIn(request) != nullptr; });
+  server.setAccountIdLookup([state](const HttpRequest& request) {
+    const auto account = state->signedIn(request);
+    return account ? account->id : QString();
+  });
   server.setAccountsKeeper([state](const QString& path) {
     QFile stored(path);
     if (stored.exists()) {

@@ -8,6 +8,7 @@
 #include "devserver/scripted_answer.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -101,6 +102,20 @@ class DevServer : public QObject {
   void setSignedInCheck(std::function<bool(const HttpRequest&)> check) { signedInCheck_ = std::move(check); }
   int buildNumber() const { return buildNumber_; }
 
+  // What the profile routes add to a member account's own profile answer
+  // (pictures, banner, the nested place): the account routes pass every
+  // profile they answer with through it.
+  QJsonObject completeProfile(const QJsonObject& profile) const {
+    return profileCompleter_ ? profileCompleter_(profile) : profile;
+  }
+  void setProfileCompleter(std::function<QJsonObject(const QJsonObject&)> completer) {
+    profileCompleter_ = std::move(completer);
+  }
+  // The id of the member account whose token the request carries; empty
+  // when none (set by the account routes).
+  QString accountId(const HttpRequest& request) const { return accountIdLookup_ ? accountIdLookup_(request) : QString(); }
+  void setAccountIdLookup(std::function<QString(const HttpRequest&)> lookup) { accountIdLookup_ = std::move(lookup); }
+
   // Keeps the server's member accounts and the tokens they were given in a
   // file: read now when it exists, written after every change, so that a
   // server started again with the same file knows them (`make run` comes back
@@ -148,6 +163,8 @@ class DevServer : public QObject {
   int buildNumber_;
   std::function<bool(const HttpRequest&)> signedInCheck_;
   std::function<bool(const QString&)> accountsKeeper_;
+  std::function<QJsonObject(const QJsonObject&)> profileCompleter_;
+  std::function<QString(const HttpRequest&)> accountIdLookup_;
 };
 
 }  // namespace quorvel::devserver

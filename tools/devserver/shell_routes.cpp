@@ -7,6 +7,7 @@
 #include "devserver/feed_routes.h"
 #include "devserver/notification_routes.h"
 #include "devserver/post_routes.h"
+#include "devserver/profile_routes.h"
 #include "devserver/video_routes.h"
 
 #include <QJsonObject>
@@ -40,6 +41,9 @@ void installRunRoutes(DevServer& server) {
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installVideoRoutes(server, std::make_shared<VideoStore>(*feed),
                      [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  ProfileStore::seedOwnPosts(*feed, QStringLiteral("0190a0b0-0000-7000-8000-000000000001"), QStringLiteral("Grace Hopper"), 8);
+  installProfileRoutes(server, feed, std::make_shared<ProfileStore>(*feed),
+                       [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
 
 }  // namespace quorvel::devserver

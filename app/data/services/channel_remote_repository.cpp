@@ -1,11 +1,10 @@
 #include "data/services/channel_remote_repository.h"
 
 #include "data/api/api_client.h"
+#include "data/api/image_upload.h"
 #include "data/api/response_body.h"
 #include "data/models/cursor.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace quorvel {
 
@@ -103,18 +102,7 @@ QCoro::Task<void> ChannelRemoteRepository::deleteChannel(QString channelId) {
 
 QCoro::Task<ImageModel> ChannelRemoteRepository::uploadImage(QString path, QString filePath,
                                                               core::HttpClient::Progress progress) {
-  std::shared_ptr<core::HttpClient> client = client_;
-  QFile file(filePath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw std::runtime_error(("Cannot read " + filePath + ": " + file.errorString()).toStdString());
-  }
-  core::MultipartBody body;
-  body.addFile(QStringLiteral("file"), file.readAll(), QFileInfo(filePath).fileName());
-  file.close();
-  auto request = client->postMultipart(path, std::move(body), nullptr, std::move(progress));
-  const core::HttpReply reply = co_await std::move(request);
-  const QByteArray where = "POST " + path.toUtf8();
-  co_return ImageModel::fromJson(dataObject(responseObject(reply, where.constData()), where.constData()));
+  return uploadImageFile(client_, std::move(path), std::move(filePath), std::move(progress));
 }
 
 QCoro::Task<ImageModel> ChannelRemoteRepository::uploadCoverImage(QString channelId, QString filePath,

@@ -7,6 +7,7 @@
 #include "data/api/user_notifier.h"
 #include "data/services/location_service.h"
 #include "data/services/new_user_service.h"
+#include "data/services/profile_service.h"
 #include "features/account/account_auth.h"
 #include "core/router/stack_router.h"
 #include "env/navigation/app_routes.h"
@@ -19,16 +20,6 @@ namespace quorvel {
 namespace {
 
 constexpr std::chrono::milliseconds kUserRowWait{3000};
-
-QJsonObject profileBody(const QString& firstName, const QString& lastName, std::optional<qint64> locationId) {
-  QJsonObject body;
-  body.insert(QStringLiteral("first_name"), firstName);
-  body.insert(QStringLiteral("last_name"), lastName);
-  body.insert(QStringLiteral("bio"), QString());
-  body.insert(QStringLiteral("location_id"), locationId ? QJsonValue(double(*locationId)) : QJsonValue(QJsonValue::Null));
-  body.insert(QStringLiteral("location_notify"), false);
-  return body;
-}
 
 // Waits until the cached user row carries a first name, for at most 3 s of
 // the project clock. The latch belongs to the deadline and to the listener:
@@ -53,10 +44,9 @@ QCoro::Task<void> waitForNamedUserRow(core::ProviderContainer& container) {
 
 QCoro::Task<void> saveRegistrationProfile(core::ProviderContainer& container, QString firstName, QString lastName,
                                           std::optional<qint64> locationId) {
-  const QJsonObject body = profileBody(firstName, lastName, locationId);
-  const auto client = container.read(apiClientProvider);
-  auto request = client->post(QStringLiteral("/api/profiles"), QJsonValue(body));
-  co_await std::move(request);
+  const std::shared_ptr<ProfileService> service = container.read(profileServiceProvider);
+  auto save = service->updateProfile(QString(), std::move(firstName), std::move(lastName), locationId, false);
+  co_await std::move(save);
 }
 
 RegisterStep4State::RegisterStep4State(QObject* parent) : AccountPageState(parent) {}

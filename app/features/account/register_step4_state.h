@@ -65,8 +65,9 @@ class RegisterStep4State : public AccountPageState {
   std::unique_ptr<DebouncedLocationSearch> search_;
 };
 
-// POST /api/profiles with the whole editable set of a new member: the names,
-// an empty bio, the location id (null when skipped) and no location notice.
+// The new member's profile saved through updateProfile (and cached): the
+// names, an empty bio, the location id (null when skipped) and no location
+// notice.
 QCoro::Task<void> saveRegistrationProfile(core::ProviderContainer& container, QString firstName,
                                           QString lastName, std::optional<qint64> locationId);
 

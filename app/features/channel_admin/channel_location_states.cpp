@@ -3,6 +3,7 @@
 #include "data/services/channel_service.h"
 #include "data/services/location_service.h"
 #include "env/navigation/app_routes.h"
+#include "features/profile/location_suggestions.h"
 
 namespace quorvel {
 
@@ -58,21 +59,11 @@ QCoro::Task<void> ChannelLocationSelectState::search(QPointer<ChannelLocationSel
                                                      QString query) {
   auto call = (*debounced)(query);
   const std::optional<QList<LocationModel>> found = co_await std::move(call);
-  if (!self || !found) co_return;  // superseded: the previous tiles stay
-  if (found->isEmpty() && !query.isEmpty()) {
-    self->found_.clear();
-    self->suggestions_ = {QVariantMap{
-        {QStringLiteral("address"), text(QStringLiteral("4_1_common_labels_and_buttons_common_nothing_found_label"))},
-        {QStringLiteral("index"), -1}}};
-  } else {
-    self->found_ = *found;
-    QVariantList tiles;
-    for (int i = 0; i < found->size(); ++i) {
-      tiles.append(QVariantMap{{QStringLiteral("address"), found->at(i).address()}, {QStringLiteral("index"), i}});
-    }
-    self->suggestions_ = tiles;
+  if (!self) co_return;
+  if (applyLocationSuggestions(found, query, self->found_, self->suggestions_,
+                               text(QStringLiteral("4_1_common_labels_and_buttons_common_nothing_found_label")))) {
+    Q_EMIT self->suggestionsChanged();
   }
-  Q_EMIT self->suggestionsChanged();
 }
 
 void ChannelLocationSelectState::choose(int index) {

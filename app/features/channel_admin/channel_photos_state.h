@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/channel_admin/channel_admin_page_state.h"
-#include "features/channel_admin/image_file_picker.h"
+#include "kit/image_file_picker.h"
 
 namespace quorvel {
 

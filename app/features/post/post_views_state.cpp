@@ -185,9 +185,11 @@ void PostViewsState::openChannel(const QString& channelId) {
 }
 
 void PostViewsState::openProfile(const QString& profileId) {
-  if (profileId.isEmpty() || profileId == userId() || !router()) return;
-  if (router()->top() && router()->top()->name() == QLatin1String("ProfileViewRoute")) return;
-  core::unawaited(router()->push(ProfileViewRoute({.userId = profileId})), QStringLiteral("Open profile: "));
+  if (profileId.isEmpty() || !router()) return;
+  const bool own = profileId == userId();
+  if (router()->top() && router()->top()->name() == (own ? QLatin1String("ProfileRoute") : QLatin1String("ProfileViewRoute"))) return;
+  core::unawaited(router()->push(own ? ProfileRoute() : ProfileViewRoute({.userId = profileId})),
+                  QStringLiteral("Open profile: "));
 }
 
 void PostViewsState::chipClicked(const QString& postId, bool firstPost) {

@@ -48,7 +48,8 @@ class PostViewsState : public AccountPageState {
   Q_INVOKABLE void openChannel(const QString& channelId);
   // Closes the page when it is the one on top (a close button, Escape).
   Q_INVOKABLE void close();
-  // Another member's profile (nothing for one's own, or when it is on top already).
+  // A member's profile: the own profile page for one's own, another
+  // member's page otherwise (nothing when that page is on top already).
   Q_INVOKABLE void openProfile(const QString& userId);
   // A first- or second-post chip: logged; the post is not opened.
   Q_INVOKABLE void chipClicked(const QString& postId, bool firstPost);

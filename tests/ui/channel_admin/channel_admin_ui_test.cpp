@@ -14,7 +14,7 @@
 #include "env/event_provider.h"
 #include "env/navigation/app_routes.h"
 #include "features/account/account_page_state.h"
-#include "features/channel_admin/image_file_picker.h"
+#include "kit/image_file_picker.h"
 #include "kit/dialog_controller.h"
 #include "kit/snack_bar_controller.h"
 

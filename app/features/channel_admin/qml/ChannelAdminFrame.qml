@@ -10,7 +10,7 @@ import Quorvel
 Rectangle {
     id: frame
 
-    required property ChannelAdminPageState pageState
+    required property AccountPageState pageState
     property AppTheme theme
     property string title: ""
     property bool showAppBar: true

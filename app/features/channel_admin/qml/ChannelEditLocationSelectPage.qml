@@ -19,63 +19,13 @@ ChannelAdminFrame {
         color: root.textColor
         font.pixelSize: 15
     }
-    Column {
+    LocationSearchField {
         width: parent.width
-        spacing: 4
-        Text { text: ps.label("4_1_common_labels_and_buttons_common_location_label"); color: root.textColor; font.pixelSize: 14 }
-        Item {
-            width: parent.width
-            height: search.implicitHeight
-            TextField {
-                id: search
-                objectName: "locationSearch"
-                anchors.fill: parent
-                leftPadding: 32
-                rightPadding: ps.hasSelection ? 40 : 12
-                placeholderText: ps.label("4_1_common_labels_and_buttons_common_none_label")
-                text: ps.searchText
-                onTextEdited: { suggestionsView.open = true; ps.searchText = text }
-                onActiveFocusChanged: if (activeFocus) suggestionsView.open = true
-            }
-            Text { anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "\u2315"; font.pixelSize: 16; color: root.subtleColor }
-            ToolButton {
-                focusPolicy: Qt.NoFocus
-                objectName: "clearLocation"
-                visible: ps.hasSelection
-                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                text: "\u2715"
-                onClicked: ps.clearLocation()
-            }
-        }
-        Rectangle {
-            id: suggestionsView
-            property bool open: false
-            objectName: "suggestions"
-            visible: open && ps.suggestions.length > 0
-            width: parent.width
-            height: visible ? list.implicitHeight + 8 : 0
-            radius: 8
-            color: root.surfaceColor
-            border.color: Qt.rgba(root.outlineColor.r, root.outlineColor.g, root.outlineColor.b, 0.3)
-            Column {
-                id: list
-                x: 4
-                y: 4
-                width: parent.width - 8
-                Repeater {
-                    model: ps.suggestions
-                    ItemDelegate {
-                        focusPolicy: Qt.NoFocus
-                        required property var modelData
-                        objectName: "suggestion"
-                        width: list.width
-                        text: modelData.address
-                        enabled: modelData.index >= 0
-                        onClicked: { suggestionsView.open = false; ps.choose(modelData.index) }
-                    }
-                }
-            }
-        }
+        chooser: ps
+        textColor: root.textColor
+        subtleColor: root.subtleColor
+        surfaceColor: root.surfaceColor
+        outlineColor: root.outlineColor
     }
     Text { text: "Who can see the location"; color: root.textColor; font.pixelSize: 15; font.weight: Font.Medium }
     Row {

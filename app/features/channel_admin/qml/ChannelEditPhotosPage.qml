@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Quorvel
 
 // The Photos tab: the channel's avatar and cover, each replaced by picking an
@@ -15,18 +14,9 @@ ChannelAdminFrame {
     showAppBar: false
     backEnabled: !ps.busy
 
-    FileDialog {
-        id: picker
-        objectName: "imagePicker"
-        title: "Choose an image"
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"]
-        onAccepted: ps.picker.chosen(picker.selectedFile)
-        onRejected: ps.picker.cancelled()
-    }
-    Connections {
-        target: ps.picker
-        function onRequested() { picker.open() }
+    ImageFileDialog {
+        id: imageDialog
+        picker: ps.picker
     }
 
     SectionCard {

@@ -1,4 +1,4 @@
-#include "features/channel_admin/image_file_picker.h"
+#include "kit/image_file_picker.h"
 
 #include <QCoroSignal>
 

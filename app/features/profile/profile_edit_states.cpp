@@ -1,0 +1,559 @@
+#include "features/profile/profile_edit_states.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/async/unawaited.h"
+#include "data/api/user_notifier.h"
+#include "data/services/analytics_service.h"
+#include "data/services/location_service.h"
+#include "data/services/profile_service.h"
+#include "env/app_state_providers.h"
+#include "env/navigation/app_routes.h"
+#include "features/profile/location_suggestions.h"
+#include "features/profile/profile_view_data.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+core::detail::FireAndForget guarded(QCoro::Task<void> task) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    AccountPageState::passToErrorGuard(std::current_exception());
+  }
+}
+
+core::detail::FireAndForget pushRoute(QPointer<core::StackRouter> router, core::RouteValue route) {
+  if (!router) co_return;
+  try {
+    co_await router->push(std::move(route));
+  } catch (...) {
+    AccountPageState::passToErrorGuard(std::current_exception());
+  }
+}
+
+void logEvent(core::ProviderContainer* container, const QString& name, const QString& description,
+              std::optional<QJsonObject> parameters = std::nullopt) {
+  if (!container) return;
+  core::unawaited(container->read(analyticsServiceProvider)->logEvent(name, description, std::move(parameters)),
+                  QStringLiteral("Profile event: "));
+}
+
+template <class Args>
+std::optional<ProfileModel> profileOf(const Args* args) {
+  if (!args || !args->profile().hasValue()) return std::nullopt;
+  return args->profile().get();
+}
+
+}  // namespace
+
+// Shared ---------------------------------------------------------------------
+
+void ProfileEditPageState::run(QCoro::Task<void> task) { guarded(std::move(task)); }
+
+void ProfileEditPageState::push(core::RouteValue route) { pushRoute(router(), std::move(route)); }
+
+void ProfileEditPageState::popUntil(const QString& name) {
+  core::StackRouter* stack = router();
+  if (!stack) return;
+  while (stack->top() && stack->top()->name() != name) {
+    if (!stack->pop()) break;
+  }
+}
+
+QVariantMap ProfileEditPageState::profileMap() const { return profile_ ? profileViewData(*profile_) : QVariantMap(); }
+
+std::shared_ptr<ProfileService> ProfileEditPageState::service() const {
+  core::ProviderContainer* c = container();
+  return c ? c->read(profileServiceProvider) : nullptr;
+}
+
+void ProfileEditPageState::onAttached() {
+  profile_ = argumentProfile();
+  if (profile_) profileArrived();
+  Q_EMIT profileChanged();
+  std::shared_ptr<ProfileService> s = service();
+  if (followsCache() && profile_ && s) run(follow(this, s, profile_->id()));
+  Q_EMIT attached();
+}
+
+QCoro::Task<void> ProfileEditPageState::follow(QPointer<ProfileEditPageState> self,
+                                               std::shared_ptr<ProfileService> service, QString profileId) {
+  auto load = service->watchOwnProfile(profileId);
+  const core::Stream<std::optional<ProfileModel>> stream = co_await std::move(load);
+  if (!self) co_return;
+  ProfileEditPageState* state = self.data();
+  state->watch_ = stream.listen(
+      [state](const std::optional<ProfileModel>& profile) {
+        // Nothing cached keeps the argument's profile.
+        if (!profile || profile == state->profile_) return;
+        state->profile_ = profile;
+        state->profileArrived();
+        Q_EMIT state->profileChanged();
+      },
+      [](const std::exception_ptr& error) { passToErrorGuard(error); });
+}
+
+// The edit page --------------------------------------------------------------
+
+QStringList ProfileEditState::tabLabels() const {
+  return {AccountPageState::tr(QStringLiteral("8_1_edit_profile_profile_info_label")),
+          AccountPageState::tr(QStringLiteral("8_1_edit_profile_profile_photos_label")),
+          AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_location_label")),
+          AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_delete_buttonText"))};
+}
+
+void ProfileEditState::onAttached() {
+  if (core::ProviderContainer* c = container()) {
+    deletion_ = c->listen(deletionRequestProvider, [](const auto*, const auto&) {});
+    backdrop_ = c->listen(backdropVisibilityProvider, [this](const bool*, const bool&) { Q_EMIT busyChanged(); });
+  }
+  ProfileEditPageState::onAttached();
+}
+
+bool ProfileEditState::busy() const {
+  core::ProviderContainer* c = container();
+  return c && c->read(backdropVisibilityProvider);
+}
+
+int ProfileEditState::initialTab() const {
+  const auto* a = args<ProfileEditRouteArgs>();
+  return a ? std::clamp(a->tabIndex().value_or(0), 0, 3) : 0;
+}
+
+std::optional<ProfileModel> ProfileEditState::argumentProfile() const {
+  return profileOf(args<ProfileEditRouteArgs>());
+}
+
+// Info tab -------------------------------------------------------------------
+
+std::optional<ProfileModel> ProfileEditInfoState::argumentProfile() const {
+  return profileOf(args<ProfileEditInfoRouteArgs>());
+}
+
+void ProfileEditInfoState::editBio() {
+  if (shownProfile()) push(ProfileEditInfoBioRoute({.profile = core::BoxedValue<ProfileModel>(*shownProfile())}));
+}
+
+void ProfileEditInfoState::editDisplayName() {
+  if (shownProfile()) {
+    push(ProfileEditInfoDisplayNameRoute({.profile = core::BoxedValue<ProfileModel>(*shownProfile())}));
+  }
+}
+
+// Bio ------------------------------------------------------------------------
+
+std::optional<ProfileModel> ProfileBioState::argumentProfile() const {
+  return profileOf(args<ProfileEditInfoBioRouteArgs>());
+}
+
+void ProfileBioState::profileArrived() {
+  initial_ = shownProfile()->bio().value_or(QString());
+  const QVariant typed = recall("text");
+  text_ = typed.isValid() ? typed.toString() : initial_;
+  Q_EMIT textChanged();
+}
+
+void ProfileBioState::setText(const QString& text) {
+  const QString kept = text.left(kMaxBio);
+  if (kept == text_) {
+    // A refused character still has to leave the field as it was.
+    if (kept != text) Q_EMIT textChanged();
+    return;
+  }
+  text_ = kept;
+  remember("text", text_);
+  Q_EMIT textChanged();
+}
+
+void ProfileBioState::save() {
+  std::shared_ptr<ProfileService> s = service();
+  if (!changed() || !shownProfile() || !s) return;
+  run(saveBio(this, s, *shownProfile(), text_));
+}
+
+QCoro::Task<void> ProfileBioState::saveBio(QPointer<ProfileBioState> self, std::shared_ptr<ProfileService> service,
+                                           ProfileModel profile, QString bio) {
+  auto update = service->updateProfile(bio, profile.firstName(), profile.lastName(), profile.locationId());
+  co_await std::move(update);
+  if (!self) co_return;
+  logEvent(self->container(), QStringLiteral("PROFILE_BIO_CHANGE"), QStringLiteral("changed their bio"));
+  self->goBack();
+}
+
+void ProfileBioState::back() {
+  if (!changed()) {
+    goBack();
+    return;
+  }
+  QPointer<ProfileBioState> self(this);
+  showConfirmDialog(QStringLiteral("leaveBio"),
+                    DialogState::Confirm{
+                        .title = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_updated_label")),
+                        .text = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_notSavePrompt_helpText")),
+                        .cancelLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_no_label")),
+                        .confirmLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_yes_label")),
+                        .onConfirm =
+                            [self](DialogState& dialog) {
+                              dialog.close();
+                              if (self) self->goBack();
+                            }});
+}
+
+// Display name ---------------------------------------------------------------
+
+std::optional<ProfileModel> ProfileDisplayNameState::argumentProfile() const {
+  return profileOf(args<ProfileEditInfoDisplayNameRouteArgs>());
+}
+
+void ProfileDisplayNameState::profileArrived() {
+  const ProfileModel& profile = *shownProfile();
+  previous_ = profile.firstName() + QLatin1Char(' ') + profile.lastName();
+  const QVariant first = recall("first");
+  const QVariant last = recall("last");
+  first_ = first.isValid() ? first.toString() : profile.firstName();
+  last_ = last.isValid() ? last.toString() : profile.lastName();
+  Q_EMIT namesChanged();
+}
+
+void ProfileDisplayNameState::setFirstName(const QString& name) {
+  if (name == first_) return;
+  first_ = name;
+  remember("first", first_);
+  Q_EMIT namesChanged();
+}
+
+void ProfileDisplayNameState::setLastName(const QString& name) {
+  if (name == last_) return;
+  last_ = name;
+  remember("last", last_);
+  Q_EMIT namesChanged();
+}
+
+bool ProfileDisplayNameState::canSave() const {
+  if (busy_ || !shownProfile() || first_.isEmpty() || last_.isEmpty()) return false;
+  return first_ != shownProfile()->firstName() || last_ != shownProfile()->lastName();
+}
+
+void ProfileDisplayNameState::save() {
+  std::shared_ptr<ProfileService> s = service();
+  if (!canSave() || !s) return;
+  busy_ = true;
+  Q_EMIT namesChanged();
+  run(saveNames(this, s, *shownProfile(), first_, last_, previous_));
+}
+
+QCoro::Task<void> ProfileDisplayNameState::saveNames(QPointer<ProfileDisplayNameState> self,
+                                                     std::shared_ptr<ProfileService> service, ProfileModel profile,
+                                                     QString first, QString last, QString previous) {
+  try {
+    auto update = service->updateProfile(profile.bio().value_or(QString()), first, last, profile.locationId());
+    co_await std::move(update);
+  } catch (...) {
+    if (self) {
+      self->busy_ = false;
+      Q_EMIT self->namesChanged();
+    }
+    throw;
+  }
+  if (!self) co_return;
+  logEvent(self->container(), QStringLiteral("PROFILE_DISPLAY_NAME_CHANGE"), QStringLiteral("changed their display name"),
+           QJsonObject{{QStringLiteral("previous_display_name"), previous}});
+  self->goBack();
+  if (self) {
+    self->busy_ = false;
+    Q_EMIT self->namesChanged();
+  }
+}
+
+// Photos ---------------------------------------------------------------------
+
+ProfilePhotosState::~ProfilePhotosState() {
+  core::ProviderContainer* c = container();
+  if (c && ownsBackdrop_) c->notifier(backdropVisibilityProvider).set(false);
+}
+
+std::optional<ProfileModel> ProfilePhotosState::argumentProfile() const {
+  return profileOf(args<ProfileEditPhotosRouteArgs>());
+}
+
+void ProfilePhotosState::onAttached() {
+  core::ProviderContainer* c = container();
+  if (c) {
+    picker_ = c->read(imageFilePickerProvider);
+    backdrop_ = c->listen(backdropVisibilityProvider, [this](const bool*, const bool&) { Q_EMIT busyChanged(); });
+  }
+  // The shown images start as the argument's and change only by an upload.
+  if (const std::optional<ProfileModel> profile = argumentProfile()) {
+    picture_ = profile->profilePicture();
+    banner_ = profile->backgroundImage();
+    Q_EMIT imagesChanged();
+  }
+  ProfileEditPageState::onAttached();
+}
+
+bool ProfilePhotosState::busy() const {
+  core::ProviderContainer* c = container();
+  return c && c->read(backdropVisibilityProvider);
+}
+
+void ProfilePhotosState::replacePicture() { replace(false); }
+void ProfilePhotosState::replaceBanner() { replace(true); }
+
+void ProfilePhotosState::setBusy(bool busy) {
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  ownsBackdrop_ = busy;
+  c->notifier(backdropVisibilityProvider).set(busy);
+}
+
+void ProfilePhotosState::replace(bool banner) {
+  core::ProviderContainer* c = container();
+  const std::optional<ProfileModel> profile = argumentProfile();
+  if (!c || !profile || !picker_ || busy()) return;
+  setBusy(true);
+  progress_ = 0;
+  Q_EMIT progressChanged();
+  run(pickAndUpload(this, c, picker_, profile->id(), banner));
+}
+
+QCoro::Task<void> ProfilePhotosState::pickAndUpload(QPointer<ProfilePhotosState> self,
+                                                    core::ProviderContainer* container,
+                                                    std::shared_ptr<ImageFilePicker> picker, QString profileId,
+                                                    bool banner) {
+  std::shared_ptr<ProfileService> service = container->read(profileServiceProvider);
+  auto end = [self, container] {
+    if (self) {
+      self->setBusy(false);
+    } else {
+      container->notifier(backdropVisibilityProvider).set(false);
+    }
+  };
+  try {
+    auto pick = picker->pickImageFile();
+    const std::optional<QString> path = co_await std::move(pick);
+    if (!path) {
+      end();
+      co_return;
+    }
+    logEvent(container, banner ? QStringLiteral("PROFILE_BANNER_CHANGE") : QStringLiteral("PROFILE_PHOTO_CHANGE"),
+             banner ? QStringLiteral("uploaded a profile banner photo") : QStringLiteral("uploaded a profile photo"));
+    auto progress = [self](qint64 sent, qint64 total) {
+      if (!self || total <= 0) return;
+      self->progress_ = double(sent) / double(total);
+      Q_EMIT self->progressChanged();
+    };
+    auto upload = banner ? service->uploadBanner(progress, *path, profileId)
+                         : service->uploadProfilePicture(progress, *path, profileId);
+    const ImageModel image = co_await std::move(upload);
+    if (self) {
+      (banner ? self->banner_ : self->picture_) = image;
+      Q_EMIT self->imagesChanged();
+    }
+  } catch (...) {
+    end();
+    throw;
+  }
+  end();
+}
+
+// Location -------------------------------------------------------------------
+
+std::optional<ProfileModel> ProfileLocationState::argumentProfile() const {
+  return profileOf(args<ProfileEditLocationRouteArgs>());
+}
+
+void ProfileLocationState::edit() {
+  if (!shownProfile()) return;
+  std::optional<core::BoxedValue<LocationModel>> location;
+  if (const std::optional<ProfileLocation> current = shownProfile()->location()) {
+    location = core::BoxedValue<LocationModel>(
+        LocationModel{.id = current->id(), .address = current->address(), .country = current->country()});
+  }
+  push(ProfileEditLocationSelectRoute({.profile = core::BoxedValue<ProfileModel>(*shownProfile()), .location = location}));
+}
+
+std::optional<ProfileModel> ProfileLocationSelectState::argumentProfile() const {
+  return profileOf(args<ProfileEditLocationSelectRouteArgs>());
+}
+
+void ProfileLocationSelectState::onAttached() {
+  const auto* a = args<ProfileEditLocationSelectRouteArgs>();
+  core::ProviderContainer* c = container();
+  if (a && c) {
+    if (a->location() && a->location()->hasValue()) selected_ = a->location()->get();
+    std::shared_ptr<LocationService> locations = c->read(locationServiceProvider);
+    debounced_ = std::make_shared<DebouncedLocationSearch>(
+        [locations](QString query) { return locations->searchLocations(std::move(query)); });
+    searchText_ = selected_ ? selected_->address() : QString();
+    Q_EMIT searchTextChanged();
+    Q_EMIT selectionChanged();
+  }
+  ProfileEditPageState::onAttached();
+}
+
+void ProfileLocationSelectState::setSearchText(const QString& text) {
+  if (text == searchText_) return;
+  searchText_ = text;
+  Q_EMIT searchTextChanged();
+  if (debounced_) run(search(this, debounced_, text));
+}
+
+QCoro::Task<void> ProfileLocationSelectState::search(QPointer<ProfileLocationSelectState> self,
+                                                     std::shared_ptr<DebouncedLocationSearch> debounced,
+                                                     QString query) {
+  auto call = (*debounced)(query);
+  const std::optional<QList<LocationModel>> found = co_await std::move(call);
+  if (!self) co_return;
+  if (applyLocationSuggestions(found, query, self->found_, self->suggestions_,
+                               AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_nothing_found_label")))) {
+    Q_EMIT self->suggestionsChanged();
+  }
+}
+
+void ProfileLocationSelectState::choose(int index) {
+  if (index < 0 || index >= found_.size() || !found_.at(index).id()) return;
+  selected_ = found_.at(index);
+  searchText_ = selected_->address();
+  suggestions_.clear();
+  Q_EMIT selectionChanged();
+  Q_EMIT searchTextChanged();
+  Q_EMIT suggestionsChanged();
+  clearFocus();
+}
+
+void ProfileLocationSelectState::clearLocation() {
+  QPointer<ProfileLocationSelectState> self(this);
+  showConfirmDialog(
+      QStringLiteral("removeLocation"),
+      DialogState::Confirm{.title = AccountPageState::tr(QStringLiteral("8_7_delete_location_profile_removeLocation_fieldText")),
+                           .text = AccountPageState::tr(QStringLiteral("8_7_delete_location_profile_removeLocation_helpText")),
+                           .cancelLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText")),
+                           .confirmLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_remove_buttonText")),
+                           .onConfirm =
+                               [self](DialogState& dialog) {
+                                 if (self) {
+                                   self->selected_.reset();
+                                   self->searchText_.clear();
+                                   Q_EMIT self->selectionChanged();
+                                   Q_EMIT self->searchTextChanged();
+                                 }
+                                 dialog.close();
+                               },
+                           .destructive = true});
+}
+
+void ProfileLocationSelectState::save() {
+  std::shared_ptr<ProfileService> s = service();
+  if (!s || !shownProfile()) return;
+  run(saveLocation(this, s, *shownProfile(), selected_));
+}
+
+QCoro::Task<void> ProfileLocationSelectState::saveLocation(QPointer<ProfileLocationSelectState> self,
+                                                           std::shared_ptr<ProfileService> service,
+                                                           ProfileModel profile,
+                                                           std::optional<LocationModel> location) {
+  auto update = service->updateProfile(profile.bio().value_or(QString()), profile.firstName(), profile.lastName(),
+                                       location ? location->id() : std::nullopt);
+  co_await std::move(update);
+  // Only once the server has accepted the removal does the cache lose the place.
+  if (!location) {
+    auto clear = service->clearCachedLocation(profile.id());
+    co_await std::move(clear);
+  }
+  if (!self) co_return;
+  logEvent(self->container(), QStringLiteral("PROFILE_LOCATION_CHANGE"), QStringLiteral("changed their location"),
+           QJsonObject{{QStringLiteral("location"), location ? location->address() : QStringLiteral("None")}});
+  self->goBack();
+}
+
+// Deletion -------------------------------------------------------------------
+
+void ProfileDeleteState::onAttached() {
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  QPointer<ProfileDeleteState> self(this);
+  deletion_ = c->listen(
+      deletionRequestProvider,
+      [self](const auto*, const core::AsyncValue<bool>& value) {
+        if (!self) return;
+        const bool scheduled = value.hasValue() && value.value();
+        if (scheduled == self->scheduled_) return;
+        self->scheduled_ = scheduled;
+        Q_EMIT self->scheduledChanged();
+      },
+      true);
+}
+
+QVariantList ProfileDeleteState::linkRuns(const QString& text, bool privacy) {
+  static const QRegularExpression link(QStringLiteral("\\[(.*?)\\]\\((.*?)\\)"));
+  QVariantList runs;
+  qsizetype at = 0;
+  auto plain = [&runs](const QString& part) {
+    if (!part.isEmpty()) runs.append(QVariantMap{{QStringLiteral("text"), part}, {QStringLiteral("link"), QString()}});
+  };
+  for (auto it = link.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    plain(text.mid(at, match.capturedStart() - at));
+    at = match.capturedEnd();
+    const QString target = match.captured(2);
+    if (privacy && target != QLatin1String("PrivacyLink")) continue;
+    runs.append(QVariantMap{{QStringLiteral("text"), match.captured(1)}, {QStringLiteral("link"), target}});
+  }
+  plain(text.mid(at));
+  return runs;
+}
+
+QVariantList ProfileDeleteState::sentenceRuns(const QString& key, bool privacy) const {
+  return linkRuns(AccountPageState::tr(key), privacy);
+}
+
+void ProfileDeleteState::openLink(const QString& target) {
+  if (target == QLatin1String("FAQLink")) {
+    openWebsitePage(QStringLiteral("/faq/how-do-i-delete-my-account"));
+  } else if (target == QLatin1String("PrivacyLink")) {
+    openWebsitePage(QStringLiteral("/privacy/"));
+  }
+}
+
+void ProfileDeleteState::openInform() {
+  if (router()) pushRoute(router(), ProfileEditDeleteInformRoute());
+}
+
+void ProfileDeleteState::confirmDeletion() {
+  QPointer<ProfileDeleteState> self(this);
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  showConfirmDialog(
+      QStringLiteral("confirmDeletion"),
+      DialogState::Confirm{
+          .title = AccountPageState::tr(QStringLiteral("13_2_continue_delete_account_account_continueDeleteConfirm_title")),
+          .text = AccountPageState::tr(QStringLiteral("13_2_continue_delete_account_account_continueDeleteConfirm_helpText")),
+          .cancelLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText")),
+          .confirmLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_delete_buttonText")),
+          .onConfirm = [self, c](DialogState& dialog) { guarded(requestAccountDeletion(self, c, &dialog)); },
+          .destructive = true});
+}
+
+QCoro::Task<void> ProfileDeleteState::requestAccountDeletion(QPointer<ProfileDeleteState> self,
+                                                             core::ProviderContainer* container,
+                                                             QPointer<DialogState> dialog) {
+  logEvent(container, QStringLiteral("DELETE_ACCOUNT"), QStringLiteral("pressed the \"Delete account\" button"));
+  std::shared_ptr<ProfileService> service = container->read(profileServiceProvider);
+  auto request = service->requestDeletion();
+  co_await std::move(request);
+  container->invalidate(deletionRequestProvider);
+  if (dialog) dialog->close();
+  if (!self || !self->router()) co_return;
+  core::StackRouter* stack = self->router();
+  while (stack->top() && stack->top()->name() != QLatin1String("ProfileEditRoute")) {
+    if (!stack->pop()) break;
+  }
+}
+
+}  // namespace quorvel

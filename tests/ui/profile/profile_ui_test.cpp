@@ -1,0 +1,264 @@
+// The profile pages over the local backend, signed in as one of its member
+// accounts: what they show from the cache, what they send, where they lead.
+
+#include "../dashboard/shell_fixture.h"
+
+#include "data/api/user_notifier.h"
+#include "data/database/user_profile_dao.h"
+#include "data/services/auth_service.h"
+#include "data/services/profile_service.h"
+#include "devserver/feed_routes.h"
+#include "devserver/profile_routes.h"
+#include "env/navigation/app_routes.h"
+#include "kit/dialog_controller.h"
+
+namespace quorvel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kOwnId = QStringLiteral("0190a0b0-0000-7000-8000-000000000001");
+
+class ProfileUiTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    feed = std::make_shared<devserver::FeedStore>(24);
+    devserver::ProfileStore::seedOwnPosts(*feed, kOwnId, QStringLiteral("Grace Hopper"), 3);
+    profiles = std::make_shared<devserver::ProfileStore>(*feed);
+    auto signedIn = [this](const devserver::HttpRequest& request) { return server.isSignedIn(request); };
+    devserver::installFeedRoutes(server, feed, signedIn);
+    devserver::installProfileRoutes(server, feed, profiles, signedIn);
+    userAlive = container->listen(userProvider, [](const auto*, const auto&) {});
+    wait(container->read(authServiceProvider)
+             ->signIn(QStringLiteral("+1"), QStringLiteral("5550100"), QStringLiteral("123456")));
+    ASSERT_TRUE(waitUntil([&] {
+      const auto user = container->read(userProvider);
+      return user && user->id() == kOwnId;
+    }));
+    showRouter(QSize(900, 800));
+  }
+
+  void open(core::RouteValue route) {
+    wait(router->push(std::move(route)));
+    settle();
+  }
+  QObject* stateOf(const QString& pageName) {
+    QQuickItem* page = find(pageName);
+    if (!page) return nullptr;
+    QVariant state = page->property("pageState");
+    if (!state.isValid()) state = page->property("ps");
+    return state.value<QObject*>();
+  }
+  ProfileModel ownProfile() {
+    const auto stream = wait(container->read(profileServiceProvider)->watchOwnProfile(kOwnId));
+    std::optional<ProfileModel> shown;
+    auto subscription = stream.listen([&](const std::optional<ProfileModel>& p) { if (p) shown = p; });
+    EXPECT_TRUE(waitUntil([&] { return shown.has_value(); }));
+    return shown.value_or(ProfileModel{});
+  }
+  std::optional<ProfilesTableData> row() {
+    return wait(container->read(userProfileDaoProvider)
+                    ->getSingle<ProfilesTableData>(core::db::SqlCondition::equals(QStringLiteral("id"), kOwnId)));
+  }
+  QList<devserver::HttpRequest> profilePosts() const {
+    return server.requestLog().matching("POST", QStringLiteral("/api/profiles"));
+  }
+  DialogController* dialogsOf(QObject* state) { return state->property("dialogs").value<DialogController*>(); }
+
+  std::shared_ptr<devserver::FeedStore> feed;
+  std::shared_ptr<devserver::ProfileStore> profiles;
+};
+
+TEST_F(ProfileUiTest, TheOwnProfileWithAnEmptyBioOffersItsEditorAndTheCamerasOpenThePhotosTab) {
+  open(ProfileRoute());
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("profileName"))); }));
+  EXPECT_EQ(find(QStringLiteral("profileName"))->property("text").toString(), QStringLiteral("Grace Hopper"));
+  EXPECT_TRUE(shown(find(QStringLiteral("bioEmptyHelp"))));
+  EXPECT_EQ(find(QStringLiteral("bioEmptyHelp"))->property("text").toString(),
+            QStringLiteral("Tell people a little about yourself."));
+  EXPECT_TRUE(shown(find(QStringLiteral("bioEditButton"))));
+  EXPECT_TRUE(find(QStringLiteral("bioEditButton"))->property("text").toString().endsWith(QStringLiteral("Edit profile")));
+  EXPECT_FALSE(shown(find(QStringLiteral("headerPenButton"))));
+  EXPECT_FALSE(shown(find(QStringLiteral("profileCountry"))));
+  // The member's posts arrive through the cache.
+  QObject* state = stateOf(QStringLiteral("page:ProfileRoute"));
+  ASSERT_NE(state, nullptr);
+  ASSERT_TRUE(waitUntil([&] {
+    advance(60ms);
+    return state->property("rows").value<QObject*>()->property("count").toInt() == 3;
+  }));
+
+  for (const char* camera : {"avatarCameraButton", "bannerCameraButton"}) {
+    SCOPED_TRACE(camera);
+    click(find(QString::fromLatin1(camera)));
+    ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:ProfileEditPhotosRoute"))); }));
+    EXPECT_EQ(router->top()->name(), QStringLiteral("ProfileEditRoute"));
+    EXPECT_EQ(router->top()->activeIndex(), 1);
+    router->pop();
+    settle();
+  }
+
+  // With a bio: the pen button in the header, and no help text.
+  wait(container->read(profileServiceProvider)
+           ->updateProfile(QStringLiteral("Admiral. Read https://example.org/cobol"), QStringLiteral("Grace"),
+                           QStringLiteral("Hopper"), 107));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("headerPenButton"))); }));
+  EXPECT_FALSE(shown(find(QStringLiteral("bioEmptyHelp"))));
+  EXPECT_FALSE(shown(find(QStringLiteral("bioEditButton"))));
+  EXPECT_EQ(find(QStringLiteral("profileCountry"))->property("text").toString(), QStringLiteral("Thailand"));
+  click(find(QStringLiteral("headerPenButton")));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:ProfileEditInfoRoute"))); }));
+  EXPECT_EQ(router->top()->activeIndex(), 0);
+}
+
+TEST_F(ProfileUiTest, TheBioHoldsThreeHundredCharactersAsksBeforeDroppingAChangeAndSavesWithTheLocation) {
+  wait(container->read(profileServiceProvider)
+           ->updateProfile(QStringLiteral("Old"), QStringLiteral("Grace"), QStringLiteral("Hopper"), 106));
+  open(ProfileEditInfoBioRoute({.profile = core::BoxedValue<ProfileModel>(ownProfile())}));
+  QObject* state = stateOf(QStringLiteral("page:ProfileEditInfoBioRoute"));
+  ASSERT_NE(state, nullptr);
+  EXPECT_FALSE(state->property("changed").toBool());
+  state->setProperty("text", QString(310, QLatin1Char('b')));
+  EXPECT_EQ(state->property("count").toInt(), 300);
+  EXPECT_EQ(find(QStringLiteral("bioCounter"))->property("text").toString(), QStringLiteral("300 / 300"));
+
+  // Back with a change asks; "No" stays.
+  QMetaObject::invokeMethod(state, "back");
+  DialogController* dialogs = dialogsOf(state);
+  ASSERT_NE(dialogs->top(), nullptr);
+  EXPECT_EQ(dialogs->top()->title(), QStringLiteral("Unsaved changes"));
+  dialogs->top()->pressCancel();
+  settle();
+  EXPECT_EQ(router->top()->name(), QStringLiteral("ProfileEditInfoBioRoute"));
+  // Typed back to the start: nothing to lose, back leaves at once.
+  state->setProperty("text", QStringLiteral("Old"));
+  EXPECT_FALSE(state->property("changed").toBool());
+  QMetaObject::invokeMethod(state, "back");
+  EXPECT_EQ(dialogs->top(), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return router->top()->name() != QLatin1String("ProfileEditInfoBioRoute"); }));
+
+  open(ProfileEditInfoBioRoute({.profile = core::BoxedValue<ProfileModel>(ownProfile())}));
+  state = stateOf(QStringLiteral("page:ProfileEditInfoBioRoute"));
+  state->setProperty("text", QStringLiteral(" New bio "));
+  QMetaObject::invokeMethod(state, "save");
+  ASSERT_TRUE(waitForEvent(QStringLiteral("PROFILE_BIO_CHANGE")));
+  const QJsonObject body = profilePosts().last().jsonObject();
+  EXPECT_EQ(body.value("bio"), QJsonValue(" New bio "));
+  EXPECT_EQ(body.value("location_notify"), QJsonValue(true));
+  EXPECT_EQ(body.value("location_id"), QJsonValue(106));
+  ASSERT_TRUE(waitUntil([&] { return router->top()->name() != QLatin1String("ProfileEditInfoBioRoute"); }));
+  EXPECT_EQ(row()->bio, std::optional<QString>(QStringLiteral(" New bio ")));
+}
+
+TEST_F(ProfileUiTest, TheDisplayNameEventKeepsTheTrailingSpaceOfAnEmptyLastName) {
+  const ProfileModel profile = ownProfile().with(&ProfileModel::lastName, QString());
+  open(ProfileEditInfoDisplayNameRoute({.profile = core::BoxedValue<ProfileModel>(profile)}));
+  QObject* state = stateOf(QStringLiteral("page:ProfileEditInfoDisplayNameRoute"));
+  ASSERT_NE(state, nullptr);
+  EXPECT_FALSE(state->property("canSave").toBool()) << "the last name is empty";
+  state->setProperty("lastName", QStringLiteral("Murray"));
+  EXPECT_TRUE(state->property("canSave").toBool());
+  state->setProperty("firstName", QString());
+  EXPECT_FALSE(state->property("canSave").toBool());
+  state->setProperty("firstName", QStringLiteral("Grace"));
+  QMetaObject::invokeMethod(state, "save");
+  ASSERT_TRUE(waitForEvent(QStringLiteral("PROFILE_DISPLAY_NAME_CHANGE")));
+  const QJsonObject event = analyticsEvent(QStringLiteral("PROFILE_DISPLAY_NAME_CHANGE"));
+  EXPECT_EQ(event.value("parameters").toObject().value("previous_display_name").toString(), QStringLiteral("Grace "));
+  EXPECT_EQ(profilePosts().last().jsonObject().value("last_name"), QJsonValue("Murray"));
+}
+
+TEST_F(ProfileUiTest, RemovingTheLocationSendsNullLogsNoneAndBackKeepsIt) {
+  wait(container->read(profileServiceProvider)
+           ->updateProfile(QStringLiteral("bio"), QStringLiteral("Grace"), QStringLiteral("Hopper"), 105));
+  const ProfileModel located = ownProfile();
+  auto openSelect = [&] {
+    open(ProfileEditLocationSelectRoute(
+        {.profile = core::BoxedValue<ProfileModel>(located),
+         .location = core::BoxedValue<LocationModel>(LocationModel{
+             .id = 105, .address = QStringLiteral("Paris, Ile-de-France, France"), .country = QStringLiteral("France")})}));
+    return stateOf(QStringLiteral("page:ProfileEditLocationSelectRoute"));
+  };
+  auto removeIn = [&](QObject* state) {
+    ASSERT_TRUE(state->property("hasSelection").toBool());
+    QMetaObject::invokeMethod(state, "clearLocation");
+    dialogsOf(state)->top()->pressConfirm();
+    settle();
+    EXPECT_FALSE(state->property("hasSelection").toBool());
+  };
+
+  // Removed, then back: nothing sent, the place stays.
+  QObject* state = openSelect();
+  ASSERT_NE(state, nullptr);
+  removeIn(state);
+  QMetaObject::invokeMethod(state, "goBack");
+  ASSERT_TRUE(waitUntil([&] { return router->top()->name() != QLatin1String("ProfileEditLocationSelectRoute"); }));
+  EXPECT_EQ(profilePosts().size(), 1);
+  EXPECT_EQ(row()->locationId, std::optional<qint64>(105));
+
+  // Removed and saved: null sent, then the cached place goes, "None" logged.
+  state = openSelect();
+  removeIn(state);
+  QMetaObject::invokeMethod(state, "save");
+  ASSERT_TRUE(waitForEvent(QStringLiteral("PROFILE_LOCATION_CHANGE")));
+  EXPECT_TRUE(profilePosts().last().jsonObject().value("location_id").isNull());
+  EXPECT_EQ(analyticsEvent(QStringLiteral("PROFILE_LOCATION_CHANGE")).value("parameters").toObject().value("location"),
+            QJsonValue("None"));
+  EXPECT_EQ(row()->locationId, std::nullopt);
+
+  // A refused removal leaves the cached place as it was.
+  wait(container->read(profileServiceProvider)
+           ->updateProfile(QStringLiteral("bio"), QStringLiteral("Grace"), QStringLiteral("Hopper"), 105));
+  server.script("POST", QStringLiteral("/api/profiles"), devserver::ScriptedAnswer::status(500));
+  state = openSelect();
+  removeIn(state);
+  QMetaObject::invokeMethod(state, "save");
+  ASSERT_TRUE(waitUntil([&] { return profilePosts().size() == 4; }));
+  settle();
+  EXPECT_EQ(row()->locationId, std::optional<qint64>(105));
+  EXPECT_EQ(router->top()->name(), QStringLiteral("ProfileEditLocationSelectRoute"));
+}
+
+TEST_F(ProfileUiTest, ConfirmingTheDeletionReturnsToTheDeleteTabShowingItScheduled) {
+  open(ProfileEditRoute({.profile = core::BoxedValue<ProfileModel>(ownProfile()), .tabIndex = 3}));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("deleteIntroCard"))); }));
+  EXPECT_FALSE(shown(find(QStringLiteral("deletionScheduledCard"))));
+  click(find(QStringLiteral("deleteAccountButton")));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:ProfileEditDeleteInformRoute"))); }));
+  QObject* inform = stateOf(QStringLiteral("page:ProfileEditDeleteInformRoute"));
+  QMetaObject::invokeMethod(inform, "confirmDeletion");
+  DialogController* dialogs = dialogsOf(inform);
+  ASSERT_NE(dialogs->top(), nullptr);
+  EXPECT_TRUE(dialogs->top()->destructive());
+  dialogs->top()->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return router->top()->name() == QLatin1String("ProfileEditRoute"); }));
+  EXPECT_EQ(server.requestLog().matching("POST", QStringLiteral("/api/profile-deletion-request")).size(), 1);
+  EXPECT_TRUE(analyticsEvents().contains(QStringLiteral("DELETE_ACCOUNT")));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("deletionScheduledCard"))); }));
+  EXPECT_FALSE(shown(find(QStringLiteral("deleteIntroCard"))));
+  EXPECT_EQ(router->top()->activeIndex(), 3);
+}
+
+TEST_F(ProfileUiTest, AnotherMembersProfileShowsTheirDetailsAndPostsAndLogsTheView) {
+  const QJsonObject member = feed->members().at(4);
+  open(ProfileViewRoute({.userId = member.value(QStringLiteral("id")).toString()}));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("profileName"))); }));
+  EXPECT_EQ(find(QStringLiteral("profileName"))->property("text").toString(), QStringLiteral("Maria Quispe"));
+  EXPECT_EQ(find(QStringLiteral("profileCountry"))->property("text").toString(), QStringLiteral("Peru"));
+  EXPECT_FALSE(shown(find(QStringLiteral("profileInvitedBy"))));
+  EXPECT_FALSE(shown(find(QStringLiteral("avatarCameraButton"))));
+  EXPECT_FALSE(shown(find(QStringLiteral("bioEmptyHelp"))));
+  ASSERT_TRUE(waitForEvent(QStringLiteral("PROFILE_VIEW")));
+  EXPECT_EQ(analyticsEvent(QStringLiteral("PROFILE_VIEW")).value("parameters").toObject().value("user_id").toString(),
+            member.value(QStringLiteral("id")).toString());
+  QObject* state = stateOf(QStringLiteral("page:ProfileViewRoute"));
+  ASSERT_TRUE(waitUntil([&] {
+    advance(60ms);
+    return state->property("rows").value<QObject*>()->property("count").toInt() > 0;
+  }));
+  EXPECT_EQ(find(QStringLiteral("postsTitle"))->property("text").toString(), QStringLiteral("Posts by Maria"));
+}
+
+}  // namespace
+}  // namespace quorvel::testing
