@@ -75,12 +75,22 @@ void ComposeMediaState::logBrowseFiles() {
   }
 }
 
+QList<QUrl> ComposeMediaState::withExtensions(const QList<QUrl>& urls, const QStringList& extensions) {
+  QList<QUrl> kept;
+  for (const QUrl& url : urls) {
+    const QString suffix = QFileInfo(url.path()).suffix().toLower();
+    if (extensions.contains(suffix)) kept.append(url);
+  }
+  return kept;
+}
+
 QCoro::Task<QList<QUrl>> ComposeMediaState::pick(QStringList extensions, bool multiple, QString filterName) {
   core::ProviderContainer* c = container();
   std::shared_ptr<FilePicker> picker = c ? c->read(filePickerProvider) : nullptr;
   if (picker) {
     auto choose = picker->pickFiles(extensions, multiple);
-    co_return co_await std::move(choose);
+    const QList<QUrl> chosen = co_await std::move(choose);
+    co_return withExtensions(chosen, extensions);
   }
   QStringList patterns;
   for (const QString& extension : extensions) patterns.append(QStringLiteral("*.") + extension);
@@ -88,7 +98,9 @@ QCoro::Task<QList<QUrl>> ComposeMediaState::pick(QStringList extensions, bool mu
                         multiple);
   auto answer = qCoro(this, &ComposeMediaState::filesChosen);
   const QList<QUrl> urls = co_await std::move(answer);
-  co_return urls;
+  // The file dialog can hand back a file its filter does not show (one
+  // selected in an earlier pick): only the asked kinds of file count.
+  co_return withExtensions(urls, extensions);
 }
 
 QCoro::Task<void> ComposeMediaState::runPickImages() {

@@ -32,6 +32,8 @@ class ComposeMediaState : public ComposePageState {
   // The next order for a new medium of a post whose media have these orders.
   static int nextOrder(const QList<int>& orders);
   static QUrl startFolder();
+  // The files whose extension (any case) is one of `extensions`.
+  static QList<QUrl> withExtensions(const QList<QUrl>& urls, const QStringList& extensions);
   // "PDF " and the size as the media tiles show it.
   static QString pdfSizeText(qint64 bytes);
 

@@ -5,7 +5,9 @@
 #include "kit/media_playback.h"
 #include "support/task_result.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -29,7 +31,7 @@ TEST(MediaEngineVideoProbe, MeasuresAClipAndDrawsItsStillWithinTheBox) {
   const QString still = folder.filePath(QStringLiteral("videoThumb_x/thumbnail.jpg"));
   ASSERT_TRUE(resultOf(probe.createThumbnail(kClip, still, 300, 300, 90)));
   QImageReader reader(still);
-  EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+  EXPECT_TRUE(reader.format() == "jpeg" || reader.format() == "jpg") << reader.format().toStdString();
   const QImage picture = reader.read();
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(std::max(picture.width(), picture.height()), 300) << picture.width() << "x" << picture.height();

@@ -15,6 +15,7 @@
 #include "features/compose/file_picker.h"
 #include "features/compose/media_engine_video_probe.h"
 #include "features/compose/post_story_edit_state.h"
+#include "features/feed/home_feed_state.h"
 #include "kit/media_playback.h"
 
 #include <QDir>
@@ -145,6 +146,21 @@ class PostEditUiTest : public ShellFixture {
     settle();
   }
   QQuickWindow* window() { return onPage(QStringLiteral("bodyField"))->window(); }
+  // Opens the type sheet and waits until its row stands still (the sheet
+  // slides in).
+  void openTypeSheet(const QString& row) {
+    click(onPage(QStringLiteral("typeButton")));
+    QPointF last(-1, -1);
+    ASSERT_TRUE(waitUntil([&] {
+      advance(50ms);
+      QQuickItem* item = find(QStringLiteral("selectType:") + row);
+      if (!shown(item)) return false;
+      const QPointF at = item->mapToScene(QPointF(0, 0));
+      const bool still = at == last;
+      last = at;
+      return still;
+    }));
+  }
 
   QString picture(const QString& name) {
     QImage image(40, 30, QImage::Format_RGB32);
@@ -196,12 +212,39 @@ TEST_F(PostEditUiTest, LeavesAtOnceWithoutChangesAndAsksAfterOneTypedCharacter) 
   EXPECT_TRUE(waitUntil([&] { return router->currentRouteName() != QLatin1String("PostStoryEditRoute"); }));
 }
 
+TEST_F(PostEditUiTest, ThePostMenusEditEntryOpensThePageWithThePost) {
+  HomeFeedState* home = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    clock.advance(60ms);
+    QQuickItem* page = find(QStringLiteral("page:AllRoute"));
+    home = page ? page->property("feed").value<HomeFeedState*>() : nullptr;
+    return home && home->rows()->count() > 0;
+  }));
+  QString id;
+  QString body;
+  for (const QJsonObject& json : feed->posts()) {
+    if (json.value(QStringLiteral("group")).isObject()) {
+      id = json.value(QStringLiteral("id")).toString();
+      body = json.value(QStringLiteral("body")).toString();
+      break;
+    }
+  }
+  ASSERT_FALSE(id.isEmpty());
+  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("postCard:") + id) != nullptr; }));
+  home->menuChosen(id, QStringLiteral("edit"), QString());
+  ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("PostStoryEditRoute"); }));
+  ASSERT_TRUE(waitUntil([&] {
+    QQuickItem* field = onPage(QStringLiteral("bodyField"));
+    return field && field->property("text").toString() == body;
+  }));
+  EXPECT_FALSE(updateEnabled());
+}
+
 TEST_F(PostEditUiTest, TheTypeSheetMarksTheTypeAndChoosingTheFirstTypeAgainUndoesTheChange) {
   PostStoryEditState* state = open(ownPost());
   ASSERT_NE(state, nullptr);
   const QString prayerTitle = state->typeTitle();
-  click(onPage(QStringLiteral("typeButton")));
-  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("selectType:praise"))); }));
+  openTypeSheet(QStringLiteral("praise"));
   int marks = 0;
   for (const char* type : {"prayer", "praise", "obedience", "salvation", "baptism", "post"}) {
     QQuickItem* row = find(QStringLiteral("selectType:") + QLatin1String(type));
@@ -218,8 +261,7 @@ TEST_F(PostEditUiTest, TheTypeSheetMarksTheTypeAndChoosingTheFirstTypeAgainUndoe
   EXPECT_NE(state->typeTitle(), prayerTitle);
   EXPECT_TRUE(updateEnabled());
 
-  click(onPage(QStringLiteral("typeButton")));
-  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("selectType:prayer"))); }));
+  openTypeSheet(QStringLiteral("prayer"));
   click(find(QStringLiteral("selectType:prayer")));
   EXPECT_EQ(state->typeName(), QStringLiteral("prayer"));
   EXPECT_FALSE(updateEnabled()) << "back to the type the page opened with";

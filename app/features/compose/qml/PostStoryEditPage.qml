@@ -11,6 +11,7 @@ Item {
     property string routeName
     property AppTheme theme
     property var maxFileSize
+    property var scope: typeof shellScope !== "undefined" ? shellScope : null
     readonly property var texts: vm.texts
     property bool filled: false
 
@@ -29,12 +30,21 @@ Item {
     }
     Component.onCompleted: root.fill()
 
+    // The icon of each type (the type sheet shows the same).
+    function glyph(type) {
+        return ({ prayer: "\uD83D\uDE4F", praise: "\uD83D\uDE4C", obedience: "\uD83E\uDD7E", salvation: "\u271D",
+                  baptism: "\uD83C\uDF0A", post: "\uD83D\uDDE8" })[type] ?? ""
+    }
+
+
     Connections {
         target: vm
         function onChanged() { root.fill() }
         function onFilesRequested(nameFilters, multiple) {
             fileDialog.nameFilters = nameFilters
             fileDialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+            // No choice of an earlier pick is offered again.
+            fileDialog.selectedFile = ""
             fileDialog.open()
         }
         function onScrollToEndRequested() { strip.positionViewAtEnd() }
@@ -83,9 +93,9 @@ Item {
             id: typeButton
             objectName: "typeButton"
             anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
-            text: typeSelect.glyph(vm.type)
+            text: root.glyph(vm.type)
             font.pixelSize: 22
-            onClicked: typeSheet.open()
+            onClicked: root.openTypeSheet()
         }
     }
 
@@ -217,20 +227,19 @@ Item {
                         visible: tile.kept && tile.type === "video"
                         hash: tile.modelData.blurHash ?? ""
                     }
-                    KitIcon {
-                        anchors.centerIn: parent
-                        visible: tile.type === "video"
-                        name: "play"
-                        size: 36
-                        color: "white"
-                    }
                     Image {
                         anchors.fill: parent
                         visible: !tile.kept && tile.type !== "file"
                         source: visible ? tile.modelData.picture : ""
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
-                        z: -1
+                    }
+                    KitIcon {
+                        anchors.centerIn: parent
+                        visible: tile.type === "video"
+                        name: "play"
+                        size: 36
+                        color: "white"
                     }
                     Column {
                         visible: tile.type === "file"
@@ -254,25 +263,18 @@ Item {
         }
     }
 
-    // The type picker: a modal sheet at the bottom; Escape closes it.
-    Popup {
+    // The type picker in the app's bottom sheet, the current type marked.
+    function openTypeSheet() {
+        if (root.scope && root.scope.sheets)
+            root.scope.sheets.openAppBottomSheet(typeSheet, { texts: root.texts, current: vm.type })
+    }
+    Component {
         id: typeSheet
-        objectName: "typeSheet"
-        parent: root
-        modal: true
-        focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        width: root.width
-        x: 0
-        y: root.height - height
-        padding: 0
-        background: Rectangle { color: root.theme ? root.theme.surface : "white"; radius: 16 }
-        contentItem: PostTypeSelectSheet {
-            id: typeSelect
-            texts: root.texts
-            current: vm.type
+        PostTypeSelectSheet {
+            id: select
             onChosen: (type) => {
-                typeSheet.close()
+                if (select.sheet && select.sheet.close)
+                    select.sheet.close()
                 vm.chooseType(type)
             }
         }

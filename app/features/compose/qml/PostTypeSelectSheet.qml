@@ -8,6 +8,8 @@ Column {
 
     property var texts: ({})
     property string current: "post"
+    // Given by the sheet host.
+    property var sheet
 
     signal chosen(string type)
 
@@ -25,7 +27,7 @@ Column {
         { type: "post", labelKey: "5_0_share_and_edit_posts_post_types_postType_somethingElse_label" }
     ]
 
-    // The icon of a type, as the type button of the edit page shows it.
+    // The icon of a type, as the edit page's type button shows it.
     function glyph(type) {
         return ({ prayer: "\uD83D\uDE4F", praise: "\uD83D\uDE4C", obedience: "\uD83E\uDD7E", salvation: "\u271D",
                   baptism: "\uD83C\uDF0A", post: "\uD83D\uDDE8" })[type] ?? ""
