@@ -5,7 +5,9 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <clocale>
+#include <mutex>
 
 namespace quorvel {
 
@@ -15,7 +17,7 @@ constexpr const char* kEngineLibrary = "libmpv.so.2";
 
 struct State {
   bool registered = false;
-  bool started = false;
+  std::atomic<bool> started{false};
   MediaEngineApi api{};
 };
 
@@ -76,6 +78,10 @@ void initMediaPlayback() { state().registered = true; }
 bool mediaPlaybackReady() { return state().registered; }
 
 void startMediaEngine(const char* library) {
+  // The video pick of a post starts the engine on a worker thread, the player
+  // on the UI thread: one loads it, the other waits for it.
+  static std::mutex starting;
+  const std::lock_guard<std::mutex> lock(starting);
   if (state().started) return;
   const MediaEngineApi api = loadEngine(library ? library : kEngineLibrary);
   // The media engine parses numbers the C way whatever the user's locale.

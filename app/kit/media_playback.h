@@ -20,7 +20,8 @@ bool mediaPlaybackReady();
 // Loads and starts the media engine once per process; later calls return at
 // once. Fails (after printing the engine's error) when it cannot be loaded or
 // cannot start, and then tries again at the next call. `library` names the
-// engine's shared library; the default is the system's.
+// engine's shared library; the default is the system's. Safe to call from
+// any thread.
 void startMediaEngine(const char* library = nullptr);
 
 // Whether the media engine has been loaded and started.

@@ -120,10 +120,41 @@ std::optional<QJsonObject> postFrom(const QString& id, const QJsonObject& reques
   QJsonArray videos;
   QJsonArray files;
   QJsonArray attachments;
+  // An edited post keeps its media as they were; a new medium must have
+  // been uploaded first.
+  const auto kept = [&previous](const char* list, const QString& attachmentId) -> std::optional<QJsonObject> {
+    for (const QJsonValue& item : previous.value(QLatin1String(list)).toArray()) {
+      if (item.toObject().value(QStringLiteral("id")).toString() == attachmentId) return item.toObject();
+    }
+    return std::nullopt;
+  };
   for (const QJsonValue& value : request.value(QStringLiteral("attachments")).toArray()) {
     const QJsonObject reference = value.toObject();
     const QString kind = reference.value(QStringLiteral("type")).toString();
     const QString attachmentId = reference.value(QStringLiteral("id")).toString();
+    const char* list = kind == QLatin1String("image")   ? "images"
+                       : kind == QLatin1String("video") ? "videos"
+                                                        : "files";
+    if (!previous.isEmpty()) {
+      if (const std::optional<QJsonObject> before = kept(list, attachmentId)) {
+        if (kind == QLatin1String("image")) images.append(*before);
+        if (kind == QLatin1String("video")) videos.append(*before);
+        if (kind == QLatin1String("file")) files.append(*before);
+        attachments.append(QJsonObject{{QStringLiteral("id"), attachmentId + QStringLiteral("-a")},
+                                       {QStringLiteral("attachment_type"), kind},
+                                       {QStringLiteral("attachment_id"), attachmentId},
+                                       {QStringLiteral("order"), reference.value(QStringLiteral("order")).toInt()},
+                                       {QStringLiteral("post_id"), id}});
+        continue;
+      }
+      const bool uploaded = kind == QLatin1String("image")   ? store.images.contains(attachmentId)
+                            : kind == QLatin1String("video") ? store.videos.contains(attachmentId)
+                                                             : store.files.contains(attachmentId);
+      if (!uploaded) {
+        *error = QStringLiteral("The attachment ") + attachmentId + QStringLiteral(" is invalid.");
+        return std::nullopt;
+      }
+    }
     if (kind == QLatin1String("image")) {
       QImage picture;
       const QByteArray bytes = store.images.value(attachmentId);
@@ -168,7 +199,8 @@ std::optional<QJsonObject> postFrom(const QString& id, const QJsonObject& reques
   set("is_owner", true);
   set("is_feed", true);
   if (!post.contains(QStringLiteral("pinned_at"))) set("pinned_at", QJsonValue());
-  set("owner", selfMember());
+  if (!post.contains(QStringLiteral("owner"))) set("owner", selfMember());
+  if (!previous.isEmpty()) set("updated_at", iso(QDateTime::currentDateTimeUtc()));
   set("group", channel);
   set("images", images);
   set("videos", videos);
@@ -342,6 +374,10 @@ void installComposeRoutes(DevServer& server, std::shared_ptr<FeedStore> feed, st
                  const QString id = request.param(QStringLiteral("id"));
                  const QJsonObject previous = feed->post(id);
                  if (previous.isEmpty()) return notFound();
+                 if (!previous.value(QStringLiteral("is_editable")).toBool()) {
+                   return HttpResponse::json(
+                       QJsonObject{{QStringLiteral("message"), QStringLiteral("You may not edit this post.")}}, 403);
+                 }
                  const QJsonObject body = request.jsonObject();
                  const QJsonObject channel = feed->channel(body.value(QStringLiteral("group_id")).toString());
                  if (channel.isEmpty()) return invalid(QStringLiteral("The group id is invalid."));

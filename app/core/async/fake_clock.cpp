@@ -129,4 +129,13 @@ void FakeClock::setNow(const QDateTime& wallTime) { state_->wallBase = wallTime.
 
 int FakeClock::pendingTimers() const { return static_cast<int>(state_->timers.size()); }
 
+std::optional<std::chrono::milliseconds> FakeClock::nextTimerDueIn() const {
+  std::optional<qint64> earliest;
+  for (const auto& [key, timer] : state_->timers) {
+    if (!earliest || timer.due < *earliest) earliest = timer.due;
+  }
+  if (!earliest) return std::nullopt;
+  return std::chrono::milliseconds(std::max<qint64>(*earliest - state_->elapsed, 0));
+}
+
 }  // namespace quorvel::core

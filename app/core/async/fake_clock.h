@@ -2,7 +2,9 @@
 
 #include "core/async/clock.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace quorvel::core {
 
@@ -38,6 +40,10 @@ class FakeClock : public Clock {
 
   // Timers scheduled and neither fired (single shots), cancelled nor dropped.
   int pendingTimers() const;
+
+  // How far the earliest pending timer is from now (zero when it is due);
+  // none without pending timers. Tests step to it instead of guessing.
+  std::optional<std::chrono::milliseconds> nextTimerDueIn() const;
 
   struct State;
 

@@ -24,16 +24,22 @@ class FilePicker {
 // None: the page's file dialog.
 extern const core::Provider<std::shared_ptr<FilePicker>> filePickerProvider;
 
-// The length of a video in microseconds (none when it cannot be read).
+// Reads a video's length and draws its still. The application's probe runs
+// the media engine on a worker thread.
 class VideoProbe {
  public:
   virtual ~VideoProbe() = default;
+  // Makes the probe ready (the media engine is loaded at its first use);
+  // fails with MediaEngineError when it cannot start.
+  virtual QCoro::Task<void> prepare() = 0;
+  // The length of a video in microseconds (none when it cannot be read).
   virtual QCoro::Task<std::optional<qint64>> durationMicros(QString path) = 0;
   // A JPEG still of width x height at `quality`, written to `destination`.
   virtual QCoro::Task<bool> createThumbnail(QString source, QString destination, int width, int height,
                                             int quality) = 0;
 };
 
+// The media engine's probe; tests provide their own.
 extern const core::Provider<std::shared_ptr<VideoProbe>> videoProbeProvider;
 
 }  // namespace quorvel

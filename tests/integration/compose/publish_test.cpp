@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel::testing {
@@ -119,25 +120,32 @@ TEST_F(Publish, ImagesAreFollowedByFiveSecondsAndThePostListsItsMediaInUploadOrd
                              attachment(QStringLiteral("image"), picture(QStringLiteral("b.png"), 30, 60), 1),
                              attachment(QStringLiteral("file"), file(QStringLiteral("guide.pdf"), 500), 2)});
   auto outcome = start(id);
-  // The fake time from one upload to the next, stepped 50 ms at a time.
+  // The fake time from one upload to the next: whenever the run waits on
+  // the clock alone (its pause, the one timer, no request under way), the
+  // clock steps to that timer.
   const auto nextUploadAfter = [&](qsizetype count) {
     std::chrono::milliseconds waited{0};
-    while (uploadRequests().size() < count && !outcome->done && waited < 20s) {
-      QTest::qWait(5);
-      clock.advance(50ms);
-      waited += 50ms;
+    const auto reached = [&] { return uploadRequests().size() >= count || outcome->done; };
+    const auto pausing = [&] {
+      const std::optional<std::chrono::milliseconds> due = clock.nextTimerDueIn();
+      return clock.pendingTimers() == 1 && due && *due <= PostPublishService::kImagePause;
+    };
+    while (waited < 20s) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return reached() || pausing(); }, 10000));
+      if (reached() || !pausing()) break;
+      const std::chrono::milliseconds step = *clock.nextTimerDueIn();
+      clock.advance(step);
+      waited += step;
     }
     return waited;
   };
   ASSERT_TRUE(QTest::qWaitFor([&] { return uploadRequests().size() == 1; }, 10000));
   const auto toSecond = nextUploadAfter(2);
-  EXPECT_GE(toSecond, 5s);
-  EXPECT_LE(toSecond, 5500ms);
+  EXPECT_EQ(toSecond, 5s);
   const auto toFile = nextUploadAfter(3);
-  EXPECT_GE(toFile, 5s);
-  EXPECT_LE(toFile, 5500ms);
+  EXPECT_EQ(toFile, 5s);
   const auto toCreate = nextUploadAfter(4);
-  EXPECT_LT(toCreate, 1s) << "no pause after a file";
+  EXPECT_EQ(toCreate, 0s) << "no pause after a file";
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 10000));
   ASSERT_FALSE(outcome->error) << core::errorText(outcome->error).toStdString();
 
@@ -242,6 +250,78 @@ TEST_F(Publish, ACancelledRunPublishesNothingEvenWithAnUploadUnderWay) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return run->done; }, 10000));
   EXPECT_TRUE(run->error);
   EXPECT_EQ(compose->created, 0);
+}
+
+TEST_F(Publish, AnUpdateSendsKeptAndNewMediaByOrderAndTheBackendKeepsTheKeptOnesAsTheyWere) {
+  // One of the member's posts with pictures, made editable.
+  QJsonObject post;
+  for (const QJsonObject& candidate : store->posts()) {
+    if (candidate.value(QStringLiteral("images")).toArray().size() >= 2) post = candidate;
+  }
+  ASSERT_FALSE(post.isEmpty());
+  post.insert(QStringLiteral("is_editable"), true);
+  store->putPost(post);
+  const QString postId = post.value(QStringLiteral("id")).toString();
+  const PostModel model = PostModel::fromJson(post);
+  QList<AttachmentModel> kept;
+  for (const AttachmentModel& attachment : model.attachments()) {
+    if (attachment.attachmentType() == QLatin1String("image")) kept.prepend(attachment);  // stored out of order
+  }
+  ASSERT_GE(kept.size(), 2);
+  kept.removeLast();  // the first picture goes
+  const QJsonObject keptPicture = post.value(QStringLiteral("images")).toArray().at(1).toObject();
+  const QStringList indexedBefore = feedIds(QStringLiteral("praise"));
+
+  const qint64 id = pending({attachment(QStringLiteral("file"), file(QStringLiteral("plan.pdf"), 300), 9)},
+                            QStringLiteral("praise"), postId, kept);
+  wait(publisher()->uploadPendingPost(id, std::make_shared<UploadRunToken>()));
+
+  const QString update = QStringLiteral("/api/postsV1046/") + postId;
+  EXPECT_EQ(uploadRequests(), (QStringList{QStringLiteral("POST /api/files"), QStringLiteral("PUT ") + update}));
+  const QJsonObject sent = server.requestLog().matching("PUT", update).last().jsonObject();
+  EXPECT_EQ(sent.value(QStringLiteral("group_id")).toString(), postingChannel());
+  QList<int> orders;
+  for (const QJsonValue& reference : sent.value(QStringLiteral("attachments")).toArray()) {
+    orders.append(reference[QStringLiteral("order")].toInt());
+  }
+  EXPECT_TRUE(std::is_sorted(orders.begin(), orders.end())) << "sorted by order";
+  EXPECT_EQ(orders.size(), kept.size() + 1);
+  EXPECT_EQ(orders.last(), 9);
+
+  const QJsonObject answered = store->post(postId);
+  EXPECT_EQ(answered.value(QStringLiteral("type")).toString(), QStringLiteral("praise"));
+  EXPECT_TRUE(answered.value(QStringLiteral("images")).toArray().contains(keptPicture)) << "a kept picture is unchanged";
+  EXPECT_EQ(answered.value(QStringLiteral("images")).toArray().size(), kept.size());
+  ASSERT_EQ(answered.value(QStringLiteral("files")).toArray().size(), 1);
+  EXPECT_EQ(answered.value(QStringLiteral("files")).toArray().first()[QStringLiteral("name")].toString(),
+            QStringLiteral("plan.pdf"));
+  EXPECT_EQ(answered.value(QStringLiteral("owner")), post.value(QStringLiteral("owner"))) << "the author stays";
+  EXPECT_EQ(feedIds(QStringLiteral("praise")), indexedBefore) << "an edited post gets no new index rows";
+  EXPECT_EQ(pendingRows(), 0);
+}
+
+TEST_F(Publish, TheBackendRefusesAnUpdateOfAPostNotOneselfsOrOfMediaItNeverHad) {
+  const QJsonObject seeded = store->posts().first();
+  const QString postId = seeded.value(QStringLiteral("id")).toString();
+  const auto refusal = [&](QList<AttachmentModel> kept) -> int {
+    const qint64 id = pending({}, QStringLiteral("post"), postId, kept);
+    try {
+      wait(publisher()->uploadPendingPost(id, std::make_shared<UploadRunToken>()));
+    } catch (const PostRefused& refused) {
+      return refused.status();
+    }
+    return 0;
+  };
+  EXPECT_EQ(refusal({}), 403) << "a post of someone else";
+  EXPECT_GT(pendingRows(), 0) << "a refused update keeps its pending post";
+
+  QJsonObject editable = seeded;
+  editable.insert(QStringLiteral("is_editable"), true);
+  store->putPost(editable);
+  EXPECT_EQ(refusal({AttachmentModel{.id = QStringLiteral("x"), .attachmentType = QStringLiteral("image"),
+                                     .attachmentId = QStringLiteral("never-uploaded"), .order = 0}}),
+            422);
+  EXPECT_EQ(store->post(postId).value(QStringLiteral("body")), seeded.value(QStringLiteral("body")));
 }
 
 TEST_F(Publish, TheSameCreateSentTwiceMakesOnePost) {

@@ -3,6 +3,7 @@
 // orders, and the upload fraction.
 
 #include "data/services/post_publish_service.h"
+#include "features/compose/compose_media_state.h"
 #include "features/compose/post_create_draft.h"
 #include "features/compose/post_create_step2_state.h"
 
@@ -107,6 +108,18 @@ TEST(ComposeUpload, FractionAndEditReferences) {
   EXPECT_EQ(references.at(2).id, QStringLiteral("k2"));
   EXPECT_EQ(references.at(1).toJson().keys(),
             (QStringList{QStringLiteral("id"), QStringLiteral("order"), QStringLiteral("type")}));
+}
+
+TEST(ComposePicks, OnlyFilesOfTheAskedKindsCountWhateverTheCaseOfTheirExtension) {
+  const QList<QUrl> chosen{QUrl::fromLocalFile(QStringLiteral("/home/ada/plan.PDF")),
+                           QUrl::fromLocalFile(QStringLiteral("/home/ada/garden.png")),
+                           QUrl::fromLocalFile(QStringLiteral("/home/ada/notes")),
+                           QUrl::fromLocalFile(QStringLiteral("/home/ada/guide.pdf"))};
+  EXPECT_EQ(ComposeMediaState::withExtensions(chosen, {QStringLiteral("pdf")}),
+            (QList<QUrl>{chosen.at(0), chosen.at(3)}));
+  EXPECT_EQ(ComposeMediaState::withExtensions(chosen, {QStringLiteral("jpg"), QStringLiteral("png")}),
+            QList<QUrl>{chosen.at(1)});
+  EXPECT_TRUE(ComposeMediaState::withExtensions({}, {QStringLiteral("pdf")}).isEmpty());
 }
 
 }  // namespace

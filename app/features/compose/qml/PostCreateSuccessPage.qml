@@ -35,6 +35,15 @@ AccountPageFrame {
             text: vm.message
             color: root.theme ? root.theme.onSurface : "black"
         }
+        Image {
+            objectName: "successPicture"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, 320)
+            height: width * 3 / 4
+            sourceSize.width: width * 2
+            fillMode: Image.PreserveAspectFit
+            source: "file:" + Kit.assetsPath + "/images/welcomePictures/welcome2.svg"
+        }
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

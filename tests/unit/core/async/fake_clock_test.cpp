@@ -78,6 +78,28 @@ TEST_F(FakeClockTest, PeriodicTimerFiresOncePerElapsedIntervalUntilCancelled) {
   EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
+TEST_F(FakeClockTest, NextTimerDueInFollowsTheEarliestPendingTimer) {
+  EXPECT_EQ(clock.nextTimerDueIn(), std::nullopt);
+  auto late = clock.singleShot(5000ms, record("late"));
+  auto tick = clock.periodic(2000ms, record("tick"));
+  EXPECT_EQ(clock.nextTimerDueIn(), std::optional(2000ms));
+
+  clock.advance(1500ms);
+  EXPECT_EQ(clock.nextTimerDueIn(), std::optional(500ms));
+  // Stepping exactly to it fires it; the periodic timer's next round follows.
+  clock.advance(*clock.nextTimerDueIn());
+  EXPECT_EQ(fired, QStringList{"tick@2000"});
+  EXPECT_EQ(clock.nextTimerDueIn(), std::optional(2000ms));
+
+  tick.cancel();
+  EXPECT_EQ(clock.nextTimerDueIn(), std::optional(3000ms));
+  auto now = clock.singleShot(0ms, record("now"));
+  EXPECT_EQ(clock.nextTimerDueIn(), std::optional(0ms));
+  clock.advance(0ms);
+  late.cancel();
+  EXPECT_EQ(clock.nextTimerDueIn(), std::nullopt);
+}
+
 TEST_F(FakeClockTest, PeriodicTimerCanCancelItselfFromItsCallback) {
   int ticks = 0;
   TimerHandle tick;
