@@ -176,7 +176,7 @@ class ChannelDetailState : public PostViewsState {
   ChannelFilterType filter_ = ChannelFilterType::all;
 
   // All posts.
-  core::AsyncValue<QList<PostModel>> cached_;
+  core::AsyncValue<QList<PostModel>> cached_ = core::AsyncValue<QList<PostModel>>::loading();
   QString firstPage_ = QStringLiteral("loading");  // loading, error, done
   std::optional<QString> cursor_;
   int pageLoad_ = 0;  // the serial of the load in flight, 0 for none

@@ -72,7 +72,6 @@ FocusScope {
         onContentYChanged: {
             if (list.pullDistance >= 100)
                 list.pulled = true
-            endMarker.check()
         }
         onDraggingChanged: if (!list.dragging && list.pulled) { list.pulled = false; detailState.refresh() }
 
@@ -400,6 +399,10 @@ FocusScope {
                 Connections {
                     target: detailState
                     function onMissedChanged() { Qt.callLater(endMarker.check) }
+                }
+                Connections {
+                    target: list
+                    function onContentYChanged() { endMarker.check() }
                 }
             }
             Item { width: 1; height: 80 }

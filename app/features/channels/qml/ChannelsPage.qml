@@ -63,7 +63,6 @@ Item {
         onContentYChanged: {
             if (list.pullDistance >= 100)
                 list.pulled = true
-            suggestedSection.report()
         }
         onDraggingChanged: if (!list.dragging && list.pulled) { list.pulled = false; discoverState.refresh() }
         ScrollBar.vertical: ScrollBar {}
@@ -140,6 +139,10 @@ Item {
                         discoverState.sectionReached("suggested_channels")
                 }
                 onVisibleChanged: Qt.callLater(suggestedSection.report)
+                Connections {
+                    target: list
+                    function onContentYChanged() { suggestedSection.report() }
+                }
                 Component.onCompleted: Qt.callLater(suggestedSection.report)
                 Rectangle {
                     id: card
@@ -186,16 +189,16 @@ Item {
         delegate: Loader {
             id: row
             required property int index
-            readonly property var data: discoverState.resultsVersion >= 0 ? discoverState.row(row.index) : ({})
+            readonly property var info: discoverState.resultsVersion >= 0 ? discoverState.row(row.index) : ({})
             width: list.width
             sourceComponent: ({ channel: channelRow, post: postRow, nothing: nothingRow,
-                                firstProgress: progressRow, progress: progressRow })[row.data.kind] ?? emptyRow
+                                firstProgress: progressRow, progress: progressRow })[row.info.kind] ?? emptyRow
 
             Component { id: emptyRow; Item { height: 0 } }
             Component {
                 id: progressRow
                 Item {
-                    height: row.data.kind === "firstProgress" ? Math.max(120, list.height / 2) : 64
+                    height: row.info.kind === "firstProgress" ? Math.max(120, list.height / 2) : 64
                     BusyIndicator { anchors.centerIn: parent; running: true; width: 32; height: 32 }
                 }
             }
@@ -215,34 +218,34 @@ Item {
             Component {
                 id: channelRow
                 Item {
-                    height: tileBox.height + (row.data.roundTop ? 8 : 0) + (row.data.roundBottom ? 8 : 0)
+                    height: tileBox.height + (row.info.roundTop ? 8 : 0) + (row.info.roundBottom ? 8 : 0)
                     Rectangle {
                         id: tileBox
                         x: 16
-                        y: row.data.roundTop ? 8 : 0
+                        y: row.info.roundTop ? 8 : 0
                         width: parent.width - 32
                         height: 64
                         color: page.theme ? page.theme.surface : "white"
                         radius: 12
                         // Square corners where the card goes on.
                         Rectangle {
-                            visible: !row.data.roundTop
+                            visible: !row.info.roundTop
                             width: parent.width; height: 12
                             color: parent.color
                         }
                         Rectangle {
-                            visible: !row.data.roundBottom
+                            visible: !row.info.roundBottom
                             y: parent.height - 12
                             width: parent.width; height: 12
                             color: parent.color
                         }
                         ChannelTile {
                             anchors.fill: parent
-                            channel: row.data.channel
+                            channel: row.info.channel
                             theme: page.theme
                             texts: discoverState.texts
                             showChevron: false
-                            onTapped: discoverState.openChannelTile(row.data.channel.id)
+                            onTapped: discoverState.openChannelTile(row.info.channel.id)
                         }
                     }
                 }
@@ -250,11 +253,11 @@ Item {
             Component {
                 id: postRow
                 PostCard {
-                    post: row.data.post
+                    post: row.info.post
                     views: discoverState
                     theme: page.theme
-                    heroTag: row.data.key
-                    onMenuRequested: page.openMenu(row.data.post.id)
+                    heroTag: row.info.key
+                    onMenuRequested: page.openMenu(row.info.post.id)
                 }
             }
         }
