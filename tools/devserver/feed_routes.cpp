@@ -407,6 +407,24 @@ void FeedStore::joinChannel(const QString& id) {
   }
 }
 
+void FeedStore::addChannel(const QJsonObject& channel, bool member, bool admin) {
+  channels_.append(channel);
+  roles_.append(Role{member, admin});
+}
+
+void FeedStore::leaveChannel(const QString& id) {
+  for (int c = 0; c < channels_.size(); ++c) {
+    if (channels_.at(c).value(QStringLiteral("id")).toString() == id) roles_[c] = Role{false, false};
+  }
+}
+
+bool FeedStore::isMember(const QString& id) const {
+  for (int c = 0; c < channels_.size(); ++c) {
+    if (channels_.at(c).value(QStringLiteral("id")).toString() == id) return roles_.at(c).member;
+  }
+  return false;
+}
+
 void installFeedRoutes(DevServer& server, std::shared_ptr<FeedStore> store,
                        std::function<bool(const HttpRequest&)> signedIn) {
   auto guarded = [signedIn](DevServer::Handler handler) {

@@ -45,6 +45,10 @@ class FeedStore {
   void removeChannel(const QString& id);
   // The member joins a channel (by its code).
   void joinChannel(const QString& id);
+  // A further channel the member does (not) belong to; the member leaves one.
+  void addChannel(const QJsonObject& channel, bool member, bool admin);
+  void leaveChannel(const QString& id);
+  bool isMember(const QString& id) const;
 
   int pageSize = 15;
 

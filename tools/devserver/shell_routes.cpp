@@ -3,6 +3,7 @@
 #include "devserver/auth_routes.h"
 #include "devserver/compose_routes.h"
 #include "devserver/channel_admin_routes.h"
+#include "devserver/channel_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
 #include "devserver/notification_routes.h"
@@ -37,8 +38,11 @@ void installRunRoutes(DevServer& server) {
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installComposeRoutes(server, feed, std::make_shared<ComposeStore>(),
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
-  installChannelAdminRoutes(server, std::make_shared<ChannelAdminStore>(feed),
+  auto channelAdmin = std::make_shared<ChannelAdminStore>(feed);
+  installChannelAdminRoutes(server, channelAdmin,
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installChannelRoutes(server, std::make_shared<ChannelStore>(channelAdmin),
+                       [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installVideoRoutes(server, std::make_shared<VideoStore>(*feed),
                      [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   ProfileStore::seedOwnPosts(*feed, QStringLiteral("0190a0b0-0000-7000-8000-000000000001"), QStringLiteral("Grace Hopper"), 8);

@@ -120,6 +120,12 @@ QCoro::Task<void> ChannelLocalRepository::saveAvatarImage(QString channelId, Ima
   return saveChannelImage(dao_, std::move(channelId), std::move(image), false);
 }
 
+QCoro::Task<void> ChannelLocalRepository::resetChannelUnseenCount(QString channelId) {
+  std::shared_ptr<ChannelDao> dao = dao_;
+  auto reset = dao->resetChannelUnseenCount(std::move(channelId));
+  co_await std::move(reset);
+}
+
 QCoro::Task<void> ChannelLocalRepository::deleteChannel(QString channelId) {
   std::shared_ptr<ChannelDao> dao = dao_;
   auto row = dao->deleteChannelsWhere(channelId);

@@ -39,6 +39,8 @@ class ChannelLocalRepository {
   // cover (or avatar) image.
   QCoro::Task<void> saveCoverImage(QString channelId, ImageModel image);
   QCoro::Task<void> saveAvatarImage(QString channelId, ImageModel image);
+  // The channel's unseen_post_count becomes 0.
+  QCoro::Task<void> resetChannelUnseenCount(QString channelId);
   // Removes the channel's row, then its list rows.
   QCoro::Task<void> deleteChannel(QString channelId);
 

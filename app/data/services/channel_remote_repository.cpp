@@ -50,6 +50,13 @@ QCoro::Task<QJsonObject> ChannelRemoteRepository::getChannelPostsPage(QString ch
   co_return responseObject(reply, "GET /api/groups/{id}/posts/paginate");
 }
 
+QCoro::Task<QJsonObject> ChannelRemoteRepository::fetchUnreadPosts(QString channelId, QString cursor) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  auto request = client->get(channelPath(channelId) + QStringLiteral("/posts/unread"), Cursor<int>::query(cursor));
+  const core::HttpReply reply = co_await std::move(request);
+  co_return responseObject(reply, "GET /api/groups/{id}/posts/unread");
+}
+
 ChannelEdit ChannelEdit::of(const ChannelModel& channel) {
   const std::optional<LocationModel> location = channel.location();
   return ChannelEdit{.name = channel.name(),

@@ -43,6 +43,9 @@ class ChannelRemoteRepository {
   // GET /api/groups/{id}/posts/paginate with `cursor` only when not empty;
   // the body, which must be an object.
   QCoro::Task<QJsonObject> getChannelPostsPage(QString channelId, QString cursor);
+  // GET /api/groups/{id}/posts/unread with `cursor` only when not empty: the
+  // member's unread posts of the channel; the body, which must be an object.
+  QCoro::Task<QJsonObject> fetchUnreadPosts(QString channelId, QString cursor);
 
   // POST /api/groups: a new private, visible channel where everybody may post
   // and comment; the texts are sent as typed.

@@ -7,6 +7,7 @@
 #include "data/database/drift_database_provider.h"
 #include "data/services/post_local_repository.h"
 #include "data/services/post_service.h"
+#include "data/database/support_dao.h"
 
 namespace quorvel {
 
@@ -85,6 +86,37 @@ QCoro::Task<Cursor<PostModel>> ChannelService::fetchChannelPostsPage(QString cha
   auto store = posts->cachePostsPage(page.posts, cursor, channelFeedKey(channelId));
   co_await std::move(store);
   co_return Cursor<PostModel>{.nextPageKey = page.nextCursor, .items = page.posts};
+}
+
+QCoro::Task<Cursor<PostModel>> ChannelService::fetchUnreadPostsPage(QString channelId, QString cursor) {
+  std::shared_ptr<ChannelRemoteRepository> remote = remote_;
+  std::shared_ptr<PostLocalRepository> posts = posts_;
+  auto request = remote->fetchUnreadPosts(channelId, cursor);
+  const QJsonObject body = co_await std::move(request);
+  PostsPage page = readPostsPage(body, "GET /api/groups/{id}/posts/unread");
+  auto store = posts->cachePostsPage(page.posts, cursor, std::nullopt);
+  co_await std::move(store);
+  co_return Cursor<PostModel>{.nextPageKey = page.nextCursor, .items = page.posts};
+}
+
+QCoro::Task<void> ChannelService::markChannelSeen(QString channelId) {
+  std::shared_ptr<ChannelLocalRepository> local = local_;
+  auto reset = local->resetChannelUnseenCount(std::move(channelId));
+  co_await std::move(reset);
+}
+
+QCoro::Task<void> ChannelService::setMissedDialogShown() {
+  std::shared_ptr<SupportDao> support = support_;
+  auto write = support->upsertConfig(
+      ConfigTableCompanion{.key = QStringLiteral("missedDialogShown"), .value = QStringLiteral("true")});
+  co_await std::move(write);
+}
+
+QCoro::Task<void> ChannelService::markDiscoverDialogShown() {
+  std::shared_ptr<SupportDao> support = support_;
+  auto write = support->upsertConfig(
+      ConfigTableCompanion{.key = QStringLiteral("discoverDialogShown"), .value = QStringLiteral("true")});
+  co_await std::move(write);
 }
 
 QCoro::Task<ChannelModel> ChannelService::createChannel(QString name, QString description) {

@@ -44,6 +44,15 @@ class ChannelService {
   // empty cursor first clears that list, so posts deleted on the server
   // leave it).
   QCoro::Task<Cursor<PostModel>> fetchChannelPostsPage(QString channelId, QString cursor);
+  // One page of the member's unread posts of the channel, cached without a
+  // feed key (posts, owners, channels, media; no list row).
+  QCoro::Task<Cursor<PostModel>> fetchUnreadPostsPage(QString channelId, QString cursor);
+  // The channel's cached unseen count becomes 0.
+  QCoro::Task<void> markChannelSeen(QString channelId);
+  // The missed-posts explanation is not shown again (config missedDialogShown).
+  QCoro::Task<void> setMissedDialogShown();
+  // The Discover announcement is not shown again (config discoverDialogShown).
+  QCoro::Task<void> markDiscoverDialogShown();
 
   // The request, then the server's channel cached and returned; a failed
   // request stores nothing.

@@ -47,7 +47,9 @@ ChannelAdminFrame {
                     anchors.centerIn: parent
                     radius: 70
                     name: ps.channel.name ?? ""
-                    imageSource: ps.avatarPreview
+                    // A file just uploaded from here, else the stored picture.
+                    imageSource: ps.avatarPreview.toString() !== "" ? ps.avatarPreview
+                                 : ps.avatarImageId !== "" ? "image://authorized/image/" + ps.avatarImageId + "?width=280" : ""
                 }
                 RoundButton {
                     focusPolicy: Qt.NoFocus
@@ -84,8 +86,16 @@ ChannelAdminFrame {
                     radius: 8
                     clip: true
                     color: Qt.rgba(root.primaryColor.r, root.primaryColor.g, root.primaryColor.b, 0.25)
+                    AuthorizedImage {
+                        objectName: "coverStoredPicture"
+                        anchors.fill: parent
+                        visible: ps.coverPreview.toString() === ""
+                        imageId: visible ? ps.coverImageId : ""
+                        requestWidth: 480
+                    }
                     Image {
                         anchors.fill: parent
+                        visible: ps.coverPreview.toString() !== ""
                         source: ps.coverPreview
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvel
+
+// The channel's menu rising from the bottom: its rows by the channel's flags
+// (edit, join, notifications on or off, leave). The join menu acts only on
+// join, the member menu on the others.
+Popup {
+    id: sheet
+
+    property AppTheme theme
+    property ChannelDetailState detail
+    property bool joinOnly: false
+
+    objectName: "channelMenuSheet"
+    parent: Overlay.overlay
+    modal: true
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height : 0
+    width: parent ? Math.min(parent.width, 640) : 400
+    height: body.implicitHeight + 32
+    padding: 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: Rectangle { radius: 16; color: sheet.theme ? sheet.theme.surface : "white" }
+
+    readonly property var rows: ({
+        edit: { glyph: "plus", label: "Edit channel" },
+        join: { glyph: "people", key: "6_1_channel_join_a_channel_channel_joinChannel_button" },
+        notificationsOn: { glyph: "bell", key: "6_2_turn_on_channel_notifications_channel_notificationsOn_menuItem" },
+        notificationsOff: { glyph: "bellOff", key: "6_2_turn_off_channel_notifications_channel_notificationsOn_menuItem" },
+        leave: { glyph: "back", key: "6_2_turn_on_channel_notifications_channel_leaveChannel_menuItem" }
+    })
+
+    function act(row) {
+        if (row === "join") {
+            if (sheet.joinOnly) sheet.detail.join(true)
+            return
+        }
+        if (sheet.joinOnly)
+            return
+        if (row === "edit") sheet.detail.editChannel()
+        else if (row === "notificationsOn") sheet.detail.notificationsOn()
+        else if (row === "notificationsOff") sheet.detail.notificationsOff()
+        else if (row === "leave") sheet.detail.leave()
+    }
+
+    Column {
+        id: body
+        y: 16
+        width: sheet.width
+        Repeater {
+            model: sheet.detail ? sheet.detail.menuRows : []
+            delegate: Item {
+                required property string modelData
+                objectName: "channelMenu:" + modelData
+                width: body.width
+                height: 48
+                Row {
+                    x: 32
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 16
+                    ChannelGlyph {
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: sheet.rows[modelData].glyph
+                        size: 22
+                        color: sheet.theme ? sheet.theme.onSurface : "#191C1D"
+                    }
+                    StyledText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        textStyle: TypeScale.bodyLarge
+                        text: sheet.rows[modelData].label ?? (sheet.detail.texts[sheet.rows[modelData].key] ?? "")
+                        color: sheet.theme ? sheet.theme.onSurface : "#191C1D"
+                    }
+                }
+                TapHandler { onTapped: sheet.act(modelData) }
+            }
+        }
+    }
+}

@@ -1,0 +1,445 @@
+// The member's channel pages over the local backend: the channel page and its
+// membership actions, channel posts and missed posts, Discover and the share
+// pages. What they send, what they show and where they lead.
+
+#include "../dashboard/shell_fixture.h"
+
+#include "data/database/channel_local_repository.h"
+#include "data/database/post_dao.h"
+#include "data/database/support_dao.h"
+#include "data/services/channel_service.h"
+#include "devserver/channel_admin_routes.h"
+#include "devserver/channel_routes.h"
+#include "devserver/compose_routes.h"
+#include "devserver/feed_routes.h"
+#include "devserver/auth_routes.h"
+#include "env/app_state_providers.h"
+#include "env/navigation/app_routes.h"
+#include "kit/dialog_controller.h"
+
+#include <QUrlQuery>
+
+namespace quorvel::testing {
+namespace {
+
+class ChannelsUiTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    feed = std::make_shared<devserver::FeedStore>();
+    admin = std::make_shared<devserver::ChannelAdminStore>(feed);
+    channels = std::make_shared<devserver::ChannelStore>(admin);
+    auto yes = [](const devserver::HttpRequest&) { return true; };
+    devserver::installMemberRoutes(server, yes);
+    devserver::installFeedRoutes(server, feed, yes);
+    devserver::installChannelAdminRoutes(server, admin, yes);
+    devserver::installChannelRoutes(server, channels, yes);
+    devserver::installComposeRoutes(server, feed, std::make_shared<devserver::ComposeStore>(), yes);
+    signIn();
+    showRouter(QSize(900, 800));
+  }
+
+  QString idOf(const QString& name) const {
+    for (const QJsonObject& c : feed->channels()) {
+      if (c.value(QStringLiteral("name")).toString() == name) return c.value(QStringLiteral("id")).toString();
+    }
+    ADD_FAILURE() << "no channel " << name.toStdString();
+    return {};
+  }
+  void change(const QString& id, const QJsonObject& values) {
+    QJsonObject channel = feed->channel(id);
+    for (auto it = values.begin(); it != values.end(); ++it) channel.insert(it.key(), it.value());
+    feed->putChannel(channel);
+  }
+
+  // Opens the channel's page and waits for its first refresh.
+  QObject* openChannel(const QString& id) {
+    wait(router->push(ChannelDetailRoute({.channelId = id})));
+    settle();
+    QObject* state = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+      QQuickItem* page = find(QStringLiteral("page:ChannelDetailRoute"));
+      state = page ? page->property("detail").value<QObject*>() : nullptr;
+      return state && state->property("loaded").toBool() && !state->property("refreshing").toBool();
+    }));
+    return state;
+  }
+  QObject* pageState(const QString& route, const char* property) {
+    QQuickItem* page = find(QStringLiteral("page:") + route);
+    return page ? page->property(property).value<QObject*>() : nullptr;
+  }
+  static DialogState* dialogOf(QObject* state) {
+    auto* dialogs = state->property("dialogs").value<DialogController*>();
+    return dialogs ? dialogs->top() : nullptr;
+  }
+  static QVariantMap channelOf(QObject* state) { return state->property("channel").toMap(); }
+  QList<devserver::HttpRequest> requests(const char* method, const QString& path) const {
+    return server.requestLog().matching(method, path);
+  }
+  std::optional<ChannelModel> cached(const QString& id) {
+    return wait(container->read(channelLocalRepositoryProvider)->findChannel(id));
+  }
+
+  std::shared_ptr<devserver::FeedStore> feed;
+  std::shared_ptr<devserver::ChannelAdminStore> admin;
+  std::shared_ptr<devserver::ChannelStore> channels;
+};
+
+TEST_F(ChannelsUiTest, TheBlocksMenusAndMemberViewFollowTheChannelsFlags) {
+  // An invitation hides the pending block whatever the flags say.
+  const QString invited = idOf(QStringLiteral("Great Commission Nairobi"));
+  change(invited, {{"privacy", "private"}, {"has_pending_request", true}});
+  // A member who runs the channel may invite people.
+  const QString runs = idOf(QStringLiteral("Lagos Young Adults"));
+  change(runs, {{"can_edit", true}});
+  struct Case {
+    const char* name;
+    QStringList blocks;
+    bool memberView;
+    QStringList menu;
+    bool joinMenu;
+  };
+  const QList<Case> cases{
+      {"Green Valley Fellowship", {"request"}, false, {"join"}, false},
+      {"Grace Community Prayer", {"join"}, false, {"join"}, true},
+      {"Grandparents Who Pray", {"pending"}, false, {"join"}, false},
+      {"Graduates in Ministry", {"invitation"}, false, {"join"}, false},
+      {"Great Commission Nairobi", {"invitation"}, false, {"join"}, false},
+      // The default channel is member view though it cannot be left: no bell, no invite.
+      {"Morning Prayer Circle", {}, true, {"edit", "notificationsOff"}, false},
+      {"Lagos Young Adults", {"invite"}, true, {"edit", "notificationsOff", "leave"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QObject* state = openChannel(idOf(QLatin1String(c.name)));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->property("blocks").toStringList(), c.blocks);
+    EXPECT_EQ(state->property("memberView").toBool(), c.memberView);
+    EXPECT_EQ(state->property("menuRows").toStringList(), c.menu);
+    EXPECT_EQ(state->property("showJoinMenu").toBool(), c.joinMenu);
+    EXPECT_EQ(state->property("showMemberMenu").toBool(), c.memberView);
+    EXPECT_EQ(shown(find(QStringLiteral("channelPostsTabs"))), c.memberView);
+    EXPECT_EQ(shown(find(QStringLiteral("channelBell"))), channelOf(state).value("canLeave").toBool());
+    router->pop();
+    settle();
+  }
+}
+
+TEST_F(ChannelsUiTest, APendingPostAnywhereHidesTheCreateButtonAndOnlyItsChannelShowsTheBanner) {
+  const QString lagos = idOf(QStringLiteral("Lagos Young Adults"));
+  QObject* state = openChannel(lagos);
+  ASSERT_TRUE(state->property("showCreateButton").toBool());
+  EXPECT_TRUE(shown(find(QStringLiteral("channel_detail2_page_fab"))));
+
+  auto dao = container->read(postDaoProvider);
+  wait(dao->upsertPendingPostRow({.id = qint64(1000), .type = "post", .body = "elsewhere", .channelId = "other"}));
+  ASSERT_TRUE(waitUntil([&] { return !state->property("showCreateButton").toBool(); }));
+  EXPECT_FALSE(state->property("showUploadBanner").toBool());
+  EXPECT_FALSE(shown(find(QStringLiteral("channel_detail2_page_fab"))));
+
+  wait(dao->deleteAllPendingPosts());
+  wait(dao->upsertPendingPostRow({.id = qint64(1001), .type = "post", .body = "here", .channelId = lagos}));
+  EXPECT_TRUE(waitUntil([&] { return state->property("showUploadBanner").toBool(); }));
+  EXPECT_FALSE(state->property("showCreateButton").toBool());
+}
+
+TEST_F(ChannelsUiTest, ANotFoundFromAnyPartOfTheRefreshShowsTheNotFoundPageOtherFailuresKeepTheCache) {
+  const QString lagos = idOf(QStringLiteral("Lagos Young Adults"));
+  for (const char* part : {"/api/groups/<id>/invitationV1022", "/api/groups/<id>/posts/paginate", "/api/groups/<id>"}) {
+    SCOPED_TRACE(part);
+    wait(router->replaceAll({DashboardRoute()}));
+    settle();
+    server.script("GET", QLatin1String(part), devserver::ScriptedAnswer::status(404));
+    wait(router->push(ChannelDetailRoute({.channelId = lagos})));
+    EXPECT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("NotFoundRoute"); }));
+  }
+
+  // A server error keeps the cached channel on the page.
+  wait(router->replaceAll({DashboardRoute()}));
+  settle();
+  server.script("GET", QStringLiteral("/api/groups/<id>"), devserver::ScriptedAnswer::status(500));
+  wait(router->push(ChannelDetailRoute({.channelId = lagos})));
+  QObject* state = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    state = pageState(QStringLiteral("ChannelDetailRoute"), "detail");
+    return state && !state->property("refreshing").toBool() &&
+           requests("GET", QStringLiteral("/api/groups/") + lagos).size() >= 4;
+  }));
+  EXPECT_EQ(router->currentRouteName(), QStringLiteral("ChannelDetailRoute"));
+  EXPECT_TRUE(state->property("loaded").toBool());  // cached by the earlier visits
+}
+
+TEST_F(ChannelsUiTest, JoiningAskingAndCancellingChangeThePageThroughWhatTheServerReturns) {
+  // Joining a public channel from its block: the confirm is not destructive.
+  const QString grace = idOf(QStringLiteral("Grace Community Prayer"));
+  QObject* state = openChannel(grace);
+  QMetaObject::invokeMethod(state, "join", Q_ARG(bool, false));
+  DialogState* dialog = dialogOf(state);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->destructive());
+  dialog->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return state->property("memberView").toBool(); }));
+  EXPECT_EQ(requests("GET", QStringLiteral("/api/groups/") + grace + QStringLiteral("/join")).size(), 1);
+  EXPECT_TRUE(waitUntil([&] { return !requests("GET", QStringLiteral("/api/my-channels")).isEmpty(); }));
+  EXPECT_EQ(dialogOf(state), nullptr);
+  EXPECT_TRUE(waitForEvent(QStringLiteral("CHANNEL_JOIN")));
+  router->pop();
+  settle();
+
+  // Joining from the menu sheet asks with the destructive confirm.
+  const QString grove = idOf(QStringLiteral("Grove Street Church"));
+  state = openChannel(grove);
+  QMetaObject::invokeMethod(state, "join", Q_ARG(bool, true));
+  ASSERT_NE(dialogOf(state), nullptr);
+  EXPECT_TRUE(dialogOf(state)->destructive());
+  dialogOf(state)->pressCancel();
+  settle();
+  EXPECT_TRUE(requests("GET", QStringLiteral("/api/groups/") + grove + QStringLiteral("/join")).isEmpty());
+  router->pop();
+  settle();
+
+  // Asking to join a private channel: the pending block shows from the
+  // channel the server returned; cancelling brings the request block back.
+  const QString valley = idOf(QStringLiteral("Green Valley Fellowship"));
+  state = openChannel(valley);
+  QMetaObject::invokeMethod(state, "requestToJoin");
+  ASSERT_NE(dialogOf(state), nullptr);
+  dialogOf(state)->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return state->property("blocks").toStringList() == QStringList{"pending"}; }));
+  EXPECT_EQ(requests("POST", QStringLiteral("/api/groups/") + valley + QStringLiteral("/request")).size(), 1);
+  EXPECT_TRUE(cached(valley)->hasPendingRequest());
+  QMetaObject::invokeMethod(state, "cancelRequest");  // no confirmation
+  ASSERT_TRUE(waitUntil([&] { return state->property("blocks").toStringList() == QStringList{"request"}; }));
+  EXPECT_EQ(requests("DELETE", QStringLiteral("/api/groups/") + valley + QStringLiteral("/request")).size(), 1);
+}
+
+TEST_F(ChannelsUiTest, AcceptingAnInvitationJoinsWithoutLeavingThePage) {
+  const QString id = idOf(QStringLiteral("Graduates in Ministry"));
+  QObject* state = openChannel(id);
+  const QVariantMap invitation = state->property("invitation").toMap();
+  ASSERT_FALSE(invitation.isEmpty());
+  EXPECT_FALSE(invitation.value("fromName").toString().isEmpty());
+  QMetaObject::invokeMethod(state, "acceptInvitation");
+  ASSERT_TRUE(waitUntil([&] { return state->property("memberView").toBool(); }));
+  EXPECT_EQ(requests("GET", QStringLiteral("/api/group-invitations/") + invitation.value("id").toString() +
+                                QStringLiteral("/accept"))
+                .size(),
+            1);
+  EXPECT_TRUE(state->property("invitation").toMap().isEmpty());
+  EXPECT_EQ(router->currentRouteName(), QStringLiteral("ChannelDetailRoute"));
+}
+
+TEST_F(ChannelsUiTest, DecliningAndLeavingCloseThePageOrTheirDialogBeforeTheRequestIsSent) {
+  // The decline never answers: the page must already be gone when it is sent.
+  const QString invited = idOf(QStringLiteral("Georgetown Prayer Group"));
+  QObject* state = openChannel(invited);
+  server.script("GET", QStringLiteral("/api/group-invitations/<id>/reject"), devserver::ScriptedAnswer::hang());
+  QMetaObject::invokeMethod(state, "declineInvitation");
+  ASSERT_NE(dialogOf(state), nullptr);
+  EXPECT_TRUE(dialogOf(state)->destructive());
+  dialogOf(state)->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return !requests("GET", QStringLiteral("/api/group-invitations/<id>/reject")).isEmpty(); }));
+  EXPECT_FALSE(router->currentRouteNames().contains(QStringLiteral("ChannelDetailRoute")));
+
+  // Leaving: the confirmation and the menu close first, then the request goes.
+  const QString lagos = idOf(QStringLiteral("Lagos Young Adults"));
+  state = openChannel(lagos);
+  QQuickItem* memberMenu = find(QStringLiteral("channelMemberMenu"));
+  click(memberMenu);
+  QObject* sheet = find<QObject>(QStringLiteral("channelMenuSheet"));
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  server.script("GET", QStringLiteral("/api/groups/<id>/leave"), devserver::ScriptedAnswer::hang());
+  QMetaObject::invokeMethod(state, "leave");
+  ASSERT_NE(dialogOf(state), nullptr);
+  dialogOf(state)->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return !requests("GET", QStringLiteral("/api/groups/<id>/leave")).isEmpty(); }));
+  EXPECT_EQ(dialogOf(state), nullptr);
+  EXPECT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
+  EXPECT_TRUE(cached(lagos).has_value());  // nothing deleted before the answer
+}
+
+TEST_F(ChannelsUiTest, LeavingDeletesTheChannelThenShowsItAsTheServerNowHasIt) {
+  const QString lagos = idOf(QStringLiteral("Lagos Young Adults"));
+  QObject* state = openChannel(lagos);
+  QMetaObject::invokeMethod(state, "leave");
+  dialogOf(state)->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return state->property("blocks").toStringList() == QStringList{"join"}; }));
+  EXPECT_FALSE(state->property("memberView").toBool());
+  EXPECT_TRUE(cached(lagos)->canJoin());
+  EXPECT_TRUE(waitForEvent(QStringLiteral("CHANNEL_LEAVE")));
+}
+
+TEST_F(ChannelsUiTest, TheBellChangesOnlyWhenTheRefreshHasFetchedTheChannel) {
+  const QString lagos = idOf(QStringLiteral("Lagos Young Adults"));
+  QObject* state = openChannel(lagos);
+  ASSERT_TRUE(channelOf(state).value("isSubscribed").toBool());
+  // The refresh's channel fetch never answers: the answer of the switch
+  // itself must not change the bell.
+  server.script("GET", QStringLiteral("/api/groups/<id>"), devserver::ScriptedAnswer::hang());
+  QMetaObject::invokeMethod(state, "notificationsOff");
+  ASSERT_NE(dialogOf(state), nullptr);
+  EXPECT_TRUE(dialogOf(state)->destructive());
+  dialogOf(state)->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return requests("GET", QStringLiteral("/api/groups/<id>")).size() >= 2; }));
+  EXPECT_EQ(requests("DELETE", QStringLiteral("/api/channels/") + lagos + QStringLiteral("/subscribe")).size(), 1);
+  EXPECT_TRUE(channelOf(state).value("isSubscribed").toBool());
+  EXPECT_EQ(dialogOf(state), nullptr);
+
+  // With the fetch answering, the bell follows.
+  QMetaObject::invokeMethod(state, "refresh");
+  EXPECT_TRUE(waitUntil([&] { return !channelOf(state).value("isSubscribed").toBool(); }));
+}
+
+TEST_F(ChannelsUiTest, MissedPostsPageOnceAtATimeAndTheirEndMarksThemViewedOnce) {
+  const QString id = idOf(QStringLiteral("Growing in Faith"));
+  ASSERT_EQ(channels->unread().value(id).size(), 7);
+  QObject* state = openChannel(id);
+  ASSERT_EQ(cached(id)->unseenPostCount(), 7);
+
+  // The explanation: Not now brings it back, Got it ends it.
+  QMetaObject::invokeMethod(state, "selectFilter", Q_ARG(QString, QStringLiteral("missed")));
+  ASSERT_TRUE(waitUntil([&] { return state->property("dialogKind").toString() == QLatin1String("missedPosts"); }));
+  dialogOf(state)->pressSecondary();
+  QMetaObject::invokeMethod(state, "selectFilter", Q_ARG(QString, QStringLiteral("all")));
+  QMetaObject::invokeMethod(state, "selectFilter", Q_ARG(QString, QStringLiteral("missed")));
+  ASSERT_TRUE(waitUntil([&] { return state->property("dialogKind").toString() == QLatin1String("missedPosts"); }));
+  dialogOf(state)->pressPrimary();
+  ASSERT_TRUE(waitUntil([&] {
+    return wait(container->read(supportDaoProvider)->getConfig(QStringLiteral("missedDialogShown"))).has_value();
+  }));
+  EXPECT_TRUE(waitUntil([&] {
+    const QJsonObject e = analyticsEvent(QStringLiteral("CHANNEL_FILTER"));
+    const QJsonValue count = e.value("meta").toObject().value("posts_count");
+    return count.isDouble() && count.toInt() == 7;
+  })) << QJsonDocument(analyticsEvent(QStringLiteral("CHANNEL_FILTER"))).toJson().toStdString();
+
+  // The first page of five, then two calls at once append one page.
+  auto* rows = state->property("missedRows").value<PostListModel*>();
+  ASSERT_TRUE(waitUntil([&] { return rows->count() == 5; }));
+  EXPECT_EQ(state->property("missedEnd").toString(), QStringLiteral("more"));
+  const int pagesBefore = int(requests("GET", QStringLiteral("/api/groups/<id>/posts/unread")).size());
+  QMetaObject::invokeMethod(state, "loadMoreMissed");
+  QMetaObject::invokeMethod(state, "loadMoreMissed");
+  ASSERT_TRUE(waitUntil([&] { return state->property("missedEnd").toString() == QLatin1String("marker"); }));
+  settle();
+  EXPECT_EQ(rows->count(), 7);
+  EXPECT_EQ(int(requests("GET", QStringLiteral("/api/groups/<id>/posts/unread")).size()), pagesBefore + 1);
+  const auto unread = requests("GET", QStringLiteral("/api/groups/<id>/posts/unread"));
+  EXPECT_FALSE(unread.first().query.hasQueryItem(QStringLiteral("cursor")));
+
+  // The end seen: the posts are viewed, the unseen count reset and the views sent.
+  QMetaObject::invokeMethod(state, "missedEndSeen");
+  ASSERT_TRUE(waitUntil([&] { return !requests("POST", QStringLiteral("/api/views")).isEmpty(); }));
+  EXPECT_TRUE(waitUntil([&] { return cached(id)->unseenPostCount() == 0; }));
+  int sent = 0;
+  for (const auto& r : requests("POST", QStringLiteral("/api/views"))) {
+    sent += int(r.jsonObject().value(QStringLiteral("data")).toArray().size());
+  }
+  EXPECT_EQ(sent, 7);
+  QMetaObject::invokeMethod(state, "missedEndSeen");  // nothing left unviewed
+  settle();
+  EXPECT_EQ(requests("POST", QStringLiteral("/api/views")).size(), 1);
+}
+
+TEST_F(ChannelsUiTest, DiscoverWaitsForTwoCharactersAndTheQuietTimeThenPagesItsResults) {
+  push(QStringLiteral("ChannelsRoute"));
+  QObject* state = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (state = pageState(QStringLiteral("ChannelsRoute"), "discover")) != nullptr; }));
+  auto searches = [&] { return requests("GET", QStringLiteral("/api/search")); };
+
+  state->setProperty("searchText", QStringLiteral("g"));
+  advance(std::chrono::milliseconds(900));
+  EXPECT_TRUE(searches().isEmpty());
+  EXPECT_FALSE(state->property("showResults").toBool());
+  EXPECT_FALSE(state->property("showSections").toBool());
+
+  state->setProperty("searchText", QStringLiteral("gr"));
+  advance(std::chrono::milliseconds(799));
+  EXPECT_TRUE(searches().isEmpty());
+  advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(waitUntil([&] { return state->property("rowCount").toInt() > 30; }));
+  const QUrlQuery first = searches().first().query;
+  EXPECT_EQ(first.queryItemValue(QStringLiteral("q")), QStringLiteral("gr"));
+  EXPECT_EQ(first.queryItemValue(QStringLiteral("page")), QStringLiteral("1"));
+  EXPECT_EQ(first.queryItemValue(QStringLiteral("per_page")), QStringLiteral("15"));
+  EXPECT_TRUE(waitForEvent(QStringLiteral("DISCOVER_SEARCH")));
+  EXPECT_EQ(analyticsEvents().count(QStringLiteral("CHANNEL_SEARCH")), 1);
+
+  // The first rows are channels in one card; row 15 fetches pages 2 and 3.
+  QVariantMap row0;
+  QMetaObject::invokeMethod(state, "row", Q_RETURN_ARG(QVariantMap, row0), Q_ARG(int, 0));
+  EXPECT_EQ(row0.value("kind").toString(), QStringLiteral("channel"));
+  EXPECT_TRUE(row0.value("roundTop").toBool());
+  QVariantMap row15;
+  QMetaObject::invokeMethod(state, "row", Q_RETURN_ARG(QVariantMap, row15), Q_ARG(int, 15));
+  EXPECT_TRUE(waitUntil([&] {
+    QSet<QString> pages;
+    for (const auto& r : searches()) pages.insert(r.query.queryItemValue(QStringLiteral("page")));
+    return pages.contains(QStringLiteral("2")) && pages.contains(QStringLiteral("3"));
+  }));
+
+  // Choosing the slot again clears the search.
+  container->notifier(discoverResetProvider).set(container->read(discoverResetProvider) + 1);
+  settle();
+  EXPECT_EQ(state->property("searchText").toString(), QString());
+  EXPECT_TRUE(state->property("showSections").toBool());
+}
+
+TEST_F(ChannelsUiTest, ASearchWithoutResultsShowsOneNothingFoundRow) {
+  push(QStringLiteral("ChannelsRoute"));
+  QObject* state = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (state = pageState(QStringLiteral("ChannelsRoute"), "discover")) != nullptr; }));
+  state->setProperty("searchText", QStringLiteral("zzqx"));
+  advance(std::chrono::milliseconds(800));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("discoverNothingFound"))); }));
+  EXPECT_EQ(state->property("rowCount").toInt(), 1);
+  EXPECT_FALSE(analyticsEvents().contains(QStringLiteral("DISCOVER_SEARCH")));
+}
+
+TEST_F(ChannelsUiTest, TheDiscoverAnnouncementShowsUntilGotIt) {
+  push(QStringLiteral("ChannelsRoute"));
+  QObject* state = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (state = pageState(QStringLiteral("ChannelsRoute"), "discover")) != nullptr; }));
+  settle();
+  EXPECT_TRUE(state->property("dialogKind").toString().isEmpty());
+  advance(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitUntil([&] { return state->property("dialogKind").toString() == QLatin1String("discoverAnnouncement"); }));
+  dialogOf(state)->pressPrimary();
+  EXPECT_TRUE(waitUntil([&] {
+    return wait(container->read(supportDaoProvider)->getConfig(QStringLiteral("discoverDialogShown"))).has_value();
+  }));
+}
+
+TEST_F(ChannelsUiTest, TheSharePageSearchesOnEveryChangeAndHandsTheChosenChannelOn) {
+  std::optional<ChannelModel> chosen;
+  wait(router->push(PostShareChannelRoute(
+      {.postType = core::BoxedValue<PostType>(PostType::prayer),
+       .onChannelSelected = [&chosen](const ChannelModel& channel) { chosen = channel; }})));
+  QObject* state = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    state = pageState(QStringLiteral("PostShareChannelRoute"), "share");
+    return state && state->property("recent").isValid() && state->property("joined").isValid() &&
+           !state->property("joined").isNull();
+  }));
+  auto searches = [&] { return requests("GET", QStringLiteral("/api/communities/search")); };
+  state->setProperty("query", QStringLiteral("g"));
+  state->setProperty("query", QStringLiteral("gr"));
+  ASSERT_TRUE(waitUntil([&] { return searches().size() == 2; }));
+  EXPECT_EQ(searches().at(0).query.queryItemValue(QStringLiteral("q")), QStringLiteral("g"));
+  EXPECT_EQ(searches().at(1).query.queryItemValue(QStringLiteral("q")), QStringLiteral("gr"));
+  ASSERT_TRUE(waitUntil([&] { return !state->property("results").toList().isEmpty(); }));
+  state->setProperty("query", QString());
+  settle();
+  EXPECT_EQ(searches().size(), 2);
+  EXPECT_EQ(requests("GET", QStringLiteral("/api/communities/recent")).size(), 1);
+
+  const QVariantMap tile = state->property("joined").toList().first().toMap();
+  QMetaObject::invokeMethod(state, "choose", Q_ARG(QString, tile.value("id").toString()));
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->id(), tile.value("id").toString());
+  EXPECT_EQ(router->currentRouteName(), QStringLiteral("PostShareChannelRoute"));  // the callback closes it
+}
+
+}  // namespace
+}  // namespace quorvel::testing
