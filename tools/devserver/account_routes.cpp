@@ -351,6 +351,10 @@ void installAccountRoutes(DevServer& server) {
   });
 
   server.setSignedInCheck([state](const HttpRequest& request) { return state->signedIn(request) != nullptr; });
+  server.setMemberLookup([state](const HttpRequest& request) {
+    const auto account = state->signedIn(request);
+    return account ? userJson(*account) : QJsonObject();
+  });
   server.setAccountsKeeper([state](const QString& path) {
     QFile stored(path);
     if (stored.exists()) {

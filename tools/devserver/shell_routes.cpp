@@ -3,6 +3,7 @@
 #include "devserver/auth_routes.h"
 #include "devserver/compose_routes.h"
 #include "devserver/channel_admin_routes.h"
+#include "devserver/comments_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
 #include "devserver/notification_routes.h"
@@ -38,6 +39,8 @@ void installRunRoutes(DevServer& server) {
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installChannelAdminRoutes(server, std::make_shared<ChannelAdminStore>(feed),
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installCommentRoutes(server, feed, std::make_shared<CommentStore>(*feed, QJsonObject()),
+                       [&server](const HttpRequest& request) { return server.memberOf(request); });
   installVideoRoutes(server, std::make_shared<VideoStore>(*feed),
                      [&server](const HttpRequest& request) { return server.isSignedIn(request); });
 }
