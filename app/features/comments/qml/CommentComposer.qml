@@ -69,16 +69,16 @@ Item {
             objectName: "commentSendButton"
             anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 4 }
             width: 40; height: 40; radius: 20
-            readonly property bool enabled: composer.canSend
-            color: send.enabled ? (composer.theme ? composer.theme.primary : "#0395CC") : "transparent"
+            readonly property bool active: composer.canSend
+            color: send.active ? (composer.theme ? composer.theme.primary : "#0395CC") : "transparent"
             CommentIcon {
                 anchors.centerIn: parent
                 glyph: "send"; size: 20
-                color: send.enabled ? (composer.theme ? composer.theme.onPrimary : "white")
+                color: send.active ? (composer.theme ? composer.theme.onPrimary : "white")
                                     : (composer.theme ? composer.theme.outline : "#72777F")
             }
             TapHandler {
-                enabled: send.enabled
+                enabled: send.active
                 onTapped: composer.vm.send(area.text)
             }
         }

@@ -96,6 +96,7 @@ FocusScope {
                 Layout.fillHeight: true
                 visible: edit.mentions.query !== ""
                 ProgressRing {
+                    width: 32; height: 32
                     anchors.centerIn: parent
                     visible: edit.mentions.status === "pending" && edit.mentions.people.length === 0
                 }
@@ -131,14 +132,14 @@ FocusScope {
                 Layout.fillWidth: true
                 Item { Layout.fillWidth: true }
                 Rectangle {
-                    id: update
+                    id: updateButton
                     objectName: "commentUpdateButton"
-                    readonly property bool enabled: edit.changed && !edit.saving
+                    readonly property bool active: edit.changed && !edit.saving
                     implicitWidth: updateRow.implicitWidth + 32
                     implicitHeight: 40
                     radius: 20
                     color: page.theme ? page.theme.primary : "#0395CC"
-                    opacity: update.enabled ? 1 : 0.38
+                    opacity: updateButton.active ? 1 : 0.38
                     RowLayout {
                         id: updateRow
                         anchors.centerIn: parent
@@ -151,7 +152,7 @@ FocusScope {
                         }
                     }
                     TapHandler {
-                        enabled: update.enabled
+                        enabled: updateButton.active
                         onTapped: edit.update(field.text)
                     }
                 }

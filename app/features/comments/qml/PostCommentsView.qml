@@ -25,7 +25,8 @@ FocusScope {
     PostCommentsState {
         id: comments
         page: view.hostPage
-        Component.onCompleted: if (view.commentIdToShow !== "") comments.commentIdToShow = view.commentIdToShow
+        // In a sheet the comment to show is the one it was opened for, if any.
+        Component.onCompleted: if (!view.asPage) comments.commentIdToShow = view.commentIdToShow
         onScrollToIndexRequested: (index, alignment) => view.scrollToIndex(index, alignment)
         onScrollToEndRequested: view.scrollToEnd()
     }
@@ -173,6 +174,7 @@ FocusScope {
                     }
                 }
                 ProgressRing {
+                    width: 32; height: 32
                     objectName: "commentsLoading"
                     anchors.centerIn: parent
                     visible: comments.empty && comments.canComment && comments.loading
