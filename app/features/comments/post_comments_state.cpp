@@ -57,6 +57,16 @@ void PostCommentsState::onAttached() {
         Q_EMIT self->highlightedIdChanged();
       },
       true));
+  subscriptions_.push_back(c->listen(
+      userStreamProvider,
+      [self](const auto*, const auto& next) {
+        if (!self || !next.hasValue()) return;
+        const QString id = next.value() ? next.value()->id() : QString();
+        if (id == self->storedUserId_) return;
+        self->storedUserId_ = id;
+        if (self->comments_) self->showComments(*self->comments_);
+      },
+      true));
   show(routePost);
 
   std::shared_ptr<PostService> posts = c->read(postServiceProvider);
@@ -172,8 +182,13 @@ void PostCommentsState::showComments(QList<CommentModel> comments) {
   scheduleScrollToTarget();
 }
 
+QString PostCommentsState::memberId() const {
+  const QString inMemory = userId();
+  return inMemory.isEmpty() ? storedUserId_ : inMemory;
+}
+
 QVariantMap PostCommentsState::commentRow(const CommentModel& comment) const {
-  const QString user = userId();
+  const QString user = memberId();
   const QString ownerId = comment.ownerId().value_or(QString());
   const std::optional<ConnectionModel>& owner = comment.owner();
   const QString name = comment.ownerFullName().value_or(owner ? owner->fullName() : QString());
@@ -340,7 +355,7 @@ QVariantList PostCommentsState::commentMenuEntries(const QString& commentId) con
   if (!found) return {};
   const QString ownerId = found->ownerId().value_or(QString());
   // Another member's comment, a comment without an owner included.
-  const bool others = ownerId.isEmpty() || ownerId != userId();
+  const bool others = ownerId.isEmpty() || ownerId != memberId();
   auto entry = [](const QString& action, const QString& label, const QString& icon, bool divider) {
     return QVariantMap{{QStringLiteral("action"), action},
                        {QStringLiteral("label"), label},

@@ -85,6 +85,9 @@ class PostCommentsState : public PostViewsState {
   // A card's highlight has run its course.
   Q_INVOKABLE void highlightDone(const QString& commentId);
 
+  // The signed-in member's id: the user in memory, else the cached user row
+  // (the one in memory is gone whenever nothing held it).
+  QString memberId() const;
   const CommentModel* comment(const QString& id) const;
   // The row a comment is shown with.
   QVariantMap commentRow(const CommentModel& comment) const;
@@ -143,6 +146,7 @@ class PostCommentsState : public PostViewsState {
   QString commentIdToShow_;
   bool commentIdSetByView_ = false;
   QString highlightedId_;
+  QString storedUserId_;
   core::TimerHandle readingTimer_;
   bool timedViewedFlag_ = true;
   bool timerArmed_ = false;

@@ -60,6 +60,8 @@ FocusScope {
         id: scroll
         target: list; property: "contentY"; duration: 300
         easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        // The list's height estimate may have moved under the scroll.
+        onFinished: list.returnToBounds()
     }
 
     Rectangle { anchors.fill: parent; color: view.theme ? view.theme.pageBackground : "#D5E4EB"; visible: view.asPage }
