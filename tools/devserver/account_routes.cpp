@@ -361,6 +361,10 @@ void installAccountRoutes(DevServer& server) {
     const auto account = state->signedIn(request);
     return account ? account->id : QString();
   });
+  server.setMemberLookup([state](const HttpRequest& request) {
+    const auto account = state->signedIn(request);
+    return account ? userJson(*account) : QJsonObject();
+  });
   server.setAccountsKeeper([state](const QString& path) {
     QFile stored(path);
     if (stored.exists()) {

@@ -100,6 +100,10 @@ class DevServer : public QObject {
   // accounts (the account routes set the check when they are installed).
   bool isSignedIn(const HttpRequest& request) const { return signedInCheck_ && signedInCheck_(request); }
   void setSignedInCheck(std::function<bool(const HttpRequest&)> check) { signedInCheck_ = std::move(check); }
+  // The signed-in member of a request as GET /api/auth/user describes them;
+  // empty for a request without one of the server's own member tokens.
+  QJsonObject memberOf(const HttpRequest& request) const { return memberLookup_ ? memberLookup_(request) : QJsonObject(); }
+  void setMemberLookup(std::function<QJsonObject(const HttpRequest&)> lookup) { memberLookup_ = std::move(lookup); }
   int buildNumber() const { return buildNumber_; }
 
   // What the profile routes add to a member account's own profile answer
@@ -162,6 +166,7 @@ class DevServer : public QObject {
   UpgradeHandler upgradeHandler_;
   int buildNumber_;
   std::function<bool(const HttpRequest&)> signedInCheck_;
+  std::function<QJsonObject(const HttpRequest&)> memberLookup_;
   std::function<bool(const QString&)> accountsKeeper_;
   std::function<QJsonObject(const QJsonObject&)> profileCompleter_;
   std::function<QString(const HttpRequest&)> accountIdLookup_;

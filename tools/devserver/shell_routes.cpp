@@ -4,6 +4,7 @@
 #include "devserver/compose_routes.h"
 #include "devserver/channel_admin_routes.h"
 #include "devserver/channel_routes.h"
+#include "devserver/comments_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
 #include "devserver/notification_routes.h"
@@ -43,6 +44,8 @@ void installRunRoutes(DevServer& server) {
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installChannelRoutes(server, std::make_shared<ChannelStore>(channelAdmin),
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installCommentRoutes(server, feed, std::make_shared<CommentStore>(*feed, QJsonObject()),
+                       [&server](const HttpRequest& request) { return server.memberOf(request); });
   installVideoRoutes(server, std::make_shared<VideoStore>(*feed),
                      [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   ProfileStore::seedOwnPosts(*feed, QStringLiteral("0190a0b0-0000-7000-8000-000000000001"), QStringLiteral("Grace Hopper"), 8);

@@ -237,8 +237,17 @@ FocusScope {
                     views: detail
                     theme: page.theme
                     light: true
+                    onCommentsRequested: commentsSheet.open("")
                 }
             }
         }
+    }
+
+    PostCommentsSheet {
+        id: commentsSheet
+        anchors.fill: parent
+        hostPage: page
+        theme: page.theme
+        onPostMenuRequested: page.openMenu()
     }
 }
