@@ -7,6 +7,9 @@
 #include "bench_ratio.h"
 
 #include <QCoreApplication>
+#ifdef QUORVEL_BENCH_GUI
+#include <QGuiApplication>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -120,7 +123,13 @@ int compareWithBaseline(const char* subject, const char* baseline) {
 }  // namespace quorvel::bench
 
 int main(int argc, char** argv) {
+#ifdef QUORVEL_BENCH_GUI
+  // Benchmarks of views draw real windows, offscreen unless told otherwise.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+#else
   QCoreApplication app(argc, argv);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   quorvel::bench::RatioReporter reporter;

@@ -5,6 +5,7 @@
 #include "data/api/api_client.h"
 #include "data/api/user_notifier.h"
 #include "data/database/post_providers.h"
+#include "data/models/reportable_type.h"
 #include "data/services/analytics_service.h"
 #include "data/services/post_reactions_service.h"
 #include "data/services/post_service.h"
@@ -13,7 +14,9 @@
 #include "env/navigation/app_routes.h"
 #include "env/navigation/router_provider.h"
 #include "features/feed/home_events.h"
+#include "features/post/post_media_download.h"
 #include "features/post/post_view_data.h"
+#include "features/video/media_downloads.h"
 
 #include <QGuiApplication>
 #include <QClipboard>
@@ -49,14 +52,13 @@ QString firstName(const QString& fullName) {
 
 }  // namespace
 
-PostViewsState::PostViewsState(QObject* parent) : AccountPageState(parent), images_(new ImageAddresses(this)) {}
+PostViewsState::PostViewsState(QObject* parent) : AccountPageState(parent) {}
 
 PostViewsState::~PostViewsState() = default;
 
 void PostViewsState::onAttached() {
   core::ProviderContainer* c = container();
   if (!c) return;
-  images_->setCache(c->read(imageAddressCacheProvider));
   subscriptions_.push_back(c->listen(userProvider, [this](const auto*, const auto&) { Q_EMIT userChanged(); }));
   subscriptions_.push_back(c->listen(
       pendingPostProvider,
@@ -199,6 +201,14 @@ void PostViewsState::chipClicked(const QString& postId, bool firstPost) {
   core::unawaited(events.chipClicked(firstPost, postId), QStringLiteral("Post event: "));
 }
 
+void PostViewsState::encouragementAnswered(const QString& postId, bool firstPost, bool viewed) {
+  std::shared_ptr<AnalyticsService> service = analytics();
+  if (!service) return;
+  HomeEvents events(service);
+  core::unawaited(viewed ? events.chipViewPost(firstPost, postId) : events.chipClosed(firstPost, postId),
+                  QStringLiteral("Post event: "));
+}
+
 // Reading time -------------------------------------------------------------
 
 void PostViewsState::cardVisibility(const QString& postId, double visibleHeight, double cardHeight,
@@ -319,7 +329,30 @@ QVariantList PostViewsState::menuEntries(const QString& postId, const QString& a
     entries.append(entry(QStringLiteral("delete"), AccountPageState::tr(QStringLiteral("5_4_delete_a_post_post_label")),
                          QStringLiteral("trash-can"), !uploadPending_, !dividerDone));
   }
+  // A post without an owner cannot be told apart from one's own: no report.
+  if (p->owner() && !own) {
+    entries.append(entry(QStringLiteral("report"),
+                         AccountPageState::tr(QStringLiteral("4_5_post_menu_post_reportPost_menuItem")),
+                         QStringLiteral("flag"), true, true));
+  }
   return entries;
+}
+
+void PostViewsState::download(const PostModel& post, const QString& attachmentId) {
+  core::ProviderContainer* c = container();
+  const bool editor = (post.channel() && post.channel()->canEdit()) || isModerator();
+  if (!c || !editor || attachmentId.isEmpty()) return;
+  for (const AttachmentModel& a : post.attachments()) {
+    if (a.id() != attachmentId) continue;
+    const bool video = a.attachmentType() == QLatin1String("video");
+    PostMediaDownload job(c->read(mediaDownloadServiceProvider), QPointer<SnackBarController>(snackBars()),
+                          [](const QString& key, const QString& english) {
+                            const QString text = AccountPageState::tr(key);
+                            return text.isEmpty() || text == key ? english : text;
+                          });
+    core::unawaited(job.run(a.attachmentId(), video), QStringLiteral("Post media download: "));
+    return;
+  }
 }
 
 void PostViewsState::copyText(const QString& postId) {
@@ -346,7 +379,6 @@ QCoro::Task<void> PostViewsState::runOpenFile(QPointer<PostViewsState> self, std
 }
 
 void PostViewsState::menuChosen(const QString& postId, const QString& action, const QString& attachmentId) {
-  Q_UNUSED(attachmentId);
   const PostModel* found = post(postId);
   core::StackRouter* r = router();
   core::ProviderContainer* c = container();
@@ -379,6 +411,12 @@ void PostViewsState::menuChosen(const QString& postId, const QString& action, co
                     QStringLiteral("Edit post: "));
   } else if (action == QLatin1String("delete") && !uploadPending_) {
     confirmDelete(p);
+  } else if (action == QLatin1String("report")) {
+    logEvent(QStringLiteral("REPORT_POST"), QStringLiteral("reported a post"), idParameter);
+    core::unawaited(r->push(ReportRoute({.id = p.id(), .reportableType = core::BoxedValue<ReportableType>(ReportableType::post)})),
+                    QStringLiteral("Report post: "));
+  } else if (action == QLatin1String("download")) {
+    download(p, attachmentId);
   }
 }
 

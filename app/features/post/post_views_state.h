@@ -4,7 +4,6 @@
 #include "core/providers/provider_subscription.h"
 #include "data/models/post_model.h"
 #include "features/account/account_page_state.h"
-#include "features/post/image_addresses.h"
 #include "features/post/post_helper.h"
 #include "features/post/reaction_toggles.h"
 
@@ -19,14 +18,13 @@ class AnalyticsService;
 
 // What every page that shows posts offers its cards and menus: the signed-in
 // user, picture addresses, the reactions, opening a post, its channel or its
-// author, the reading timers of the cards, and the post menu with pins and
-// deletion. A page registers the posts it shows (`remember`); the views name
+// author, the reading timers of the cards, and the post menu with pins,
+// deletion, reports and downloads. A page registers the posts it shows (`remember`); the views name
 // posts by id.
 class PostViewsState : public AccountPageState {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the base of the post pages' states")
-  Q_PROPERTY(quorvel::ImageAddresses* images READ images CONSTANT)
   Q_PROPERTY(QString userId READ userId NOTIFY userChanged)
   Q_PROPERTY(bool uploadPending READ uploadPending NOTIFY uploadPendingChanged)
 
@@ -34,7 +32,6 @@ class PostViewsState : public AccountPageState {
   explicit PostViewsState(QObject* parent = nullptr);
   ~PostViewsState() override;
 
-  ImageAddresses* images() const { return images_; }
   QString userId() const;
   bool uploadPending() const { return uploadPending_; }
 
@@ -53,6 +50,9 @@ class PostViewsState : public AccountPageState {
   Q_INVOKABLE void openProfile(const QString& userId);
   // A first- or second-post chip: logged; the post is not opened.
   Q_INVOKABLE void chipClicked(const QString& postId, bool firstPost);
+  // The encouragement sheet that the chip opens, left through its view
+  // button (`viewed`) or any other way.
+  Q_INVOKABLE void encouragementAnswered(const QString& postId, bool firstPost, bool viewed);
 
   // A card's visibility: its visible height, its height and the list's. The
   // card is counted as read after its reading time above 90 %; below 10 %
@@ -110,9 +110,10 @@ class PostViewsState : public AccountPageState {
   static QCoro::Task<void> runOpenFile(QPointer<PostViewsState> self, std::shared_ptr<core::HttpClient> client,
                                        QString fileId);
   void confirmDelete(const PostModel& post);
+  // The attachment's picture or video into Downloads (editors and moderators).
+  void download(const PostModel& post, const QString& attachmentId);
   void startDwell(const QString& postId);
 
-  ImageAddresses* images_;
   QHash<QString, PostModel> posts_;
   QHash<QString, std::shared_ptr<ReactionToggles>> toggles_;
   struct Dwell {

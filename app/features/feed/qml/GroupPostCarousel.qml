@@ -11,6 +11,7 @@ Item {
     required property HomeFeedState feed
     property AppTheme theme
     readonly property string tagPrefix: "all_page_carousel_"
+    property var scope: typeof shellScope !== "undefined" ? shellScope : null
 
     objectName: "groupCarousel:" + carousel.group.key
     implicitHeight: column.implicitHeight + 16
@@ -27,7 +28,6 @@ Item {
             Layout.fillWidth: true
             PostAvatar {
                 radius: 24
-                images: carousel.feed.images
                 imageId: carousel.group.avatar ? (carousel.group.avatar.id ?? "") : ""
                 initials: carousel.group.channelInitials
                 TapHandler { onTapped: carousel.feed.openChannel(carousel.group.channelId) }
@@ -88,12 +88,24 @@ Item {
                     radius: 28
                     color: "#20272B"
                     clip: true
-                    PostImage {
+                    AuthorizedImage {
+                        objectName: "groupCardPicture"
                         anchors.fill: parent
-                        images: carousel.feed.images
+                        visible: cell.cover === null || cell.cover.type === "image"
                         imageId: cell.cover ? (cell.cover.type === "image" ? cell.cover.attachmentId : "")
                                             : (cell.modelData.channelCover.id ?? "")
-                        placeholder: "#33404A"
+                        blurHash: cell.cover ? (cell.cover.blurHash ?? "") : ""
+                        requestWidth: 400
+                    }
+                    // A video shows its still.
+                    Image {
+                        objectName: "groupCardThumbnail"
+                        anchors.fill: parent
+                        visible: cell.cover !== null && cell.cover.type === "video"
+                        asynchronous: true
+                        fillMode: Image.PreserveAspectCrop
+                        source: visible ? "image://authorized/thumbnail/" + cell.cover.attachmentId + "/jpg?width="
+                                          + (Math.ceil(width / 2) * 2) + "&height=" + (Math.ceil(height / 2) * 2) : ""
                     }
                     PlayOverlay { anchors.fill: parent; visible: cell.cover !== null && cell.cover.type === "video" }
                     Rectangle {
@@ -134,11 +146,25 @@ Item {
                                                                                    : "4_4_view_posts_common_second_post"] ?? ""
                     }
                     TapHandler {
-                        // The chip's own tap: logged, the post is not opened.
-                        onTapped: carousel.feed.chipClicked(cell.modelData.id, cell.modelData.chip === "first")
+                        // The chip's own tap: logged, then the first-post sheet; the post is not opened.
+                        onTapped: {
+                            const first = cell.modelData.chip === "first"
+                            const id = cell.modelData.id
+                            const index = cell.index
+                            carousel.feed.chipClicked(id, first)
+                            if (carousel.scope && carousel.scope.sheets)
+                                carousel.scope.sheets.openAppBottomSheet(encouragementSheet, {
+                                    postId: id, isFirstPost: first,
+                                    viewPost: () => carousel.feed.openGroupedPost(id, index, carousel.tagPrefix + id + "_") })
+                        }
                     }
                 }
             }
         }
+    }
+
+    Component {
+        id: encouragementSheet
+        PostEncouragementSheet { views: carousel.feed; theme: carousel.theme }
     }
 }

@@ -4,12 +4,18 @@ import Quorvel
 // The media of a post card: images and videos side by side, snapping; with
 // two or more each item is 16 narrower so that the next one shows. One
 // pitch (item width) is used both to read the page and to jump to one.
+// Videos play in place while enough of them is on screen; only the item
+// shown plays.
 ListView {
     id: pager
 
     required property var media
-    property ImageAddresses images
+    // The state of the page the pager is on (its videos' player owner).
+    property AccountPageState host
     property int currentIndex: 0
+    // The id of the picture or video shown; other videos stay paused.
+    readonly property string currentMediaId: pager.currentIndex >= 0 && pager.currentIndex < pager.media.length
+                                             ? (pager.media[pager.currentIndex].attachmentId ?? "") : ""
     readonly property real pitch: pager.media.length > 1 ? pager.width - 16 : pager.width
 
     signal tapped(int index)
@@ -46,20 +52,30 @@ ListView {
             color: "#20272B"
             clip: true
 
-            PostImage {
-                objectName: "pagerImage"
+            Loader {
                 anchors.fill: parent
-                visible: modelData.type === "image"
-                images: pager.images
-                imageId: modelData.type === "image" ? modelData.attachmentId : ""
-                fillMode: Image.PreserveAspectFit
-                placeholder: "#20272B"
+                sourceComponent: modelData.type === "video" ? videoItem : imageItem
             }
-            // A video shows its place with a play mark; it opens the video page.
-            PlayOverlay {
-                objectName: "pagerPlayMark"
-                anchors.fill: parent
-                visible: modelData.type === "video"
+            Component {
+                id: imageItem
+                AuthorizedImage {
+                    objectName: "pagerImage"
+                    imageId: modelData.attachmentId
+                    blurHash: modelData.blurHash ?? ""
+                    requestWidth: 600
+                    fillMode: Image.PreserveAspectFit
+                }
+            }
+            Component {
+                id: videoItem
+                VideoPlayerView {
+                    objectName: "pagerVideo"
+                    hostState: pager.host
+                    videoId: modelData.attachmentId
+                    activeId: pager.currentMediaId
+                    aspectRatio: modelData.ratio > 0 ? modelData.ratio : 16 / 9
+                    blurHash: modelData.blurHash ?? ""
+                }
             }
         }
         TapHandler { onTapped: pager.tapped(index) }

@@ -5,7 +5,6 @@ import Quorvel
 Item {
     id: avatar
 
-    property ImageAddresses images
     property string imageId
     property string initials
     property real radius: 24
@@ -27,16 +26,13 @@ Item {
             font.pixelSize: avatar.radius * 0.7
         }
     }
-    PostImage {
+    AuthorizedImage {
         id: picture
         anchors.fill: parent
         visible: avatar.imageId !== "" && picture.loaded
-        images: avatar.images
         imageId: avatar.imageId
-        requestWidth: Math.floor(2 * avatar.radius)
-        layer.enabled: true
-        layer.smooth: true
-        layer.effect: null
-        clip: true
+        requestWidth: Math.ceil(2 * avatar.radius)
+        // A missing picture leaves the initials; no retries for a small face.
+        autoRetry: false
     }
 }

@@ -68,6 +68,7 @@ Item {
                 views: card.views
                 theme: card.theme
                 onMenuRequested: card.menuRequested()
+                viewPost: () => card.open(true)
             }
 
             PostAttachmentPager {
@@ -79,7 +80,7 @@ Item {
                 Layout.preferredHeight: Math.min(300, (card.Window.height > 0 ? card.Window.height : 1200) / 4)
                 visible: card.post.media.length > 0
                 media: card.post.media
-                images: card.views.images
+                host: card.views
                 onCurrentIndexChanged: card.attachmentIndex = pager.currentIndex
                 onTapped: (index) => card.open(false)
             }

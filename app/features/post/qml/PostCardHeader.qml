@@ -14,6 +14,10 @@ RowLayout {
     property color textColor: theme ? theme.onSurface : "#191C1D"
     property color mutedColor: theme ? theme.onSurfaceVariant : "#40484C"
     property bool showMenu: true
+    // Opens the post with its comments, from the first-post sheet; none where
+    // the post is on screen already.
+    property var viewPost: null
+    property var scope: typeof shellScope !== "undefined" ? shellScope : null
 
     signal menuRequested()
 
@@ -28,7 +32,6 @@ RowLayout {
         objectName: "postHeaderAvatar"
         Layout.alignment: Qt.AlignTop
         radius: 24
-        images: header.views.images
         imageId: header.post.avatar ? (header.post.avatar.id ?? "") : ""
         initials: header.post.initials
         TapHandler { onTapped: header.openTitle() }
@@ -95,10 +98,23 @@ RowLayout {
                     text: header.views.texts[header.post.chip === "first" ? "4_4_view_posts_common_first_post"
                                                                           : "4_4_view_posts_common_second_post"] ?? ""
                 }
-                TapHandler { onTapped: header.views.chipClicked(header.post.id, header.post.chip === "first") }
+                TapHandler {
+                    onTapped: {
+                        const first = header.post.chip === "first"
+                        header.views.chipClicked(header.post.id, first)
+                        if (header.scope && header.scope.sheets)
+                            header.scope.sheets.openAppBottomSheet(encouragementSheet, {
+                                postId: header.post.id, isFirstPost: first, viewPost: header.viewPost })
+                    }
+                }
             }
             Item { Layout.fillWidth: header.post.chip !== "" }
         }
+    }
+
+    Component {
+        id: encouragementSheet
+        PostEncouragementSheet { views: header.views; theme: header.theme }
     }
 
     Item {

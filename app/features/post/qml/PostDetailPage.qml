@@ -92,27 +92,39 @@ FocusScope {
             required property int index
             width: carousel.width
             height: carousel.height
-            PostImage {
+            Loader {
+                id: mediaItem
                 anchors.fill: parent
-                visible: modelData.type === "image"
-                images: detail.images
-                imageId: modelData.type === "image" ? modelData.attachmentId : ""
-                requestWidth: 1200
-                fillMode: Image.PreserveAspectFit
-                placeholder: "black"
+                sourceComponent: modelData.type === "video" ? detailVideo : detailImage
             }
-            Item {
-                anchors.fill: parent
-                visible: modelData.type === "video"
-                PlayOverlay {
-                    objectName: "detailPlayMark"
-                    anchors.centerIn: parent
-                    width: 80; height: 80
-                    iconSize: 36
-                    TapHandler { onTapped: detail.openPost(page.post.id, index, false, "") }
+            Component {
+                id: detailImage
+                AuthorizedImage {
+                    imageId: modelData.attachmentId
+                    blurHash: modelData.blurHash ?? ""
+                    requestWidth: 1200
+                    fillMode: Image.PreserveAspectFit
+                }
+            }
+            // A video plays in place while it is the item shown.
+            Component {
+                id: detailVideo
+                VideoPlayerView {
+                    objectName: "detailVideo"
+                    hostState: detail
+                    videoId: modelData.attachmentId
+                    activeId: page.media[page.index] ? (page.media[page.index].attachmentId ?? "") : ""
+                    aspectRatio: modelData.ratio > 0 ? modelData.ratio : 16 / 9
+                    blurHash: modelData.blurHash ?? ""
                 }
             }
             TapHandler { onTapped: page.immersive = !page.immersive }
+            VideoControls {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom
+                          bottomMargin: page.immersive ? 16 : detailPanel.height }
+                visible: modelData.type === "video" && mediaItem.item !== null
+                playback: visible ? mediaItem.item.playback : null
+            }
         }
 
         // A right swipe of 32 or more on the first item closes the page.
@@ -179,6 +191,7 @@ FocusScope {
         }
 
         Rectangle {
+            id: detailPanel
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: panel.implicitHeight + 24
             gradient: Gradient {
@@ -195,7 +208,6 @@ FocusScope {
                     spacing: 12
                     PostAvatar {
                         radius: 20
-                        images: detail.images
                         imageId: page.post.ownerPicture ? (page.post.ownerPicture.id ?? "") : ""
                         initials: Kit.userInitials(page.post.ownerName ?? "")
                     }

@@ -64,7 +64,6 @@ Item {
                 spacing: 12
                 PostAvatar {
                     radius: 20
-                    images: people.images
                     imageId: modelData.pictureId
                     initials: Kit.userInitials(modelData.fullName)
                 }
