@@ -39,7 +39,7 @@ void installRunRoutes(DevServer& server) {
   installChannelAdminRoutes(server, std::make_shared<ChannelAdminStore>(feed),
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installVideoRoutes(server, std::make_shared<VideoStore>(*feed),
-                     [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+                     [&server](const HttpRequest& request) { return server.isSignedIn(request); }, feed);
 }
 
 }  // namespace quorvel::devserver
