@@ -325,11 +325,31 @@ QJsonObject FeedStore::post(const QString& id) const {
   for (const QJsonObject& post : posts_) {
     if (post.value(QStringLiteral("id")).toString() == id) return post;
   }
+  for (const QJsonObject& post : outside_) {
+    if (post.value(QStringLiteral("id")).toString() == id) return post;
+  }
   return {};
+}
+
+void FeedStore::putPostOutsideFeed(const QJsonObject& post) {
+  const QString id = post.value(QStringLiteral("id")).toString();
+  for (QJsonObject& existing : outside_) {
+    if (existing.value(QStringLiteral("id")).toString() == id) {
+      existing = post;
+      return;
+    }
+  }
+  outside_.append(post);
 }
 
 void FeedStore::putPost(const QJsonObject& post) {
   const QString id = post.value(QStringLiteral("id")).toString();
+  for (QJsonObject& existing : outside_) {
+    if (existing.value(QStringLiteral("id")).toString() == id) {
+      existing = post;
+      return;
+    }
+  }
   for (QJsonObject& existing : posts_) {
     if (existing.value(QStringLiteral("id")).toString() == id) {
       existing = post;
@@ -343,6 +363,7 @@ void FeedStore::putPost(const QJsonObject& post) {
 
 void FeedStore::removePost(const QString& id) {
   posts_.removeIf([&id](const QJsonObject& post) { return post.value(QStringLiteral("id")).toString() == id; });
+  outside_.removeIf([&id](const QJsonObject& post) { return post.value(QStringLiteral("id")).toString() == id; });
 }
 
 QJsonObject FeedStore::channel(const QString& id) const {

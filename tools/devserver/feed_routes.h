@@ -30,6 +30,9 @@ class FeedStore {
   // Adds or replaces a post (kept in feed order); removes one.
   void putPost(const QJsonObject& post);
   void removePost(const QString& id);
+  // A post known by id (its page, reactions, menu) but listed in no feed of
+  // this store, such as a video post of the video lists.
+  void putPostOutsideFeed(const QJsonObject& post);
 
   const QList<QJsonObject>& channels() const { return channels_; }
   QJsonObject channel(const QString& id) const;
@@ -63,6 +66,7 @@ class FeedStore {
   QList<Role> roles_;
   QList<QJsonObject> members_;
   QList<QJsonObject> posts_;
+  QList<QJsonObject> outside_;
 };
 
 // GET /api/posts, /api/posts/{id}, the reactions, the channels and channel

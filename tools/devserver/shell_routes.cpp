@@ -47,7 +47,7 @@ void installRunRoutes(DevServer& server) {
   installCommentRoutes(server, feed, std::make_shared<CommentStore>(*feed, QJsonObject()),
                        [&server](const HttpRequest& request) { return server.memberOf(request); });
   installVideoRoutes(server, std::make_shared<VideoStore>(*feed),
-                     [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+                     [&server](const HttpRequest& request) { return server.isSignedIn(request); }, feed);
   ProfileStore::seedOwnPosts(*feed, QStringLiteral("0190a0b0-0000-7000-8000-000000000001"), QStringLiteral("Grace Hopper"), 8);
   installProfileRoutes(server, feed, std::make_shared<ProfileStore>(*feed),
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });

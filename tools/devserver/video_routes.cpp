@@ -127,31 +127,45 @@ VideoStore::VideoStore(const FeedStore& feed, int count) {
 }
 
 void installVideoRoutes(DevServer& server, std::shared_ptr<VideoStore> store,
-                        std::function<bool(const HttpRequest&)> signedIn) {
+                        std::function<bool(const HttpRequest&)> signedIn, std::shared_ptr<FeedStore> feed) {
   auto guarded = [signedIn](DevServer::Handler handler) {
     return [signedIn, handler](const HttpRequest& request) {
       return signedIn(request) ? handler(request) : unauthorised();
     };
   };
-  auto ofType = [store](const QString& type) {
+  if (feed) {
+    for (const QJsonObject& post : store->posts) feed->putPostOutsideFeed(post);
+  }
+  // The video posts as they are now: the feed store's versions (reacted to,
+  // deleted) when it holds them.
+  auto current = [store, feed] {
+    if (!feed) return store->posts;
     QList<QJsonObject> found;
     for (const QJsonObject& post : store->posts) {
+      const QJsonObject now = feed->post(post.value(QStringLiteral("id")).toString());
+      if (!now.isEmpty()) found.append(now);
+    }
+    return found;
+  };
+  auto ofType = [current](const QString& type) {
+    QList<QJsonObject> found;
+    for (const QJsonObject& post : current()) {
       if (type.isEmpty() || post.value(QStringLiteral("type")).toString() == type) found.append(post);
     }
     return found;
   };
-  auto ofChannel = [store](const QString& channelId) {
+  auto ofChannel = [current](const QString& channelId) {
     QList<QJsonObject> found;
-    for (const QJsonObject& post : store->posts) {
+    for (const QJsonObject& post : current()) {
       if (post.value(QStringLiteral("group")).toObject().value(QStringLiteral("id")).toString() == channelId) {
         found.append(post);
       }
     }
     return found;
   };
-  auto ofProfile = [store](const QString& profileId) {
+  auto ofProfile = [current](const QString& profileId) {
     QList<QJsonObject> found;
-    for (const QJsonObject& post : store->posts) {
+    for (const QJsonObject& post : current()) {
       if (post.value(QStringLiteral("owner")).toObject().value(QStringLiteral("id")).toString() == profileId) {
         found.append(post);
       }
@@ -160,8 +174,8 @@ void installVideoRoutes(DevServer& server, std::shared_ptr<VideoStore> store,
   };
 
   server.route("GET", QStringLiteral("/api/reels"),
-               guarded([store](const HttpRequest& request) {
-                 return cursorPage(request, store->posts, store->pageSize, QStringLiteral("/api/reels"));
+               guarded([store, current](const HttpRequest& request) {
+                 return cursorPage(request, current(), store->pageSize, QStringLiteral("/api/reels"));
                }));
   server.route("GET", QStringLiteral("/api/posts/videos"), guarded([store, ofType](const HttpRequest& request) {
                  const QList<QJsonObject> posts = startingFrom(ofType(request.queryItem(QStringLiteral("type"))),

@@ -25,7 +25,9 @@ struct VideoStore {
 // GET /api/reels (by cursor), the video posts of the service, a channel and
 // a profile (from `start_from`, by cursor), a video's signed stream and
 // download addresses, its thumbnails (still and animated), and the clips.
+// With a feed store, the video posts are known to it by id (the post's page,
+// its reactions and menu act on them) and the lists show its versions.
 void installVideoRoutes(DevServer& server, std::shared_ptr<VideoStore> store,
-                        std::function<bool(const HttpRequest&)> signedIn);
+                        std::function<bool(const HttpRequest&)> signedIn, std::shared_ptr<FeedStore> feed = nullptr);
 
 }  // namespace quorvel::devserver

@@ -4,11 +4,15 @@
 #include "data/api/token_notifier.h"
 #include "env/app_config.h"
 
+#include <QCoroFuture>
 #include <QHostAddress>
 #include <QNetworkReply>
+#include <QPromise>
 #include <QQmlEngine>
 #include <QThread>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -46,14 +50,18 @@ QString videoThumbnailUrl(const QString& apiBase, const QString& videoId, const 
 AuthorizedFetcher::AuthorizedFetcher(QString apiBase, std::function<std::optional<QString>()> token, QObject* parent)
     : QObject(parent), apiBase_(apiBase), token_(std::move(token)) {}
 
-void AuthorizedFetcher::fetch(const QUrl& url, Done done, int redirectsLeft) {
+void AuthorizedFetcher::fetch(const QUrl& url, Done done, Progress progress, int redirectsLeft) {
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setTransferTimeout(30000);
   if (tokenMayGoTo(url, apiBase_)) {
     if (const std::optional<QString> token = token_()) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
   }
   QNetworkReply* reply = network_.get(request);
-  connect(reply, &QNetworkReply::finished, this, [this, reply, url, done, redirectsLeft] {
+  if (progress) connect(reply, &QNetworkReply::downloadProgress, this, [progress](qint64 received, qint64 total) {
+    progress(received, std::max<qint64>(total, 0));
+  });
+  connect(reply, &QNetworkReply::finished, this, [this, reply, url, done, progress, redirectsLeft] {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400) {
@@ -63,7 +71,7 @@ void AuthorizedFetcher::fetch(const QUrl& url, Done done, int redirectsLeft) {
         done(Result{.status = status, .error = QStringLiteral("too many or bad redirects")});
         return;
       }
-      fetch(next, done, redirectsLeft - 1);
+      fetch(next, done, progress, redirectsLeft - 1);
       return;
     }
     Result result{.status = status, .body = reply->readAll(),
@@ -71,6 +79,20 @@ void AuthorizedFetcher::fetch(const QUrl& url, Done done, int redirectsLeft) {
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) result.error = reply->errorString();
     done(std::move(result));
   });
+}
+
+QCoro::Task<AuthorizedFetcher::Result> AuthorizedFetcher::get(QUrl url, Progress progress) {
+  auto promise = std::make_shared<QPromise<Result>>();
+  QFuture<Result> future = promise->future();
+  promise->start();
+  fetch(
+      url,
+      [promise](Result result) {
+        promise->addResult(std::move(result));
+        promise->finish();
+      },
+      std::move(progress));
+  co_return co_await future;
 }
 
 // Lives on the UI thread: fetches for the provider, whose requests come from

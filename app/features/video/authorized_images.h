@@ -4,6 +4,7 @@
 #include "core/providers/provider_container.h"
 
 #include <QCache>
+#include <QCoroTask>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -43,8 +44,12 @@ class AuthorizedFetcher : public QObject {
     QString error;
   };
   using Done = std::function<void(Result)>;
+  // Bytes received and expected (0 when unknown) of the current hop.
+  using Progress = std::function<void(qint64 received, qint64 total)>;
   AuthorizedFetcher(QString apiBase, std::function<std::optional<QString>()> token, QObject* parent = nullptr);
-  void fetch(const QUrl& url, Done done, int redirectsLeft = 5);
+  void fetch(const QUrl& url, Done done, Progress progress = {}, int redirectsLeft = 5);
+  // The same awaited; the fetcher must outlive the task.
+  QCoro::Task<Result> get(QUrl url, Progress progress = {});
 
  private:
   QUrl apiBase_;

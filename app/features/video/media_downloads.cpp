@@ -1,7 +1,14 @@
 #include "features/video/media_downloads.h"
 
 #include "data/api/token_notifier.h"
+#include "core/async/unawaited.h"
+#include "core/log/log.h"
+#include "core/util/errors.h"
 #include "env/app_config.h"
+#include "env/localization.h"
+#include "kit/snack_bar_controller.h"
+#include "kit/snack_bar_progress.h"
+#include "features/video/authorized_images.h"
 #include "features/video/video_service.h"
 
 #include <QDir>
@@ -81,16 +88,22 @@ QCoro::Task<QString> MediaDownloadService::download(QString mediaId, bool isVide
   auto progress = [onProgress](qint64 received, qint64 total) {
     if (onProgress && total > 0) onProgress(double(received) / double(total));
   };
-  QString address;
-  QString name;
-  if (isVideo) {
-    auto fetch = videos->getVideoDownloadUrl(mediaId);
-    address = co_await std::move(fetch);
-    name = mediaId + QStringLiteral(".mp4");
-  } else {
-    address = apiBase_ + QStringLiteral("/api/images/") + mediaId + QStringLiteral("/url?redirect=1");
+  if (!isVideo) {
+    // The core API answers with a redirect to the stored file: the token
+    // goes to the API's origin only, never along a redirect elsewhere.
+    const std::optional<QString> token = token_;
+    auto fetcher = std::make_unique<AuthorizedFetcher>(apiBase_, [token] { return token; });
+    auto request = fetcher->get(QUrl(imageUrl(apiBase_, mediaId, std::nullopt)), progress);
+    const AuthorizedFetcher::Result result = co_await std::move(request);
+    if (!result.error.isEmpty()) throw std::runtime_error(("the download failed: " + result.error).toStdString());
+    progress(result.body.size(), result.body.size());
+    const QString extension = imageExtensionForMime(
+        result.contentType.isEmpty() ? std::nullopt : std::optional(QString::fromLatin1(result.contentType)));
+    co_return saveBytesInto(*folder, mediaId + QLatin1Char('.') + extension, result.body);
   }
-  // A plain client of the address's origin: no default headers, no interceptors.
+  auto fetch = videos->getVideoDownloadUrl(mediaId);
+  const QString address = co_await std::move(fetch);
+  // A plain client of the address's origin: no token, no default headers.
   const QUrl url(address);
   if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
     throw std::runtime_error("the download address is not an http(s) address");
@@ -98,18 +111,13 @@ QCoro::Task<QString> MediaDownloadService::download(QString mediaId, bool isVide
   auto client = std::make_shared<core::HttpClient>(url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
                                                        .toString());
   client->setDeadlines(core::HttpDeadlines{std::chrono::seconds(10), std::chrono::seconds(30), std::chrono::hours(1)});
-  if (!isVideo && token_) client->setHeader("Authorization", "Bearer " + token_->toUtf8());
   QList<core::HttpClient::QueryItem> query;
   for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) query.append({key, value});
   auto request = client->get(url.path(), std::move(query));
   const core::HttpReply reply = co_await std::move(request);
   if (!reply.isSuccess()) throw std::runtime_error("the download failed");
   progress(reply.body.size(), reply.body.size());
-  if (!isVideo) {
-    const std::optional<QByteArray> type = reply.header("content-type");
-    name = mediaId + QLatin1Char('.') + imageExtensionForMime(type ? std::optional(QString::fromLatin1(*type)) : std::nullopt);
-  }
-  co_return saveBytesInto(*folder, name, reply.body);
+  co_return saveBytesInto(*folder, mediaId + QStringLiteral(".mp4"), reply.body);
 }
 
 const core::Provider<std::shared_ptr<MediaDownloadService>> mediaDownloadServiceProvider(
@@ -117,5 +125,49 @@ const core::Provider<std::shared_ptr<MediaDownloadService>> mediaDownloadService
       return std::make_shared<MediaDownloadService>(ref.watch(videoServiceProvider), appConfig().baseUrl(),
                                                     currentToken(ref.watch(tokenProvider)));
     });
+
+namespace {
+// A translated text, or the given English while the translations lack the key.
+QString textOr(const QString& key, const QString& english) {
+  const QString text = localization().tr(key);
+  return text.isEmpty() || text == key ? english : text;
+}
+}  // namespace
+
+QCoro::Task<void> downloadMedia(QPointer<SnackBarController> snackBars, std::shared_ptr<MediaDownloadService> service,
+                                QString mediaId, bool isVideo) {
+  auto progress = std::make_unique<SnackBarProgress>();
+  QPointer<SnackBarProgress> shown(progress.get());
+  if (snackBars) {
+    snackBars->showProgressSnackBar(
+        textOr(QStringLiteral("4_7_view_a_post_post_download_progress"), QStringLiteral("Downloading…")), shown);
+  }
+  bool saved = false;
+  try {
+    auto saving = service->download(mediaId, isVideo, [shown](double fraction) {
+      if (shown) shown->setFraction(fraction);
+    });
+    co_await std::move(saving);
+    saved = true;
+  } catch (...) {
+    core::debugPrint(QStringLiteral("[Download] ") + core::errorText(std::current_exception()));
+  }
+  progress.reset();
+  if (!snackBars) co_return;
+  snackBars->hideCurrent();
+  if (saved) {
+    snackBars->showSnackMessage(isVideo ? textOr(QStringLiteral("4_7_view_a_post_image_videoDownloaded_label"),
+                                                 QStringLiteral("Video saved to Downloads"))
+                                        : textOr(QStringLiteral("4_7_view_a_post_image_imageDownloaded_label"),
+                                                 QStringLiteral("Image saved to Downloads")));
+    co_return;
+  }
+  snackBars->showErrorSnackBar(
+      textOr(QStringLiteral("3_1_error_general_helptext"), QStringLiteral("Something went wrong. Please try again.")),
+      [snackBars, service, mediaId, isVideo] {
+        core::unawaited(downloadMedia(snackBars, service, mediaId, isVideo), QStringLiteral("[Download] "));
+      },
+      textOr(QStringLiteral("4_1_common_labels_and_buttons_common_retry_buttonText"), QStringLiteral("Retry")));
+}
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include "core/providers/providers.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -54,5 +55,13 @@ class MediaDownloadService {
 };
 
 extern const core::Provider<std::shared_ptr<MediaDownloadService>> mediaDownloadServiceProvider;
+
+class SnackBarController;
+
+// A post's video or picture saved with its snack bars (when `snackBars` is
+// still there): progress while it runs, then "saved", or the general error
+// with a retry that starts it again. Never fails.
+QCoro::Task<void> downloadMedia(QPointer<SnackBarController> snackBars, std::shared_ptr<MediaDownloadService> service,
+                                QString mediaId, bool isVideo);
 
 }  // namespace quorvel

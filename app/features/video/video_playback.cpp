@@ -88,6 +88,7 @@ void VideoPlayback::fetchAddress() {
                                     // Asked again after a pause; the failure itself is not shown.
                                     retry_ = core::clock().singleShot(VideoPlaybacks::kAddressRetry,
                                                                       [this] { fetchAddress(); });
+                                    Q_EMIT addressRetryScheduled();
                                   }),
                   kLogPrefix);
 }
@@ -122,6 +123,7 @@ void VideoPlayback::buildController(const QString& address) {
                                          discardController();
                                          retry_ = core::clock().singleShot(VideoPlaybacks::kAddressRetry,
                                                                            [this] { fetchAddress(); });
+                                         Q_EMIT addressRetryScheduled();
                                        }),
                   kLogPrefix);
 }
@@ -191,7 +193,7 @@ void VideoPlayback::setFinished(bool value) {
   Q_EMIT finishedChanged();
   if (value && owner_ && owner_->recorder_) {
     const qint64 length = duration_cast<milliseconds>(current().duration).count();
-    owner_->recorder_(videoId_, length, length, VideoWatchStoppedReason::completed, startedAt_);
+    owner_->record(videoId_, length, length, VideoWatchStoppedReason::completed, startedAt_);
   }
 }
 
@@ -277,13 +279,37 @@ void VideoPlayback::recordSkipped() {
   const qint64 length = duration_cast<milliseconds>(value.duration).count();
   const qint64 at = duration_cast<milliseconds>(value.position).count();
   if (length <= 0 || at <= 0 || at >= length - 500) return;
-  owner_->recorder_(videoId_, at, length, VideoWatchStoppedReason::skipped, startedAt_);
+  owner_->record(videoId_, at, length, VideoWatchStoppedReason::skipped, startedAt_);
 }
 
 VideoPlaybacks::VideoPlaybacks(AddressFetch fetch, VideoControllerFactory factory, WatchRecorder recorder)
     : fetch_(std::move(fetch)), factory_(std::move(factory)), recorder_(std::move(recorder)) {}
 
 VideoPlaybacks::~VideoPlaybacks() = default;
+
+namespace {
+QCoro::Task<void> writeWatchEvent(QPointer<VideoPlaybacks> owner, QCoro::Task<void> write,
+                                  std::function<void()> settled) {
+  try {
+    co_await std::move(write);
+  } catch (...) {
+    core::debugPrint(kLogPrefix + QStringLiteral("watch event: ") + core::errorText(std::current_exception()));
+  }
+  if (owner) settled();
+}
+}  // namespace
+
+void VideoPlaybacks::record(const QString& videoId, qint64 watchedMs, qint64 lengthMs, VideoWatchStoppedReason reason,
+                            QDateTime startedAt) {
+  if (!recorder_) return;
+  ++recorded_;
+  core::unawaited(writeWatchEvent(this, recorder_(videoId, watchedMs, lengthMs, reason, std::move(startedAt)),
+                                  [this] {
+                                    ++settled_;
+                                    Q_EMIT watchEventSettled();
+                                  }),
+                  kLogPrefix);
+}
 
 std::shared_ptr<VideoPlayback> VideoPlaybacks::acquire(const QString& videoId) {
   if (std::shared_ptr<VideoPlayback> existing = playbacks_.value(videoId).lock()) return existing;
@@ -340,12 +366,12 @@ const core::Provider<std::shared_ptr<VideoPlaybacks>> videoPlaybacksProvider(
       std::shared_ptr<VideoService> service = ref.watch(videoServiceProvider);
       core::ProviderContainer* container = &ref.container();
       auto fetch = [service](QString videoId) { return service->getSignedVideoUrl(std::move(videoId)); };
-      auto record = [container](const QString& videoId, qint64 watched, qint64 length,
-                                VideoWatchStoppedReason reason, QDateTime startedAt) {
+      auto record = [container](QString videoId, qint64 watched, qint64 length, VideoWatchStoppedReason reason,
+                                QDateTime startedAt) -> QCoro::Task<void> {
         std::shared_ptr<VideoWatchEventService> events = container->read(videoWatchEventServiceProvider);
-        core::unawaited(events->recordVideoWatchEvent(videoId, watched, length, reason, std::move(startedAt),
-                                                      core::clock().now()),
-                        QStringLiteral("[Video] watch event: "));
+        auto write = events->recordVideoWatchEvent(std::move(videoId), watched, length, reason, std::move(startedAt),
+                                                   core::clock().now());
+        co_await std::move(write);
       };
       return std::make_shared<VideoPlaybacks>(std::move(fetch), ref.watch(videoControllerFactoryProvider),
                                               std::move(record));

@@ -59,6 +59,10 @@ class VideoPlayback : public QObject {
   QDateTime startedAt() const { return startedAt_; }
   QDateTime stoppedAt() const { return stoppedAt_; }
   bool timerRunning() const { return timer_.isActive(); }
+  // A failed address waits for its next request (kAddressRetry).
+  bool addressRetryPending() const { return retry_.isActive(); }
+  // An address request is on its way.
+  bool addressRequested() const { return fetching_; }
   // The player, or none while the address loads (or failed).
   VideoController* controller() const { return controller_.get(); }
   // The player's current value (empty without a player).
@@ -100,6 +104,8 @@ class VideoPlayback : public QObject {
   void mutedChanged();
   void failureChanged();
   void frameChanged();
+  // An address request or a player failed; the next try is scheduled.
+  void addressRetryScheduled();
 
  private:
   friend class VideoPlaybacks;
@@ -139,10 +145,15 @@ class VideoPlayback : public QObject {
 class VideoPlaybacks : public QObject {
   Q_OBJECT
 
+ Q_SIGNALS:
+  // A watch event's write ended (stored or failed).
+  void watchEventSettled();
+
  public:
   using AddressFetch = std::function<QCoro::Task<QString>(QString videoId)>;
-  using WatchRecorder = std::function<void(const QString& videoId, qint64 watchedMs, qint64 lengthMs,
-                                           VideoWatchStoppedReason reason, QDateTime startedAt)>;
+  // Writes one watch event; the task ends when the row is stored (or failed).
+  using WatchRecorder = std::function<QCoro::Task<void>(QString videoId, qint64 watchedMs, qint64 lengthMs,
+                                                        VideoWatchStoppedReason reason, QDateTime startedAt)>;
 
   VideoPlaybacks(AddressFetch fetch, VideoControllerFactory factory, WatchRecorder recorder);
   ~VideoPlaybacks() override;
@@ -158,10 +169,18 @@ class VideoPlaybacks : public QObject {
   // Pauses every playing video that a view shows.
   void pauseActiveVideos();
 
+  // Hands a watch event to the writer.
+  void record(const QString& videoId, qint64 watchedMs, qint64 lengthMs, VideoWatchStoppedReason reason,
+              QDateTime startedAt);
+
   // The cached signed address of a video, when fresh.
   std::optional<QString> cachedAddress(const QString& videoId) const;
   void storeAddress(const QString& videoId, const QString& address);
   void forgetAddress(const QString& videoId) { addresses_.remove(videoId); }
+
+  // Watch events handed to the writer, and those whose write has ended.
+  qsizetype watchEventsRecorded() const { return recorded_; }
+  qsizetype watchEventsSettled() const { return settled_; }
 
   static constexpr auto kAddressLifetime = std::chrono::hours(23);
   static constexpr auto kAddressRetry = std::chrono::seconds(5);
@@ -172,6 +191,8 @@ class VideoPlaybacks : public QObject {
   AddressFetch fetch_;
   VideoControllerFactory factory_;
   WatchRecorder recorder_;
+  qsizetype recorded_ = 0;
+  qsizetype settled_ = 0;
   QHash<QString, std::weak_ptr<VideoPlayback>> playbacks_;
   QHash<QString, int> mounted_;
   struct Address {

@@ -121,6 +121,40 @@ TEST_F(MediaDownloadTest, TheFetcherDropsTheTokenOnARedirectToAnotherOrigin) {
   EXPECT_TRUE(other.requestLog().matching("GET", QStringLiteral("/picture.png")).first().header("Authorization").isEmpty());
 }
 
+TEST_F(MediaDownloadTest, ADownloadedPictureFollowsARedirectElsewhereWithoutTheToken) {
+  devserver::DevServer storage;
+  ASSERT_TRUE(storage.start());
+  storage.route("GET", QStringLiteral("/stored/picture"),
+                [](const devserver::HttpRequest&) { return HttpResponse::bytes(QByteArray("\x89PNG stored"), "image/png"); });
+  const QString id = QStringLiteral("0190-img-3");
+  server.script("GET", QStringLiteral("/api/images/<id>/url"),
+                ScriptedAnswer::response(HttpResponse::empty(302).withHeader(
+                    "Location", (storage.baseUrl().toString() + QStringLiteral("/stored/picture")).toUtf8())),
+                1);
+  std::vector<double> fractions;
+  const QString path = wait(service(downloads.path())->download(id, false, [&](double f) { fractions.push_back(f); }));
+  EXPECT_EQ(QFileInfo(path).fileName(), id + QStringLiteral(".png")) << "named by the stored file's type";
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("\x89PNG stored"));
+  ASSERT_FALSE(fractions.empty());
+  EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+
+  const auto asked = server.requestLog().matching("GET", QStringLiteral("/api/images/") + id + QStringLiteral("/url"));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked.first().header("Authorization").startsWith("Bearer "));
+  const auto fetched = storage.requestLog().matching("GET", QStringLiteral("/stored/picture"));
+  ASSERT_EQ(fetched.size(), 1);
+  EXPECT_TRUE(fetched.first().header("Authorization").isEmpty()) << "the token stays with the core API";
+}
+
+TEST_F(MediaDownloadTest, APictureAnsweredWithAnErrorIsAFailure) {
+  const QString id = QStringLiteral("0190-img-4");
+  server.script("GET", QStringLiteral("/api/images/<id>/url"), ScriptedAnswer::status(403), 1);
+  EXPECT_ANY_THROW(wait(service(downloads.path())->download(id, false)));
+  EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(MediaDownloadTest, AFailedPictureIsTriedAgainAfterThreeEightTwentyAndFortyFiveSeconds) {
   ImageRetry retry;
   int retries = 0;

@@ -81,6 +81,11 @@ class VideoFixture : public ApiFixture {
   static bool becomesReady(const std::shared_ptr<VideoPlayback>& playback) {
     return QTest::qWaitFor([&] { return playback->ready(); }, 5000);
   }
+  // Waits until every watch event handed to the writer is stored (or failed).
+  bool writesSettled() {
+    std::shared_ptr<VideoPlaybacks> owner = playbacks();
+    return QTest::qWaitFor([&] { return owner->watchEventsSettled() == owner->watchEventsRecorded(); }, 5000);
+  }
   FakeVideoController* fake(const std::shared_ptr<VideoPlayback>& playback) {
     return static_cast<FakeVideoController*>(playback->controller());
   }

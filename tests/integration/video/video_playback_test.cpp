@@ -42,15 +42,19 @@ TEST_F(VideoPlaybackTest, AFailedAddressIsAskedForAgainAfterFiveSeconds) {
   const QString id = videoOf(store->posts.at(1));
   server.script("GET", QStringLiteral("/api/videos/<id>/url"), ScriptedAnswer::status(500), 1);
   std::shared_ptr<VideoPlayback> playback = playbacks()->acquire(id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return addressRequests(id) == 1 && clock.pendingTimers() > 0; }, 5000));
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playback->addressRetryPending(); }, 5000));
+  EXPECT_EQ(addressRequests(id), 1);
   EXPECT_FALSE(playback->ready());
   EXPECT_EQ(playback->controller(), nullptr) << "no player without an address";
 
+  // Only the retry timer asks again: while it waits, no request is on its way.
   clock.advance(milliseconds(4900));
-  QTest::qWait(50);
+  EXPECT_TRUE(playback->addressRetryPending());
+  EXPECT_FALSE(playback->addressRequested());
   EXPECT_EQ(addressRequests(id), 1);
   clock.advance(milliseconds(100));
+  EXPECT_FALSE(playback->addressRetryPending());
+  EXPECT_TRUE(playback->addressRequested());
   ASSERT_TRUE(becomesReady(playback));
   EXPECT_EQ(addressRequests(id), 2);
 }
@@ -133,8 +137,8 @@ TEST_F(VideoPlaybackTest, LeavingPartWayRecordsSkippedButNotAtTheStartOrInTheLas
     player->current.position = c.position;
     playback->recordSkipped();
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return events().size() == 2; }, 5000));
-  QTest::qWait(50);
+  EXPECT_EQ(playbacks()->watchEventsRecorded(), 2);
+  ASSERT_TRUE(writesSettled());
   const QList<VideoWatchEventsTableData> rows = events();
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows.at(0).durationWatched, 1);
@@ -163,8 +167,8 @@ TEST_F(VideoPlaybackTest, ALoopThatWrapsIsTheEndAndRecordsOneCompletedEvent) {
   clock.advance(milliseconds(300));
   EXPECT_TRUE(playback->finished()) << "stays at its end until played again";
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return events().size() == 1; }, 5000));
-  QTest::qWait(50);
+  EXPECT_EQ(playbacks()->watchEventsRecorded(), 1);
+  ASSERT_TRUE(writesSettled());
   const QList<VideoWatchEventsTableData> rows = events();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows.first().stoppedReasonString, QStringLiteral("completed"));
