@@ -65,7 +65,9 @@ void AuthorizedFetcher::fetch(const QUrl& url, Done done, Progress progress, int
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400) {
-      const QUrl next = url.resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
+      // The header parser of the network module drops relative addresses, so the
+      // raw value is resolved against the address that answered.
+      const QUrl next = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
       const QString scheme = next.scheme();
       if (redirectsLeft <= 0 || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         done(Result{.status = status, .error = QStringLiteral("too many or bad redirects")});
