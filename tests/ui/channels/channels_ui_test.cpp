@@ -15,6 +15,7 @@
 #include "devserver/auth_routes.h"
 #include "env/app_state_providers.h"
 #include "env/navigation/app_routes.h"
+#include "features/post/post_list_model.h"
 #include "kit/dialog_controller.h"
 
 #include <QUrlQuery>
