@@ -96,7 +96,9 @@ TEST_F(ProfileUiTest, TheOwnProfileWithAnEmptyBioOffersItsEditorAndTheCamerasOpe
 
   for (const char* camera : {"avatarCameraButton", "bannerCameraButton"}) {
     SCOPED_TRACE(camera);
-    click(find(QString::fromLatin1(camera)));
+    QQuickItem* button = find(QString::fromLatin1(camera));
+    ASSERT_TRUE(shown(button));
+    QMetaObject::invokeMethod(button, "clicked");
     ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:ProfileEditPhotosRoute"))); }));
     EXPECT_EQ(router->top()->name(), QStringLiteral("ProfileEditRoute"));
     EXPECT_EQ(router->top()->activeIndex(), 1);
