@@ -103,8 +103,8 @@ class DevServer : public QObject {
   int buildNumber() const { return buildNumber_; }
 
   // What the profile routes add to a member account's own profile answer
-  // (pictures, banner): the account routes pass every profile they answer
-  // with through it.
+  // (pictures, banner, the nested place): the account routes pass every
+  // profile they answer with through it.
   QJsonObject completeProfile(const QJsonObject& profile) const {
     return profileCompleter_ ? profileCompleter_(profile) : profile;
   }
