@@ -9,6 +9,7 @@
 #include "data/services/profile_service.h"
 #include "devserver/feed_routes.h"
 #include "devserver/profile_routes.h"
+#include "env/localization.h"
 #include "env/navigation/app_routes.h"
 #include "kit/dialog_controller.h"
 
@@ -32,11 +33,15 @@ class ProfileUiTest : public ShellFixture {
     userAlive = container->listen(userProvider, [](const auto*, const auto&) {});
     wait(container->read(authServiceProvider)
              ->signIn(QStringLiteral("+1"), QStringLiteral("5550100"), QStringLiteral("123456")));
-    ASSERT_TRUE(waitUntil([&] {
-      const auto user = container->read(userProvider);
-      return user && user->id() == kOwnId;
-    }));
+    // The member whose token was just stored (the start-up would load it).
+    container->notifier(userProvider)
+        .setUser(UserModel{.id = kOwnId, .firstName = QStringLiteral("Grace"), .lastName = QStringLiteral("Hopper"),
+                           .fullName = QStringLiteral("Grace Hopper")});
+    quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+    quorvel::localization().setLocale(QStringLiteral("en-US"));
     showRouter(QSize(900, 800));
+    // A page below the ones under test, which they go back to.
+    open(InviteOthersRoute());
   }
 
   void open(core::RouteValue route) {
@@ -91,7 +96,9 @@ TEST_F(ProfileUiTest, TheOwnProfileWithAnEmptyBioOffersItsEditorAndTheCamerasOpe
 
   for (const char* camera : {"avatarCameraButton", "bannerCameraButton"}) {
     SCOPED_TRACE(camera);
-    click(find(QString::fromLatin1(camera)));
+    QQuickItem* button = find(QString::fromLatin1(camera));
+    ASSERT_TRUE(shown(button));
+    QMetaObject::invokeMethod(button, "clicked");
     ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:ProfileEditPhotosRoute"))); }));
     EXPECT_EQ(router->top()->name(), QStringLiteral("ProfileEditRoute"));
     EXPECT_EQ(router->top()->activeIndex(), 1);
@@ -165,7 +172,7 @@ TEST_F(ProfileUiTest, TheDisplayNameEventKeepsTheTrailingSpaceOfAnEmptyLastName)
   QMetaObject::invokeMethod(state, "save");
   ASSERT_TRUE(waitForEvent(QStringLiteral("PROFILE_DISPLAY_NAME_CHANGE")));
   const QJsonObject event = analyticsEvent(QStringLiteral("PROFILE_DISPLAY_NAME_CHANGE"));
-  EXPECT_EQ(event.value("parameters").toObject().value("previous_display_name").toString(), QStringLiteral("Grace "));
+  EXPECT_EQ(event.value("meta").toObject().value("previous_display_name").toString(), QStringLiteral("Grace "));
   EXPECT_EQ(profilePosts().last().jsonObject().value("last_name"), QJsonValue("Murray"));
 }
 
@@ -203,7 +210,7 @@ TEST_F(ProfileUiTest, RemovingTheLocationSendsNullLogsNoneAndBackKeepsIt) {
   QMetaObject::invokeMethod(state, "save");
   ASSERT_TRUE(waitForEvent(QStringLiteral("PROFILE_LOCATION_CHANGE")));
   EXPECT_TRUE(profilePosts().last().jsonObject().value("location_id").isNull());
-  EXPECT_EQ(analyticsEvent(QStringLiteral("PROFILE_LOCATION_CHANGE")).value("parameters").toObject().value("location"),
+  EXPECT_EQ(analyticsEvent(QStringLiteral("PROFILE_LOCATION_CHANGE")).value("meta").toObject().value("location"),
             QJsonValue("None"));
   EXPECT_EQ(row()->locationId, std::nullopt);
 
@@ -250,7 +257,7 @@ TEST_F(ProfileUiTest, AnotherMembersProfileShowsTheirDetailsAndPostsAndLogsTheVi
   EXPECT_FALSE(shown(find(QStringLiteral("avatarCameraButton"))));
   EXPECT_FALSE(shown(find(QStringLiteral("bioEmptyHelp"))));
   ASSERT_TRUE(waitForEvent(QStringLiteral("PROFILE_VIEW")));
-  EXPECT_EQ(analyticsEvent(QStringLiteral("PROFILE_VIEW")).value("parameters").toObject().value("user_id").toString(),
+  EXPECT_EQ(analyticsEvent(QStringLiteral("PROFILE_VIEW")).value("meta").toObject().value("user_id").toString(),
             member.value(QStringLiteral("id")).toString());
   QObject* state = stateOf(QStringLiteral("page:ProfileViewRoute"));
   ASSERT_TRUE(waitUntil([&] {

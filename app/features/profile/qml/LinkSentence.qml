@@ -10,7 +10,7 @@ Text {
     property var runs: []
     property color linkColor: "#00677F"
 
-    function escape(text) {
+    function escaped(text) {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
     }
 
@@ -19,8 +19,8 @@ Text {
     wrapMode: Text.WordWrap
     font.pixelSize: 16
     lineHeight: 1.5
-    text: sentence.runs.map(run => run.link === "" ? sentence.escape(run.text)
-        : "<a href=\"" + run.link + "\"><font color=\"" + sentence.linkColor + "\">" + sentence.escape(run.text) + "</font></a>").join("")
+    text: sentence.runs.map(run => run.link === "" ? sentence.escaped(run.text)
+        : "<a href=\"" + run.link + "\"><font color=\"" + sentence.linkColor + "\">" + sentence.escaped(run.text) + "</font></a>").join("")
 
     HoverHandler { cursorShape: sentence.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor }
 }

@@ -44,6 +44,18 @@ Rectangle {
         ProfileMenuSheet { ps: root.ps; theme: root.theme }
     }
 
+    // The header grows once the profile arrives: the page starts at its top.
+    property bool headerShown: false
+    Connections {
+        target: root.ps
+        function onProfileChanged() {
+            if (!root.headerShown && root.ps.hasProfile) {
+                root.headerShown = true
+                Qt.callLater(() => list.positionViewAtBeginning())
+            }
+        }
+    }
+
     FeedListView {
         id: list
         objectName: root.ps.own ? "profile_page_scroll_view" : "profile_view_page_scroll_view"
