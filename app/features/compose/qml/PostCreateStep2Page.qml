@@ -21,8 +21,6 @@ Item {
         function onFilesRequested(nameFilters, multiple) {
             fileDialog.nameFilters = nameFilters
             fileDialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
-            // No choice of an earlier pick is offered again.
-            fileDialog.selectedFile = ""
             fileDialog.open()
         }
         function onScrollToEndRequested() { strip.positionViewAtEnd() }
