@@ -68,7 +68,7 @@ void step(QQuickItem* list) {
 
 // The client's shell over the local backend with the feed's cache filled:
 // the UI tests' fixture, driven by hand. Folders of its own for the database.
-class FeedWindow : public testing::ShellFixture {
+class FeedWindow : public quorvel::testing::ShellFixture {
  public:
   FeedWindow() {
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
