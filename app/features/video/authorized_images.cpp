@@ -57,7 +57,8 @@ void AuthorizedFetcher::fetch(const QUrl& url, Done done, int redirectsLeft) {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400) {
-      const QUrl next = url.resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
+      // The raw header: a relative address (as storage may answer) reads as none through the typed one.
+      const QUrl next = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
       const QString scheme = next.scheme();
       if (redirectsLeft <= 0 || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         done(Result{.status = status, .error = QStringLiteral("too many or bad redirects")});
