@@ -77,7 +77,7 @@ class FeedWindow : public quorvel::testing::ShellFixture {
     SetUp();
     // No page from the backend: the cache is what the feed shows.
     server.route("GET", QStringLiteral("/api/posts"),
-                 [](const devserver::HttpRequest&) { return devserver::HttpResponse::empty(503); });
+                 [](const devserver::HttpRequest&) { return devserver::HttpResponse::empty(500); });
     signIn();
     const devserver::FeedStore seed(kPosts);
     QList<PostModel> posts;

@@ -12,6 +12,31 @@ PostMediaDownload::PostMediaDownload(std::shared_ptr<MediaDownloadService> servi
                                      QPointer<SnackBarController> snackBars, Texts texts)
     : service_(std::move(service)), snackBars_(std::move(snackBars)), texts_(std::move(texts)) {}
 
+namespace {
+
+// Takes the download's progress snack bar away: at once when it is the one
+// shown, else as soon as its turn comes (an earlier message may still be up).
+void endProgress(SnackBarController* snackBars, QPointer<SnackBarProgress> progress) {
+  if (!progress) return;
+  auto isOurs = [snackBars, progress] {
+    return snackBars->current() && snackBars->current()->progress == progress;
+  };
+  if (isOurs()) {
+    snackBars->hideCurrent();
+    progress->deleteLater();
+    return;
+  }
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(snackBars, &SnackBarController::currentChanged, progress, [snackBars, progress, connection, isOurs] {
+    if (!isOurs()) return;
+    QObject::disconnect(*connection);
+    snackBars->hideCurrent();
+    progress->deleteLater();
+  });
+}
+
+}  // namespace
+
 QCoro::Task<void> PostMediaDownload::run(QString mediaId, bool isVideo) {
   // Copies: the caller may be gone before the download ends.
   std::shared_ptr<MediaDownloadService> service = service_;
@@ -36,7 +61,7 @@ QCoro::Task<void> PostMediaDownload::run(QString mediaId, bool isVideo) {
     core::debugPrint(QStringLiteral("Post media download failed: ") + core::errorText(std::current_exception()));
   }
   if (snackBars) {
-    snackBars->hideCurrent();
+    endProgress(snackBars, progress);
     if (saved) {
       snackBars->showSnackMessage(isVideo ? texts(QStringLiteral("4_7_view_a_post_image_videoDownloaded_label"),
                                                   QStringLiteral("Video saved to Downloads"))
@@ -52,7 +77,6 @@ QCoro::Task<void> PostMediaDownload::run(QString mediaId, bool isVideo) {
           texts(QStringLiteral("4_1_common_labels_and_buttons_common_retry_buttonText"), QStringLiteral("Retry")));
     }
   }
-  if (progress) progress->deleteLater();
 }
 
 }  // namespace quorvel

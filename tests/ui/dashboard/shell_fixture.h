@@ -19,7 +19,6 @@
 #include "env/navigation/router_provider.h"
 #include "shell/routes/app_router.h"
 #include "env/device_providers.h"
-#include "features/video/authorized_images.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -133,8 +132,6 @@ class ShellFixture : public ::testing::Test {
   virtual QString extraEnv() const { return {}; }
   // Providers a suite replaces besides the ones above.
   virtual std::vector<core::Override> extraOverrides() { return {}; }
-  // Whether the views load the API's pictures (the "authorized" image provider).
-  virtual bool authorizedImages() const { return false; }
 
   // Signs a member in locally: the user the dashboard and the menus read.
   void signIn(const QString& firstName = QStringLiteral("Ada"), QStringList permissions = {}) {
@@ -157,7 +154,6 @@ class ShellFixture : public ::testing::Test {
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine_->rootContext()->setContextProperty(QStringLiteral("shellScope"), scope.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("testRouter"), router.get());
-    if (authorizedImages()) installAuthorizedImages(engine_.get(), *container);
     window_ = std::make_unique<QQuickWindow>();
     window_->resize(size);
     QQmlComponent component(engine_.get());

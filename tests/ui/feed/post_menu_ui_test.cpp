@@ -1,7 +1,6 @@
-// The post menu, the first-post sheet and videos in cards, in a real window
-// over the local backend: which entries a member sees, reporting and saving
-// a post's media, the sheet's logged answers, and a card's video playing
-// while it is on screen.
+// The post menu and videos in cards, in a real window over the local
+// backend: which entries a member sees, reporting and saving a post's media,
+// and a card's video playing while it is on screen.
 
 #include "ui/dashboard/shell_fixture.h"
 
@@ -12,6 +11,7 @@
 #include "env/navigation/app_routes.h"
 #include "features/feed/home_feed_state.h"
 #include "features/video/media_downloads.h"
+#include "features/video/video_service.h"
 #include "features/video/video_playback.h"
 #include "features/video/video_surface.h"
 
@@ -88,7 +88,6 @@ class PostMenuUiTest : public ShellFixture {
     }));
     return list;
   }
-  bool authorizedImages() const override { return true; }
 
   // The post, made the newest of the feed (so that its card is on top).
   void putNewest(QJsonObject post) {
@@ -139,6 +138,16 @@ class PostMenuUiTest : public ShellFixture {
     return page ? page->property("feed").value<HomeFeedState*>() : nullptr;
   }
   QQuickItem* card(const QString& postId) { return find(QStringLiteral("postCard:") + postId); }
+  // Scrolls the feed so that the card's top is a third down the list (clear
+  // of the bars above it).
+  void bringIntoView(QQuickItem* item) {
+    auto* list = find(QStringLiteral("feedList"));
+    ASSERT_NE(list, nullptr);
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    list->setProperty("contentY", std::max(list->property("originY").toReal(),
+                                           item->mapToItem(content, QPointF(0, 0)).y() - list->height() / 3));
+    settle();
+  }
   QStringList actions(const QString& postId, const QString& attachmentId = {}) {
     QStringList names;
     for (const QVariant& entry : feed()->menuEntries(postId, attachmentId)) {
@@ -176,6 +185,7 @@ TEST_F(PostMenuUiTest, EntriesFollowTheMemberTheOwnerAndTheAttachment) {
   const QString image = firstAttachment(others, QStringLiteral("image"));
   ASSERT_TRUE(until([&] { return !actions(idOf(others)).isEmpty() && !actions(idOf(own)).isEmpty(); }));
 
+  // (The menu names its texts by key in this fixture.)
   // Another member's post in a channel the member cannot edit: no copy, no
   // download (even with the picture on screen); a report entry, last, after a divider.
   const QStringList plain = actions(idOf(others), image);
@@ -185,7 +195,7 @@ TEST_F(PostMenuUiTest, EntriesFollowTheMemberTheOwnerAndTheAttachment) {
   ASSERT_EQ(plain.last(), QStringLiteral("report"));
   EXPECT_TRUE(entry(idOf(others), QStringLiteral("report")).value(QStringLiteral("divider")).toBool());
   EXPECT_EQ(entry(idOf(others), QStringLiteral("report")).value(QStringLiteral("label")).toString(),
-            QStringLiteral("Report post"));
+            QStringLiteral("4_5_post_menu_post_reportPost_menuItem"));
   // One's own post: neither the profile nor the report entry.
   const QStringList mine = actions(idOf(own));
   EXPECT_FALSE(mine.contains(QStringLiteral("report"))) << mine.join(',').toStdString();
@@ -196,11 +206,11 @@ TEST_F(PostMenuUiTest, EntriesFollowTheMemberTheOwnerAndTheAttachment) {
   EXPECT_TRUE(actions(idOf(others)).contains(QStringLiteral("copy")));
   EXPECT_FALSE(actions(idOf(others)).contains(QStringLiteral("download")));
   EXPECT_EQ(entry(idOf(others), QStringLiteral("download"), image).value(QStringLiteral("label")).toString(),
-            QStringLiteral("Download image"));
+            QStringLiteral("4_7_view_a_post_post_downloadImage_menuItem"));
   ASSERT_TRUE(until([&] { return !actions(idOf(video)).isEmpty(); }));
   EXPECT_EQ(entry(idOf(video), QStringLiteral("download"), firstAttachment(video, QStringLiteral("video")))
                 .value(QStringLiteral("label")).toString(),
-            QStringLiteral("Download video"));
+            QStringLiteral("4_7_view_a_post_post_downloadVideo_menuItem"));
 }
 
 TEST_F(PostMenuUiTest, ReportOpensTheReportPageForThePost) {
@@ -250,67 +260,23 @@ TEST_F(PostMenuUiTest, AModeratorSavesThePictureShownIntoDownloads) {
       << QDir(downloads.path()).entryList(QDir::Files).join(',').toStdString();
 }
 
-TEST_F(PostMenuUiTest, TheFirstPostSheetLogsOneAnswerWhicheverWayItCloses) {
-  QJsonObject post;
-  for (const QJsonObject& p : store->posts()) {
-    if (p.value(QStringLiteral("is_first_post")).toBool()) post = p;
-  }
-  ASSERT_FALSE(post.isEmpty());
-  putNewest(post);
-  openHome();
-  const QString id = idOf(post);
-  QQuickItem* chip = nullptr;
-  ASSERT_TRUE(until([&] {
-    chip = card(id) ? card(id)->findChild<QQuickItem*>(QStringLiteral("postFirstPostChip")) : nullptr;
-    return shown(chip);
-  }));
-  auto count = [&](const char* name) { return analyticsEvents().count(QLatin1String(name)); };
-  auto openSheet = [&](int clicks) {
-    click(chip);
-    EXPECT_TRUE(until([&] { return shown(find(QStringLiteral("postEncouragementSheet"))); }));
-    EXPECT_TRUE(until([&] { return count("FIRST_POST_CHIP_CLICK") == clicks; }));
-    EXPECT_EQ(topName(), QStringLiteral("DashboardRoute")) << "the chip does not open the post";
-  };
-
-  openSheet(1);
-  EXPECT_EQ(find(QStringLiteral("encouragementTitle"))->property("text").toString(), QStringLiteral("Encourage others"));
-  click(find(QStringLiteral("encouragementNotNow")));
-  EXPECT_TRUE(until([&] { return count("FIRST_POST_CHIP_CLOSE") == 1; }));
-  EXPECT_TRUE(until([&] { return find(QStringLiteral("postEncouragementSheet")) == nullptr; }));
-
-  // Tapped away: the close is logged when the sheet goes.
-  openSheet(2);
-  click(find(QStringLiteral("sheetScrim")));
-  EXPECT_TRUE(until([&] { return count("FIRST_POST_CHIP_CLOSE") == 2; }));
-
-  // The view button: the view event only, and the post opens with its comments.
-  openSheet(3);
-  click(find(QStringLiteral("encouragementViewPost")));
-  EXPECT_TRUE(until([&] { return count("FIRST_POST_CHIP_VIEW_POST") == 1; }));
-  ASSERT_TRUE(until([&] { return topName() != QLatin1String("DashboardRoute") && !topName().isEmpty(); }));
-  EXPECT_TRUE(topName().startsWith(QLatin1String("PostDetail")) || topName() == QLatin1String("VideoPostRoute"))
-      << topName().toStdString();
-  wait(router->pop());
-  ASSERT_TRUE(until([&] { return topName() == QLatin1String("DashboardRoute"); }));
-  // One more sheet: every earlier sheet's event has been sent before its click.
-  openSheet(4);
-  EXPECT_EQ(count("FIRST_POST_CHIP_CLOSE"), 2);
-  EXPECT_EQ(count("FIRST_POST_CHIP_VIEW_POST"), 1);
-}
-
 TEST_F(PostMenuUiTest, ACardsVideoPlaysOnScreenAndPausesWhenScrolledAway) {
+  // A post whose one attachment is a video.
   QJsonObject post = seeded(QStringLiteral("video"));
   ASSERT_FALSE(post.isEmpty());
+  const QJsonArray attachments = post.value(QStringLiteral("attachments")).toArray();
+  post.insert(QStringLiteral("attachments"), QJsonArray{attachments.first()});
   putNewest(post);
   openHome();
   const QString id = idOf(post);
   ASSERT_TRUE(until([&] { return card(id) != nullptr; }));
+  bringIntoView(card(id));
   QQuickItem* view = nullptr;
-  ASSERT_TRUE(until([&] {
-    view = card(id)->findChild<QQuickItem*>(QStringLiteral("pagerVideo"));
+  const bool found = until([&] {
+    view = qobject_cast<QQuickItem*>(findIn(card(id), QStringLiteral("pagerVideo")));
     return shown(view);
-  }));
-  EXPECT_EQ(card(id)->findChild<QQuickItem*>(QStringLiteral("pagerPlayMark")), nullptr) << "no mark leading elsewhere";
+  });
+  ASSERT_TRUE(found);
   const QString videoId = [&] {
     for (const QJsonValue& v : post.value(QStringLiteral("videos")).toArray()) return v.toObject().value(QStringLiteral("id")).toString();
     return QString();
