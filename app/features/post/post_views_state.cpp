@@ -14,6 +14,7 @@
 #include "env/navigation/router_provider.h"
 #include "features/feed/home_events.h"
 #include "features/post/post_view_data.h"
+#include "features/video/media_downloads.h"
 
 #include <QGuiApplication>
 #include <QClipboard>
@@ -344,7 +345,6 @@ QCoro::Task<void> PostViewsState::runOpenFile(QPointer<PostViewsState> self, std
 }
 
 void PostViewsState::menuChosen(const QString& postId, const QString& action, const QString& attachmentId) {
-  Q_UNUSED(attachmentId);
   const PostModel* found = post(postId);
   core::StackRouter* r = router();
   core::ProviderContainer* c = container();
@@ -377,6 +377,13 @@ void PostViewsState::menuChosen(const QString& postId, const QString& action, co
                     QStringLiteral("Edit post: "));
   } else if (action == QLatin1String("delete") && !uploadPending_) {
     confirmDelete(p);
+  } else if (action == QLatin1String("download")) {
+    for (const AttachmentModel& a : p.attachments()) {
+      if (a.id() != attachmentId) continue;
+      core::unawaited(downloadMedia(snackBars(), c->read(mediaDownloadServiceProvider), a.attachmentId(),
+                                    a.attachmentType() == QLatin1String("video")),
+                      QStringLiteral("Download: "));
+    }
   }
 }
 

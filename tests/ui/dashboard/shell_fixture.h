@@ -104,6 +104,7 @@ class ShellFixture : public ::testing::Test {
         }),
         routerRouteNavigatorOverride(),
     };
+    for (core::Override& more : moreOverrides()) overrides.push_back(std::move(more));
     container = std::make_unique<core::ProviderContainer>(std::vector<std::shared_ptr<core::ProviderObserver>>{},
                                                           std::move(overrides));
     databaseAlive = container->listen(driftDatabaseProvider, [](const auto*, const auto&) {});
@@ -129,6 +130,8 @@ class ShellFixture : public ::testing::Test {
   }
 
   virtual QString extraEnv() const { return {}; }
+  // Providers a suite replaces besides the fixture's own.
+  virtual std::vector<core::Override> moreOverrides() const { return {}; }
 
   // Signs a member in locally: the user the dashboard and the menus read.
   void signIn(const QString& firstName = QStringLiteral("Ada"), QStringList permissions = {}) {

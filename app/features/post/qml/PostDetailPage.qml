@@ -92,14 +92,15 @@ FocusScope {
             required property int index
             width: carousel.width
             height: carousel.height
-            PostImage {
+            AuthorizedImage {
+                objectName: "detailImage"
                 anchors.fill: parent
                 visible: modelData.type === "image"
-                images: detail.images
                 imageId: modelData.type === "image" ? modelData.attachmentId : ""
+                blurHash: modelData.blurHash ?? ""
                 requestWidth: 1200
                 fillMode: Image.PreserveAspectFit
-                placeholder: "black"
+                zoomable: true
             }
             Item {
                 anchors.fill: parent
