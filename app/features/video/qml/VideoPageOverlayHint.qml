@@ -23,8 +23,9 @@ MouseArea {
     onPressed: (mouse) => { hint.lastY = mouse.y; hint.lastTime = Date.now(); hint.velocity = 0 }
     onPositionChanged: (mouse) => {
         const now = Date.now()
-        if (now > hint.lastTime)
-            hint.velocity = (mouse.y - hint.lastY) / (now - hint.lastTime)
+        // Moves within one millisecond count as one millisecond apart.
+        if (mouse.y !== hint.lastY)
+            hint.velocity = (mouse.y - hint.lastY) / Math.max(1, now - hint.lastTime)
         hint.lastY = mouse.y
         hint.lastTime = now
     }
