@@ -65,9 +65,13 @@ void AuthorizedFetcher::fetch(const QUrl& url, Done done, Progress progress, int
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400) {
-      // The header parser of the network module drops relative addresses, so the
-      // raw value is resolved against the address that answered.
-      const QUrl next = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+      // The raw header: a relative Location (same origin) is not parsed as a known header.
+      const QUrl location = QUrl::fromEncoded(reply->rawHeader("Location"), QUrl::StrictMode);
+      const QUrl next = url.resolved(location);
+      if (!location.isValid() || location.isEmpty()) {
+        done(Result{.status = status, .error = QStringLiteral("a redirect without a location")});
+        return;
+      }
       const QString scheme = next.scheme();
       if (redirectsLeft <= 0 || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         done(Result{.status = status, .error = QStringLiteral("too many or bad redirects")});

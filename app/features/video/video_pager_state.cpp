@@ -6,8 +6,13 @@
 #include "core/log/log.h"
 #include "core/util/errors.h"
 #include "env/navigation/app_routes.h"
+#include "data/database/drift_database_provider.h"
+#include "data/database/support_dao.h"
+#include "data/services/post_service.h"
 #include "features/video/media_downloads.h"
 #include "env/navigation/route_args.h"
+
+#include <QJsonObject>
 
 namespace quorvel {
 
@@ -34,7 +39,7 @@ QVariantMap entryMap(const VideoPagerState::Entry& entry) {
 }
 }  // namespace
 
-VideoPagerState::VideoPagerState(QObject* parent) : AccountPageState(parent) {}
+VideoPagerState::VideoPagerState(QObject* parent) : PostViewsState(parent) {}
 
 VideoPagerState::~VideoPagerState() {
   for (const std::shared_ptr<VideoPlayback>& playback : std::as_const(kept_)) playback->pause();
@@ -56,6 +61,12 @@ std::shared_ptr<VideoPlaybacks> VideoPagerState::playbacks() const {
 
 void VideoPagerState::setEntries(QList<Entry> entries) {
   entries_ = std::move(entries);
+  // The pages show the newest version known of each post.
+  for (Entry& entry : entries_) {
+    if (const PostModel* known = post(entry.post.id()); known && watches_.contains(entry.post.id())) entry.post = *known;
+    remember(entry.post);
+  }
+  rebuildPosts();
   Q_EMIT entriesChanged();
   if (!placed_ && !entries_.isEmpty()) {
     placed_ = true;
@@ -63,8 +74,24 @@ void VideoPagerState::setEntries(QList<Entry> entries) {
     currentIndex_ = index;
     Q_EMIT currentIndexChanged();
     Q_EMIT showPage(index);
+    keepNeighbours();
+    logView();
+    return;
   }
   keepNeighbours();
+}
+
+void VideoPagerState::logView() {
+  if (currentIndex_ < 0 || currentIndex_ >= entries_.size()) return;
+  const QString id = entries_.at(currentIndex_).post.id();
+  if (viewed_.contains(id)) return;
+  viewed_.insert(id);
+  QJsonObject parameters{{QStringLiteral("post_id"), id}};
+  if (const std::optional<QString> type = sourceType(); type && !type->isEmpty()) {
+    parameters.insert(QStringLiteral("source_type"), *type);
+  }
+  if (const std::optional<QString> source = sourceId()) parameters.insert(QStringLiteral("source_id"), *source);
+  logEvent(QStringLiteral("POST_VIEW"), QStringLiteral("viewed a post"), parameters);
 }
 
 void VideoPagerState::keepNeighbours() {
@@ -78,6 +105,78 @@ void VideoPagerState::keepNeighbours() {
     next.insert(id, kept_.contains(id) ? kept_.value(id) : owner->acquire(id));
   }
   kept_ = std::move(next);
+  followPosts();
+}
+
+void VideoPagerState::followPosts() {
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  QSet<QString> wanted;
+  for (int i = currentIndex_ - 1; i <= currentIndex_ + 1; ++i) {
+    if (i >= 0 && i < entries_.size()) wanted.insert(entries_.at(i).post.id());
+  }
+  for (auto it = watches_.begin(); it != watches_.end();) {
+    if (wanted.contains(it->first)) {
+      ++it;
+    } else {
+      it = watches_.erase(it);
+    }
+  }
+  std::shared_ptr<PostService> service = c->read(postServiceProvider);
+  QPointer<VideoPagerState> self(this);
+  for (const QString& id : std::as_const(wanted)) {
+    if (watches_.contains(id)) continue;
+    watches_.emplace(id, service->watchPost(id).listen([self](const std::optional<PostModel>& stored) {
+      if (self && stored) self->showPost(*stored);
+    }));
+    if (fetched_.contains(id)) continue;
+    // Once per page: the server's version goes into the cache, and the
+    // watch shows it. A failure keeps the post as listed.
+    fetched_.insert(id);
+    core::unawaited(
+        [](std::shared_ptr<PostService> posts, QString postId) -> QCoro::Task<void> {
+          try {
+            auto fetch = posts->fetchPostById(postId);
+            co_await std::move(fetch);
+          } catch (...) {
+            core::debugPrint(QStringLiteral("[Video] post not refreshed: ") +
+                             core::errorText(std::current_exception()));
+          }
+        }(service, id),
+        QStringLiteral("[Video] "));
+  }
+}
+
+void VideoPagerState::showPost(const PostModel& stored) {
+  bool changed = false;
+  for (Entry& entry : entries_) {
+    if (entry.post.id() != stored.id()) continue;
+    PostModel post = stored;
+    // A stored row without its media rows keeps the media it was listed with.
+    if (post.attachments().isEmpty() && !entry.post.attachments().isEmpty()) {
+      post = post.with(&PostModel::images, entry.post.images())
+                 .with(&PostModel::videos, entry.post.videos())
+                 .with(&PostModel::files, entry.post.files())
+                 .with(&PostModel::attachments, entry.post.attachments());
+    }
+    entry.post = post;
+    remember(post);
+    changed = true;
+  }
+  if (changed) rebuildPosts();
+}
+
+void VideoPagerState::rebuildPosts() {
+  QVariantMap data;
+  for (const Entry& entry : std::as_const(entries_)) {
+    if (!data.contains(entry.post.id())) data.insert(entry.post.id(), viewData(entry.post));
+  }
+  postsData_ = std::move(data);
+  Q_EMIT postsChanged();
+}
+
+void VideoPagerState::pageVisibility(double fraction) {
+  if (fraction < 0.5) pauseAll();
 }
 
 void VideoPagerState::pageChanged(int index) {
@@ -89,6 +188,7 @@ void VideoPagerState::pageChanged(int index) {
   currentIndex_ = index;
   Q_EMIT currentIndexChanged();
   keepNeighbours();
+  logView();
   const QString current = currentVideoId();
   for (auto it = kept_.cbegin(); it != kept_.cend(); ++it) {
     if (it.key() == current) {
@@ -112,36 +212,20 @@ void VideoPagerState::openPost(int index) {
                   QStringLiteral("[Video] "));
 }
 
-namespace {
-// A translated text, or the given English while the translations lack the key.
-QString textOr(const QString& key, const QString& english) {
-  const QString text = AccountPageState::tr(key);
-  return text.isEmpty() || text == key ? english : text;
-}
-
-QCoro::Task<void> runDownload(QPointer<VideoPagerState> page, std::shared_ptr<MediaDownloadService> service,
-                              QString videoId) {
-  try {
-    auto saving = service->download(videoId, true);
-    co_await std::move(saving);
-    if (page) page->snackBars()->showSnackMessage(textOr(QStringLiteral("4_7_view_a_post_image_videoDownloaded_label"), QStringLiteral("Video saved to Downloads")));
-  } catch (...) {
-    core::debugPrint(QStringLiteral("[Video] download failed: ") + core::errorText(std::current_exception()));
-    if (page) page->snackBars()->showSnackMessage(textOr(QStringLiteral("3_1_error_general_helptext"), QStringLiteral("Something went wrong. Please try again.")));
-  }
-}
-}  // namespace
-
 void VideoPagerState::downloadVideo(int index) {
   if (index < 0 || index >= entries_.size() || !container()) return;
-  snackBars()->showSnackMessage(textOr(QStringLiteral("4_7_view_a_post_post_download_progress"), QStringLiteral("Downloading…")));
-  core::unawaited(runDownload(this, container()->read(mediaDownloadServiceProvider), entries_.at(index).videoId),
+  core::unawaited(downloadMedia(snackBars(), container()->read(mediaDownloadServiceProvider), entries_.at(index).videoId,
+                                true),
                   QStringLiteral("[Video] "));
 }
 
 void VideoPagerState::pauseAll() {
   for (const std::shared_ptr<VideoPlayback>& playback : std::as_const(kept_)) playback->pause();
 }
+
+namespace {
+const QString kSwipeHintKey = QStringLiteral("swipeHintOverlayShown");
+}  // namespace
 
 ReelsPageState::ReelsPageState(QObject* parent) : VideoPagerState(parent) {}
 
@@ -151,8 +235,16 @@ int ReelsPageState::initialIndex() const {
 }
 
 void ReelsPageState::onAttached() {
+  VideoPagerState::onAttached();
   core::ProviderContainer* c = container();
   if (!c) return;
+  // The swipe hint: shown while the config has no row for it.
+  QPointer<ReelsPageState> self(this);
+  hintWatch_ = c->read(supportDaoProvider)->watchConfig(kSwipeHintKey).listen([self](const std::optional<ConfigTableData>& row) {
+    if (!self || self->showSwipeHint_ == !row.has_value()) return;
+    self->showSwipeHint_ = !row.has_value();
+    Q_EMIT self->showSwipeHintChanged();
+  });
   subscription_ = c->listen(reelsControllerProvider,
                             [this](const Cursor<PostModel>*, const Cursor<PostModel>& next) { update(next); });
   update(c->read(reelsControllerProvider));
@@ -182,6 +274,21 @@ void ReelsPageState::update(const Cursor<PostModel>& reels) {
   }
 }
 
+void ReelsPageState::swipeHintSeen() {
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  if (showSwipeHint_) {
+    showSwipeHint_ = false;
+    Q_EMIT showSwipeHintChanged();
+  }
+  core::unawaited(
+      [](std::shared_ptr<SupportDao> dao) -> QCoro::Task<void> {
+        auto write = dao->upsertConfig(ConfigTableCompanion{.key = kSwipeHintKey, .value = QStringLiteral("true")});
+        co_await std::move(write);
+      }(c->read(supportDaoProvider)),
+      QStringLiteral("[Reels] swipe hint: "));
+}
+
 bool ReelsPageState::loading() const { return reels_.isLoading(); }
 bool ReelsPageState::hasError() const { return reels_.hasError(); }
 bool ReelsPageState::canLoadMore() const { return reels_.nextPageKey().has_value() && !reels_.isLoading(); }
@@ -190,6 +297,21 @@ void ReelsPageState::refresh() {
   if (core::ProviderContainer* c = container()) {
     core::unawaited(c->notifier(reelsControllerProvider).loadReelsOnce(), QStringLiteral("[Reels] "));
   }
+}
+
+void ReelsPageState::retryOffline() {
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  QPointer<ReelsPageState> self(this);
+  core::unawaited(
+      [](QPointer<ReelsPageState> page, core::ProviderContainer* container) -> QCoro::Task<void> {
+        auto load = container->notifier(reelsControllerProvider).loadReelsOnce();
+        co_await std::move(load);
+        if (page && page->mounted() && page->reels_.items().isEmpty()) {
+          page->toast(QStringLiteral("3_1_error_network_helptext"));
+        }
+      }(self, c),
+      QStringLiteral("[Reels] "));
 }
 
 void ReelsPageState::loadMore() {
@@ -230,7 +352,14 @@ int VideoPostsPageState::initialIndex() const {
   return 0;
 }
 
+std::optional<QString> VideoPostsPageState::sourceType() const {
+  return route_ ? std::optional<QString>(route_->sourceType()) : std::nullopt;
+}
+
+std::optional<QString> VideoPostsPageState::sourceId() const { return route_ ? route_->sourceId() : std::nullopt; }
+
 void VideoPostsPageState::onAttached() {
+  VideoPagerState::onAttached();
   if (const VideoPostRouteArgs* route = args<VideoPostRouteArgs>()) route_ = *route;
   showEntries();
   refresh();

@@ -1,22 +1,28 @@
 #pragma once
 
 #include "core/async/timer_handle.h"
-#include "features/account/account_page_state.h"
+#include "core/reactive/stream.h"
+#include "features/post/post_views_state.h"
 #include "features/video/reels_feed.h"
 #include "env/navigation/route_args.h"
 #include "features/video/video_playback.h"
 
+#include <QSet>
 #include <QVariantList>
 
+#include <map>
 #include <memory>
 
 namespace quorvel {
 
 // What the reels page and the video-posts page share: a vertical pager of
-// videos of posts, one per page. Tracks the current page, keeps the players
-// of the current page and its two neighbours ready, records `skipped` when a
-// video is left part-way, and plays the new page's video when it is ready.
-class VideoPagerState : public AccountPageState {
+// videos of posts, one per page, each shown with its post (author, text,
+// reactions, menu). Tracks the current page, keeps the players of the
+// current page and its two neighbours ready, records `skipped` when a video
+// is left part-way, and plays the new page's video when it is ready. The
+// posts of those pages are fetched once and followed in the cache, so that
+// reactions show at once.
+class VideoPagerState : public PostViewsState {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the base of the video pagers' states")
@@ -28,12 +34,18 @@ class VideoPagerState : public AccountPageState {
   Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
   Q_PROPERTY(bool hasError READ hasError NOTIFY stateChanged)
   Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY stateChanged)
+  // The view data of the pages' posts by post id (as the post cards get it).
+  Q_PROPERTY(QVariantMap posts READ posts NOTIFY postsChanged)
+  // Whether the page itself shows the post's close control (not in the reels).
+  Q_PROPERTY(bool closable READ closable CONSTANT)
 
  public:
   explicit VideoPagerState(QObject* parent = nullptr);
   ~VideoPagerState() override;
 
   QVariantList entries() const;
+  QVariantMap posts() const { return postsData_; }
+  virtual bool closable() const { return true; }
   int currentIndex() const { return currentIndex_; }
   QString currentVideoId() const;
   virtual bool loading() const = 0;
@@ -44,8 +56,14 @@ class VideoPagerState : public AccountPageState {
   Q_INVOKABLE void pageChanged(int index);
   Q_INVOKABLE virtual void refresh() = 0;
   Q_INVOKABLE virtual void loadMore() = 0;
+  // The offline panel's button: loads again, and tells the member when
+  // there is still nothing.
+  Q_INVOKABLE virtual void retryOffline() { refresh(); }
   // Pauses the videos this page keeps (the page is covered).
   Q_INVOKABLE void pauseAll();
+  // The page's visible fraction: below 0.5 its videos pause (playing again
+  // is left to the player views).
+  Q_INVOKABLE void pageVisibility(double fraction);
   // Opens the post of a page with its video posts (VideoPostRoute).
   Q_INVOKABLE void openPost(int index);
   // Saves the video of a page into the Downloads folder, with snack bars.
@@ -62,6 +80,7 @@ class VideoPagerState : public AccountPageState {
 
  Q_SIGNALS:
   void entriesChanged();
+  void postsChanged();
   void currentIndexChanged();
   void stateChanged();
   // The pager should move to a page (the initial one, or the next on a pull).
@@ -73,8 +92,21 @@ class VideoPagerState : public AccountPageState {
   virtual int initialIndex() const { return 0; }
   std::shared_ptr<VideoPlaybacks> playbacks() const;
   void keepNeighbours();
+  // The posts of the kept pages: fetched once each and followed in the cache.
+  void followPosts();
+  void showPost(const PostModel& post);
+  void rebuildPosts();
+  // POST_VIEW for the current page's post, once per post.
+  void logView();
+  // The view source of the pages' posts (none in the reels).
+  virtual std::optional<QString> sourceType() const { return std::nullopt; }
+  virtual std::optional<QString> sourceId() const { return std::nullopt; }
 
   QList<Entry> entries_;
+  QVariantMap postsData_;
+  std::map<QString, core::Subscription> watches_;
+  QSet<QString> fetched_;
+  QSet<QString> viewed_;
   int currentIndex_ = -1;
   bool placed_ = false;
   QHash<QString, std::shared_ptr<VideoPlayback>> kept_;
@@ -86,14 +118,24 @@ class VideoPagerState : public AccountPageState {
 class ReelsPageState : public VideoPagerState {
   Q_OBJECT
   QML_ELEMENT
+  // The swipe hint is shown until the member has seen it.
+  Q_PROPERTY(bool showSwipeHint READ showSwipeHint NOTIFY showSwipeHintChanged)
 
  public:
   explicit ReelsPageState(QObject* parent = nullptr);
   bool loading() const override;
   bool hasError() const override;
   bool canLoadMore() const override;
+  bool closable() const override { return false; }
   void refresh() override;
+  void retryOffline() override;
   void loadMore() override;
+  bool showSwipeHint() const { return showSwipeHint_; }
+  // Got it, or a swipe up on the hint: it is not shown again.
+  Q_INVOKABLE void swipeHintSeen();
+
+ Q_SIGNALS:
+  void showSwipeHintChanged();
 
  protected:
   void onAttached() override;
@@ -101,6 +143,8 @@ class ReelsPageState : public VideoPagerState {
 
  private:
   void update(const Cursor<PostModel>& reels);
+  bool showSwipeHint_ = false;
+  core::Subscription hintWatch_;
   core::ProviderSubscription subscription_;
   Cursor<PostModel> reels_;
   core::TimerHandle retry_;
@@ -127,11 +171,13 @@ class VideoPostsPageState : public VideoPagerState {
   bool canLoadMore() const override { return posts_.nextPageKey().has_value() && !posts_.isLoading(); }
   void refresh() override;
   void loadMore() override;
-  const Cursor<PostModel>& posts() const { return posts_; }
+  const Cursor<PostModel>& feed() const { return posts_; }
 
  protected:
   void onAttached() override;
   int initialIndex() const override;
+  std::optional<QString> sourceType() const override;
+  std::optional<QString> sourceId() const override;
 
  private:
   QCoro::Task<void> runRefresh();

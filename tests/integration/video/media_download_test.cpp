@@ -121,6 +121,21 @@ TEST_F(MediaDownloadTest, TheFetcherDropsTheTokenOnARedirectToAnotherOrigin) {
   EXPECT_TRUE(other.requestLog().matching("GET", QStringLiteral("/picture.png")).first().header("Authorization").isEmpty());
 }
 
+TEST_F(MediaDownloadTest, TheFetcherFollowsARedirectToAPathOfTheSameOrigin) {
+  server.route("GET", QStringLiteral("/stored/<name>"),
+               [](const devserver::HttpRequest&) { return HttpResponse::bytes(QByteArray("same origin"), "image/png"); });
+  server.script("GET", QStringLiteral("/api/images/<id>/url"),
+                ScriptedAnswer::response(HttpResponse::empty(302).withHeader("Location", "/stored/i8.png?w=1")), 1);
+  const QString token = currentToken(container->read(tokenProvider)).value_or(QString());
+  AuthorizedFetcher fetcher(base, [token] { return std::optional(token); });
+  std::optional<AuthorizedFetcher::Result> result;
+  fetcher.fetch(QUrl(imageUrl(base, QStringLiteral("i8"), std::nullopt)), [&](AuthorizedFetcher::Result r) { result = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+  EXPECT_TRUE(result->error.isEmpty()) << result->error.toStdString();
+  EXPECT_EQ(result->body, QByteArray("same origin"));
+  EXPECT_EQ(server.requestLog().count("GET", QStringLiteral("/stored/i8.png")), 1);
+}
+
 TEST_F(MediaDownloadTest, ADownloadedPictureFollowsARedirectElsewhereWithoutTheToken) {
   devserver::DevServer storage;
   ASSERT_TRUE(storage.start());

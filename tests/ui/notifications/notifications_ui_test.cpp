@@ -170,7 +170,9 @@ TEST_F(NotificationsUiTest, APostRowOpensThePostAndIsMarkedRead) {
   ASSERT_TRUE(waitUntil([&] { return row(QStringLiteral("liked")) != nullptr; }));
   click(row(QStringLiteral("liked")));
   ASSERT_TRUE(waitUntil([&] { return onPostPage(); })) << stackNames().join(' ').toStdString();
-  EXPECT_EQ(server.requestLog().count("GET", QStringLiteral("/api/posts/") + post), 1);
+  // The row's fetch, then the post page's own refresh of the post.
+  EXPECT_TRUE(waitUntil([&] { return server.requestLog().count("GET", QStringLiteral("/api/posts/") + post) == 2; }))
+      << server.requestLog().count("GET", QStringLiteral("/api/posts/") + post);
   EXPECT_TRUE(waitUntil([&] {
     return server.requestLog().count("POST", QStringLiteral("/api/notifications/liked/readV1004")) == 1;
   }));

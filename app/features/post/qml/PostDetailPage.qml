@@ -100,10 +100,12 @@ FocusScope {
             Component {
                 id: detailImage
                 AuthorizedImage {
+                    objectName: "detailImage"
                     imageId: modelData.attachmentId
                     blurHash: modelData.blurHash ?? ""
                     requestWidth: 1200
                     fillMode: Image.PreserveAspectFit
+                    zoomable: true
                 }
             }
             // A video plays in place while it is the item shown.

@@ -4,7 +4,9 @@ import Quorvel
 
 // A picture of the core API, loaded with the member's token over its
 // blurhash placeholder. A failed picture is tried again after 3, 8, 20 and
-// 45 s, then waits for a tap on its refresh icon.
+// 45 s, then waits for a tap on its refresh icon. A zoomable picture zooms
+// by pinching, and a double tap doubles it around the tapped point (or
+// returns it to its size when zoomed).
 Item {
     id: image
 
@@ -15,22 +17,70 @@ Item {
     property int fillMode: Image.PreserveAspectCrop
     property int reload: 0
     readonly property bool loaded: picture.status === Image.Ready
+    property bool zoomable: false
+    readonly property bool zoomed: zoom.scale > 1
+    // Where the last press on the picture was (the centre when none).
+    property point pressedAt: Qt.point(width / 2, height / 2)
 
-    onImageIdChanged: retry.reset()
+    function resetZoom() {
+        zoom.scale = 1
+        zoom.x = 0
+        zoom.y = 0
+    }
+    // A double tap: back to 1× when zoomed, else 2× around the pressed point.
+    function toggleZoom() {
+        if (image.zoomed) {
+            image.resetZoom()
+            return
+        }
+        zoom.x = -image.pressedAt.x
+        zoom.y = -image.pressedAt.y
+        zoom.scale = 2
+    }
 
-    BlurHashImage { anchors.fill: parent; hash: image.blurHash }
+    onImageIdChanged: { retry.reset(); image.resetZoom() }
+    clip: zoomable
 
-    Image {
-        id: picture
-        objectName: "authorizedPicture"
-        anchors.fill: parent
-        asynchronous: true
-        cache: false
-        fillMode: image.fillMode
-        source: image.imageId === "" ? ""
-                : "image://authorized/image/" + image.imageId
-                  + (image.requestWidth > 0 ? "?width=" + image.requestWidth : "") + "#" + image.reload
-        onStatusChanged: if (status === Image.Error && image.autoRetry) retry.failed()
+    Item {
+        id: zoom
+        objectName: "authorizedZoom"
+        width: image.width
+        height: image.height
+        transformOrigin: Item.TopLeft
+
+        BlurHashImage { anchors.fill: parent; hash: image.blurHash }
+
+        Image {
+            id: picture
+            objectName: "authorizedPicture"
+            anchors.fill: parent
+            asynchronous: true
+            cache: false
+            fillMode: image.fillMode
+            source: image.imageId === "" ? ""
+                    : "image://authorized/image/" + image.imageId
+                      + (image.requestWidth > 0 ? "?width=" + image.requestWidth : "") + "#" + image.reload
+            onStatusChanged: if (status === Image.Error && image.autoRetry) retry.failed()
+        }
+    }
+    PinchHandler {
+        objectName: "authorizedPinch"
+        target: zoom
+        enabled: image.zoomable
+        minimumScale: 1
+        maximumScale: 4
+        onActiveChanged: if (!active && zoom.scale <= 1) image.resetZoom()
+    }
+    // Zoomed: drags move the picture (and are not left to a pager around it).
+    DragHandler {
+        target: zoom
+        enabled: image.zoomable && image.zoomed
+    }
+    TapHandler {
+        enabled: image.zoomable
+        gesturePolicy: TapHandler.DragThreshold
+        onPressedChanged: if (pressed) image.pressedAt = point.position
+        onDoubleTapped: image.toggleZoom()
     }
     ImageRetry { id: retry; onRetry: image.reload += 1 }
 

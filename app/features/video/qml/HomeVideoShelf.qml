@@ -9,14 +9,14 @@ Item {
     id: shelf
 
     property KitColors colors: KitColors {}
-    readonly property string display: state.display
+    readonly property string display: shelfState.display
 
     objectName: "homeVideoShelf"
     implicitWidth: parent ? parent.width : 0
     implicitHeight: display === "hidden" ? 0 : 193
     visible: display !== "hidden"
 
-    HomeVideoShelfState { id: state; page: shelf }
+    HomeVideoShelfState { id: shelfState; page: shelf }
 
     // Skeleton: four still boxes.
     Row {
@@ -37,7 +37,7 @@ Item {
         orientation: ListView.Horizontal
         spacing: 8
         clip: true
-        model: state.entries
+        model: shelfState.entries
         footer: Item {
             width: 126 + 8
             height: 193 - 16
@@ -51,9 +51,9 @@ Item {
                     anchors.centerIn: parent
                     spacing: 6
                     Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u25B6"; font.pixelSize: 20 }
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: state.texts["4_0_main_app_navigation_navigation_videos_label"] || "Videos" }
+                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: shelfState.texts["4_0_main_app_navigation_navigation_videos_label"] || "Videos" }
                 }
-                MouseArea { anchors.fill: parent; onClicked: state.openAll() }
+                MouseArea { anchors.fill: parent; onClicked: shelfState.openAll() }
             }
         }
         delegate: Item {
@@ -88,7 +88,7 @@ Item {
                 }
                 Text { anchors.centerIn: parent; text: "\u25B6"; color: "white"; font.pixelSize: 24 }
             }
-            MouseArea { anchors.fill: parent; onClicked: state.openEntry(tile.modelData.index) }
+            MouseArea { anchors.fill: parent; onClicked: shelfState.openEntry(tile.modelData.index) }
         }
     }
 }

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel
 
-// The reels: every video of the reels feed, one per page.
+// The reels: every video of the reels feed, one per page, each with its
+// post. A one-time hint shows how to move on to the next reel.
 FocusScope {
     id: root
 
@@ -15,10 +16,12 @@ FocusScope {
     ReelsPageState { id: state; page: root }
 
     VideoPager {
+        id: pager
         anchors.fill: parent
         focus: true
         pagerState: state
-        opensPosts: true
+        theme: root.theme
+        offlinePanel: true
         emptyText: "No videos yet."
         retryText: state.texts["3_1_error_network_helptext"] || "No connection."
     }
@@ -26,11 +29,23 @@ FocusScope {
     ToolButton {
         objectName: "reelsBack"
         visible: root.router !== null && root.routeNode !== null && root.router.canLeave(root.routeNode)
-        x: 8; y: 8
+        x: 8; y: 64
         text: "\u2190"
         palette.buttonText: "white"
         font.pixelSize: 22
         onClicked: state.goBack()
     }
     Keys.onEscapePressed: if (root.router && root.routeNode && root.router.canLeave(root.routeNode)) state.goBack()
+
+    VideoPageOverlayHint {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; top: parent.top; topMargin: 56 }
+        visible: pager.count > 0 && state.showSwipeHint
+        texts: state.texts
+        accent: root.theme ? root.theme.primary : "#4FC3F7"
+        onGotIt: state.swipeHintSeen()
+        onSwipedUp: {
+            state.swipeHintSeen()
+            Qt.callLater(pager.next)
+        }
+    }
 }

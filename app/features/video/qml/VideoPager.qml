@@ -3,16 +3,50 @@ import QtQuick.Controls
 import Quorvel
 
 // A full-height vertical pager of videos, one per page, moved by swiping,
-// the wheel or the arrow keys. Each page shows the video with its controls
-// and the post's author and text.
+// the wheel or the arrow keys. Each page shows the video with its post over
+// it (author, text, controls, reactions, menu). Pulling past the first page
+// refreshes; pulling past the last loads more and then moves on to it.
 FocusScope {
     id: pager
 
     property VideoPagerState pagerState
+    property AppTheme theme
+    property var scope: typeof shellScope !== "undefined" ? shellScope : null
     property string emptyText: ""
     property string retryText: ""
-    // A tap on a page's text opens its post with the video posts after it.
-    property bool opensPosts: false
+    // With nothing loaded after an error: the offline panel with its button.
+    property bool offlinePanel: false
+    // Pulled this far past the first or the last page: refresh, load more.
+    property real triggerDistance: 70
+    // The load-more footer is out (pulled, then loading).
+    property bool footerOut: false
+    readonly property int count: list.count
+
+    signal closeRequested()
+
+    // Moves to the next page, when there is one.
+    function next() { list.incrementCurrentIndex() }
+    function openMenu(postId, attachmentId) {
+        if (pager.scope && pager.scope.sheets)
+            pager.scope.sheets.openAppBottomSheet(menuComponent, { postId: postId, attachmentId: attachmentId })
+    }
+    Component {
+        id: menuComponent
+        PostMenuSheet { views: pager.pagerState; theme: pager.theme }
+    }
+
+    // Less than half of the page on screen (covered, or another tab): its
+    // videos pause.
+    onVisibleChanged: if (pager.pagerState) pager.pagerState.pageVisibility(pager.visible ? 1 : 0)
+    // Once the footer's load ends, the next page comes into view.
+    onFooterOutChanged: if (!pager.footerOut) Qt.callLater(pager.next)
+    Connections {
+        target: pager.pagerState
+        function onStateChanged() {
+            if (pager.footerOut && !pager.pagerState.loading)
+                pager.footerOut = false
+        }
+    }
 
     Rectangle { anchors.fill: parent; color: "black" }
 
@@ -24,7 +58,7 @@ FocusScope {
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange
         highlightMoveDuration: 300
-        boundsBehavior: Flickable.StopAtBounds
+        boundsBehavior: Flickable.DragOverBounds
         clip: true
         focus: true
         model: pager.pagerState ? pager.pagerState.entries : []
@@ -32,68 +66,48 @@ FocusScope {
         Keys.onUpPressed: decrementCurrentIndex()
         Keys.onDownPressed: incrementCurrentIndex()
         onAtYEndChanged: if (atYEnd && pager.pagerState && pager.pagerState.canLoadMore) pager.pagerState.loadMore()
+        // Let go past the top: refresh; past the end: the next page of the feed.
+        onDraggingChanged: {
+            if (list.dragging || !pager.pagerState)
+                return
+            if (list.verticalOvershoot <= -pager.triggerDistance) {
+                pager.pagerState.refresh()
+            } else if (list.verticalOvershoot >= pager.triggerDistance && pager.pagerState.canLoadMore) {
+                pager.footerOut = true
+                pager.pagerState.loadMore()
+            }
+        }
 
         delegate: Item {
             id: reel
             required property var modelData
             required property int index
+            readonly property var post: pager.pagerState ? (pager.pagerState.posts[modelData.postId] ?? ({})) : ({})
+            property bool immersive: false
             width: list.width
             height: list.height
             objectName: "reel:" + index
 
             VideoPlayerView {
                 id: player
-                anchors { left: parent.left; right: parent.right; top: parent.top; bottom: controlsBar.top }
+                anchors.fill: parent
                 host: pager.pagerState
                 videoId: reel.modelData.videoId
                 activeId: pager.pagerState ? pager.pagerState.currentVideoId : ""
                 aspectRatio: reel.modelData.ratio
                 blurHash: reel.modelData.blurHash
+                TapHandler { onTapped: reel.immersive = !reel.immersive }
             }
-            Column {
-                id: caption
-                anchors { left: parent.left; right: parent.right; bottom: controlsBar.top; margins: 16 }
-                spacing: 4
-                Text {
-                    objectName: "reelOwner"
-                    text: reel.modelData.ownerName + (reel.modelData.channelName ? " \u00B7 " + reel.modelData.channelName : "")
-                    color: "white"
-                    font.bold: true
-                    style: Text.Outline
-                    styleColor: "#80000000"
-                }
-                Text {
-                    objectName: "reelBody"
-                    width: parent.width
-                    text: reel.modelData.body
-                    color: "white"
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 3
-                    elide: Text.ElideRight
-                    style: Text.Outline
-                    styleColor: "#80000000"
-                }
-            }
-            MouseArea {
-                objectName: "reelOpenPost"
-                anchors.fill: caption
-                enabled: pager.opensPosts
-                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                onClicked: pager.pagerState.openPost(reel.index)
-            }
-            ToolButton {
-                objectName: "reelDownload"
-                anchors { right: parent.right; top: parent.top; margins: 8 }
-                text: "\u2193"
-                font.pixelSize: 22
-                palette.buttonText: "white"
-                onClicked: pager.pagerState.downloadVideo(reel.index)
-            }
-            VideoControls {
-                id: controlsBar
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                height: 48
+            VideoPostOverlay {
+                anchors.fill: parent
+                post: reel.post
+                views: pager.pagerState
                 playback: player.playback
+                theme: pager.theme
+                immersive: reel.immersive
+                onImmersiveToggled: reel.immersive = !reel.immersive
+                onCloseRequested: pager.closeRequested()
+                onMenuRequested: pager.openMenu(reel.modelData.postId, reel.modelData.attachmentId)
             }
         }
     }
@@ -111,9 +125,44 @@ FocusScope {
         function onShowPage(index) { list.positionViewAtIndex(index, ListView.Beginning); list.currentIndex = index }
     }
 
+    // The pull-to-refresh header and the load-more footer.
+    BusyIndicator {
+        objectName: "videoPagerRefreshing"
+        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 64 }
+        running: list.count > 0 && !pager.footerOut && pager.pagerState !== null && pager.pagerState.loading
+                 && list.currentIndex === 0
+        visible: running || list.verticalOvershoot < -8
+        opacity: running ? 1 : Math.min(1, -list.verticalOvershoot / pager.triggerDistance)
+    }
+    BusyIndicator {
+        objectName: "videoPagerLoadingMore"
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 16 }
+        running: pager.footerOut
+        visible: running || list.verticalOvershoot > 8
+        opacity: running ? 1 : Math.min(1, list.verticalOvershoot / pager.triggerDistance)
+    }
+
+    // Nothing to show after an error: the offline panel, which can be pulled
+    // or its button pressed to try again.
+    Flickable {
+        objectName: "videoPagerOffline"
+        anchors.fill: parent
+        visible: pager.offlinePanel && list.count === 0 && pager.pagerState !== null && pager.pagerState.hasError
+        contentHeight: height
+        boundsBehavior: Flickable.DragOverBounds
+        onDraggingChanged: if (!dragging && verticalOvershoot <= -pager.triggerDistance) pager.pagerState.refresh()
+        Rectangle { anchors.fill: parent; color: pager.theme ? pager.theme.surface : "#F6FAFD" }
+        LoadPostsErrorView {
+            anchors.centerIn: parent
+            width: parent.width
+            onRetry: pager.pagerState.retryOffline()
+        }
+    }
+
     Column {
         objectName: "videoPagerEmpty"
-        visible: list.count === 0 && pager.pagerState !== null && !pager.pagerState.loading
+        visible: !(pager.offlinePanel && pager.pagerState !== null && pager.pagerState.hasError)
+                 && list.count === 0 && pager.pagerState !== null && !pager.pagerState.loading
         anchors.centerIn: parent
         spacing: 12
         Text {

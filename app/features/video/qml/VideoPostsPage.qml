@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel
 
-// The video posts from an opened video post on, one per page.
+// The video posts from an opened video post on, one per page, each with its
+// post; the close button of the post leaves the page.
 FocusScope {
     id: root
 
@@ -18,17 +19,10 @@ FocusScope {
         anchors.fill: parent
         focus: true
         pagerState: state
+        theme: root.theme
         emptyText: ""
         retryText: state.texts["3_1_error_network_helptext"] || "No connection."
-    }
-
-    ToolButton {
-        objectName: "videoPostsBack"
-        x: 8; y: 8
-        text: "\u2190"
-        palette.buttonText: "white"
-        font.pixelSize: 22
-        onClicked: state.goBack()
+        onCloseRequested: state.goBack()
     }
     Keys.onEscapePressed: state.goBack()
 }
