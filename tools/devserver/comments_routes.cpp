@@ -267,7 +267,8 @@ void installCommentRoutes(DevServer& server, std::shared_ptr<FeedStore> feed, st
                  store->removeComment(comment.value(QStringLiteral("id")).toString());
                  return HttpResponse::empty(204);
                }));
-  for (const QByteArray method : {QByteArray("POST"), QByteArray("DELETE")}) {
+  for (const char* name : {"POST", "DELETE"}) {
+    const QByteArray method(name);
     server.route(method, QStringLiteral("/api/comments/<id>/likes"),
                  guarded([store, method, answer](const HttpRequest& request, const QJsonObject& member) {
                    QJsonObject comment = store->comment(request.param(QStringLiteral("id")));

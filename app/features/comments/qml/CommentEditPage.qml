@@ -20,6 +20,7 @@ FocusScope {
         onCommentChanged: {
             field.text = edit.initialText
             field.cursorPosition = field.length
+            field.forceActiveFocus()
         }
     }
 
