@@ -70,7 +70,6 @@ Rectangle {
             PostAvatar {
                 objectName: "commentAvatar"
                 radius: 18
-                images: card.vm.images
                 imageId: card.entry.ownerPictureId ?? ""
                 initials: Kit.userInitials(card.entry.ownerName ?? "")
                 TapHandler { enabled: !card.entry.isOwn; onTapped: card.vm.openProfile(card.entry.ownerId) }

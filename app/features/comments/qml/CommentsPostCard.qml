@@ -30,7 +30,6 @@ Rectangle {
             PostAvatar {
                 objectName: "commentsPostAvatar"
                 radius: 24
-                images: card.vm.images
                 imageId: card.post.ownerPicture ? (card.post.ownerPicture.id ?? "") : ""
                 initials: Kit.userInitials(card.post.ownerName ?? "")
                 TapHandler { enabled: !card.post.isOwn; onTapped: card.vm.openProfile(card.post.ownerId) }

@@ -9,7 +9,6 @@ Rectangle {
     id: panel
 
     required property MentionSearch search
-    property ImageAddresses images
     property AppTheme theme
     property var texts
 
@@ -57,7 +56,6 @@ Rectangle {
                 required property var modelData
                 width: ListView.view.width
                 person: modelData
-                images: panel.images
                 theme: panel.theme
                 onPicked: (id) => panel.picked(id)
             }

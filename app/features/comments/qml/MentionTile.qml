@@ -7,7 +7,6 @@ Item {
     id: tile
 
     required property var person
-    property ImageAddresses images
     property AppTheme theme
 
     signal picked(string personId)
@@ -20,7 +19,6 @@ Item {
         spacing: 12
         PostAvatar {
             radius: 20
-            images: tile.images
             imageId: tile.person.pictureId ?? ""
             initials: Kit.userInitials(tile.person.fullName ?? "")
         }

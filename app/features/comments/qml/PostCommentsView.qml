@@ -188,7 +188,6 @@ FocusScope {
             anchors.fill: parent
             visible: comments.canComment && comments.mentions.query !== ""
             search: comments.mentions
-            images: comments.images
             theme: view.theme
             texts: comments.texts
             onBack: comments.closeMentions()

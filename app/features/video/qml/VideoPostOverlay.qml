@@ -79,7 +79,6 @@ Item {
                 spacing: 12
                 PostAvatar {
                     radius: 20
-                    images: overlay.views ? overlay.views.images : null
                     imageId: overlay.post.ownerPicture ? (overlay.post.ownerPicture.id ?? "") : ""
                     initials: Kit.userInitials(overlay.post.ownerName ?? "")
                 }
