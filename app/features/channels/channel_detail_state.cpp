@@ -391,6 +391,8 @@ QCoro::Task<void> ChannelDetailState::runSelectFilter(QPointer<ChannelDetailStat
                                                       core::ProviderContainer* container, QString channelId,
                                                       ChannelFilterType filter, qint64 unseen) {
   std::shared_ptr<SupportDao> support = container->read(supportDaoProvider);
+  std::shared_ptr<AnalyticsService> analytics = container->read(analyticsServiceProvider);
+  std::shared_ptr<PostDao> posts = container->read(postDaoProvider);
   auto read = support->getConfig(QStringLiteral("missedDialogShown"));
   const bool shown = (co_await std::move(read)).has_value();
   if (!self || !self->mounted()) co_return;
@@ -412,11 +414,10 @@ QCoro::Task<void> ChannelDetailState::runSelectFilter(QPointer<ChannelDetailStat
   }
   qint64 count = unseen;
   if (filter == ChannelFilterType::all) {
-    auto counting = container->read(postDaoProvider)->countChannelPosts(channelId);
+    auto counting = posts->countChannelPosts(channelId);
     count = co_await std::move(counting);
   }
-  core::unawaited(container->read(analyticsServiceProvider)
-                      ->logEvent(QStringLiteral("CHANNEL_FILTER"),
+  core::unawaited(analytics->logEvent(QStringLiteral("CHANNEL_FILTER"),
                                  QStringLiteral("switched channel post filter to ") + core::enumValueName(filter),
                                  QJsonObject{{QStringLiteral("channel_id"), channelId},
                                              {QStringLiteral("posts_count"), double(count)}}),
@@ -594,9 +595,10 @@ void ChannelDetailState::join(bool fromMenu) {
           "6_6_channels_page_view_channel_as_invitee_channel_joinInviteConfirm_helpText",
           "4_1_common_labels_and_buttons_common_cancel_buttonText", "6_1_channel_join_a_channel_channel_joinChannel_button",
           fromMenu, [c, id](QPointer<ChannelDetailState> self) -> QCoro::Task<void> {
+            std::shared_ptr<ChannelService> channels = c->read(channelServiceProvider);
             auto join = c->read(channelInvitationServiceProvider)->join(id);
             co_await std::move(join);
-            refreshChannelLists(c->read(channelServiceProvider));
+            refreshChannelLists(channels);
             if (!self) co_return;
             self->popToPage();
             self->refreshAfterAction();
@@ -706,9 +708,9 @@ void ChannelDetailState::leave() {
           "6_3_leave_a_channel_channel_leaveChannelConfirm_label", false,
           [c, id](QPointer<ChannelDetailState> self) -> QCoro::Task<void> {
             if (self) self->popToPage();
+            std::shared_ptr<ChannelService> channels = c->read(channelServiceProvider);
             auto leave = c->read(channelInvitationServiceProvider)->leave(id);
             co_await std::move(leave);
-            std::shared_ptr<ChannelService> channels = c->read(channelServiceProvider);
             auto fetch = channels->fetchChannel(id);
             co_await std::move(fetch);
             refreshChannelLists(channels);

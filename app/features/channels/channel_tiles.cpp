@@ -2,12 +2,6 @@
 
 namespace quorvel {
 
-QString channelInitials(const QString& name) {
-  const QStringList words = name.split(QLatin1Char(' '));
-  if (words.size() == 1) return words.first().left(2).toUpper();
-  return (words.at(0).left(1) + words.at(1).left(1)).toUpper();
-}
-
 QVariantMap channelTileData(const ChannelModel& channel) {
   const std::optional<ImageModel>& picture = channel.avatarImage() ? channel.avatarImage() : channel.coverImage();
   return {{QStringLiteral("id"), channel.id()},
