@@ -407,6 +407,12 @@ void FeedStore::putChannel(const QJsonObject& channel) {
   for (QJsonObject& existing : channels_) {
     if (existing.value(QStringLiteral("id")).toString() == id) existing = channel;
   }
+  // Posts carry their channel as it is now.
+  for (QJsonObject& post : posts_) {
+    if (post.value(QStringLiteral("group")).toObject().value(QStringLiteral("id")).toString() == id) {
+      post.insert(QStringLiteral("group"), channel);
+    }
+  }
 }
 
 void FeedStore::removeChannel(const QString& id) {
@@ -422,9 +428,12 @@ void FeedStore::joinChannel(const QString& id) {
   for (int c = 0; c < channels_.size(); ++c) {
     if (channels_.at(c).value(QStringLiteral("id")).toString() != id) continue;
     roles_[c].member = true;
-    channels_[c].insert(QStringLiteral("status"), QStringLiteral("member"));
-    channels_[c].insert(QStringLiteral("can_join"), false);
-    channels_[c].insert(QStringLiteral("can_leave"), true);
+    QJsonObject joined = channels_.at(c);
+    joined.insert(QStringLiteral("status"), QStringLiteral("member"));
+    joined.insert(QStringLiteral("can_join"), false);
+    joined.insert(QStringLiteral("can_leave"), true);
+    putChannel(joined);
+    return;
   }
 }
 

@@ -25,11 +25,6 @@ QCoro::Task<void> getIgnoringBody(std::shared_ptr<core::HttpClient> client, QStr
   co_await std::move(request);
 }
 
-QCoro::Task<ChannelModel> channelOfAnswer(QCoro::Task<core::HttpReply> request, const char* where) {
-  const core::HttpReply reply = co_await std::move(request);
-  co_return ChannelModel::fromJson(dataObject(responseObject(reply, where), where));
-}
-
 QString invitationPath(qint64 id, const char* action) {
   return QStringLiteral("/api/group-invitations/") + QString::number(id) + QLatin1Char('/') + QLatin1String(action);
 }
@@ -102,9 +97,16 @@ QCoro::Task<ChannelModel> ChannelJoinRequestService::send(QString channelId, boo
         channelParameter(channelId));
   }
   const QString path = channelPath(channelId) + QStringLiteral("/request");
-  ChannelModel channel = co_await channelOfAnswer(cancel ? client->deleteRequest(path) : client->post(path),
-                                                  cancel ? "DELETE /api/groups/{id}/request"
-                                                         : "POST /api/groups/{id}/request");
+  const char* where = cancel ? "DELETE /api/groups/{id}/request" : "POST /api/groups/{id}/request";
+  std::optional<core::HttpReply> reply;
+  if (cancel) {
+    auto request = client->deleteRequest(path);
+    reply = co_await std::move(request);
+  } else {
+    auto request = client->post(path);
+    reply = co_await std::move(request);
+  }
+  ChannelModel channel = ChannelModel::fromJson(dataObject(responseObject(*reply, where), where));
   auto save = local->saveChannel(channel);
   co_await std::move(save);
   co_return channel;
@@ -119,13 +121,20 @@ QCoro::Task<ChannelModel> ChannelJoinRequestService::cancelRequest(QString chann
 
 QCoro::Task<ChannelModel> ChannelSubscriptionService::subscribe(QString channelId) {
   std::shared_ptr<core::HttpClient> client = client_;
-  co_return co_await channelOfAnswer(client->post(subscribePath(channelId)), "POST /api/channels/{id}/subscribe");
+  const QString path = subscribePath(channelId);
+  auto request = client->post(path);
+  const core::HttpReply reply = co_await std::move(request);
+  const char* where = "POST /api/channels/{id}/subscribe";
+  co_return ChannelModel::fromJson(dataObject(responseObject(reply, where), where));
 }
 
 QCoro::Task<ChannelModel> ChannelSubscriptionService::unsubscribe(QString channelId) {
   std::shared_ptr<core::HttpClient> client = client_;
-  co_return co_await channelOfAnswer(client->deleteRequest(subscribePath(channelId)),
-                                     "DELETE /api/channels/{id}/subscribe");
+  const QString path = subscribePath(channelId);
+  auto request = client->deleteRequest(path);
+  const core::HttpReply reply = co_await std::move(request);
+  const char* where = "DELETE /api/channels/{id}/subscribe";
+  co_return ChannelModel::fromJson(dataObject(responseObject(reply, where), where));
 }
 
 QCoro::Task<QList<ImageModel>> ChannelMemberService::fetchMemberListPictures(QString channelId) {

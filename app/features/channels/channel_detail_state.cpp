@@ -391,6 +391,8 @@ QCoro::Task<void> ChannelDetailState::runSelectFilter(QPointer<ChannelDetailStat
                                                       core::ProviderContainer* container, QString channelId,
                                                       ChannelFilterType filter, qint64 unseen) {
   std::shared_ptr<SupportDao> support = container->read(supportDaoProvider);
+  std::shared_ptr<AnalyticsService> analytics = container->read(analyticsServiceProvider);
+  std::shared_ptr<PostDao> posts = container->read(postDaoProvider);
   auto read = support->getConfig(QStringLiteral("missedDialogShown"));
   const bool shown = (co_await std::move(read)).has_value();
   if (!self || !self->mounted()) co_return;
@@ -412,11 +414,10 @@ QCoro::Task<void> ChannelDetailState::runSelectFilter(QPointer<ChannelDetailStat
   }
   qint64 count = unseen;
   if (filter == ChannelFilterType::all) {
-    auto counting = container->read(postDaoProvider)->countChannelPosts(channelId);
+    auto counting = posts->countChannelPosts(channelId);
     count = co_await std::move(counting);
   }
-  core::unawaited(container->read(analyticsServiceProvider)
-                      ->logEvent(QStringLiteral("CHANNEL_FILTER"),
+  core::unawaited(analytics->logEvent(QStringLiteral("CHANNEL_FILTER"),
                                  QStringLiteral("switched channel post filter to ") + core::enumValueName(filter),
                                  QJsonObject{{QStringLiteral("channel_id"), channelId},
                                              {QStringLiteral("posts_count"), double(count)}}),
@@ -594,9 +595,13 @@ void ChannelDetailState::join(bool fromMenu) {
           "6_6_channels_page_view_channel_as_invitee_channel_joinInviteConfirm_helpText",
           "4_1_common_labels_and_buttons_common_cancel_buttonText", "6_1_channel_join_a_channel_channel_joinChannel_button",
           fromMenu, [c, id](QPointer<ChannelDetailState> self) -> QCoro::Task<void> {
-            auto join = c->read(channelInvitationServiceProvider)->join(id);
+            // The dialog holding this closure may close while the action runs.
+            core::ProviderContainer* const container = c;
+            const QString channelId = id;
+            std::shared_ptr<ChannelService> channels = container->read(channelServiceProvider);
+            auto join = container->read(channelInvitationServiceProvider)->join(channelId);
             co_await std::move(join);
-            refreshChannelLists(c->read(channelServiceProvider));
+            refreshChannelLists(channels);
             if (!self) co_return;
             self->popToPage();
             self->refreshAfterAction();
@@ -612,7 +617,10 @@ void ChannelDetailState::requestToJoin() {
           "4_1_common_labels_and_buttons_common_cancel_buttonText",
           "6_1_channel_join_a_channel_channel_joinChannelConfirm_label", true,
           [c, id](QPointer<ChannelDetailState> self) -> QCoro::Task<void> {
-            auto request = c->read(channelJoinRequestServiceProvider)->requestToJoin(id);
+            // The dialog holding this closure may close while the action runs.
+            core::ProviderContainer* const container = c;
+            const QString channelId = id;
+            auto request = container->read(channelJoinRequestServiceProvider)->requestToJoin(channelId);
             co_await std::move(request);
             if (!self) co_return;
             self->popToPage();
@@ -652,13 +660,19 @@ void ChannelDetailState::declineInvitation() {
           "6_6_channels_page_view_channel_as_invitee_channel_decline_confirmation_helpText",
           "4_1_common_labels_and_buttons_common_no_label", "4_1_common_labels_and_buttons_common_yes_label", true,
           [c, invitationId](QPointer<ChannelDetailState> self) -> QCoro::Task<void> {
+            // The dialog holding this closure closes first.
+            core::ProviderContainer* const container = c;
+            const qint64 invitation = invitationId;
             // The dialog closes, then the page, before the decline is sent.
             if (self) {
               self->closeDialog();
               core::StackRouter* stack = self->router();
-              if (stack && stack->top() && stack->top()->name() == kRouteName) stack->pop();
+              core::RouteNode* node = self->routeNode();
+              while (stack && node && routeOnStack(*stack, *node)) {
+                if (!stack->pop()) break;
+              }
             }
-            auto decline = c->read(channelInvitationServiceProvider)->decline(invitationId);
+            auto decline = container->read(channelInvitationServiceProvider)->decline(invitation);
             co_await std::move(decline);
             if (self) self->refreshAfterAction();
           });
@@ -672,7 +686,10 @@ void ChannelDetailState::notificationsOn() {
           "6_2_turn_on_channel_notifications_channel_notificationsOnConfirm_helpText",
           "4_1_common_labels_and_buttons_common_no_label", "4_1_common_labels_and_buttons_common_yes_label", false,
           [c, id](QPointer<ChannelDetailState> self) -> QCoro::Task<void> {
-            auto subscribe = c->read(channelSubscriptionServiceProvider)->subscribe(id);
+            // The dialog holding this closure may close while the action runs.
+            core::ProviderContainer* const container = c;
+            const QString channelId = id;
+            auto subscribe = container->read(channelSubscriptionServiceProvider)->subscribe(channelId);
             co_await std::move(subscribe);
             if (!self) co_return;
             self->popToPage();
@@ -688,7 +705,10 @@ void ChannelDetailState::notificationsOff() {
           "6_2_turn_off_channel_notifications_channel_notificationsOffConfirm_helpText",
           "4_1_common_labels_and_buttons_common_no_label", "4_1_common_labels_and_buttons_common_yes_label", true,
           [c, id](QPointer<ChannelDetailState> self) -> QCoro::Task<void> {
-            auto unsubscribe = c->read(channelSubscriptionServiceProvider)->unsubscribe(id);
+            // The dialog holding this closure may close while the action runs.
+            core::ProviderContainer* const container = c;
+            const QString channelId = id;
+            auto unsubscribe = container->read(channelSubscriptionServiceProvider)->unsubscribe(channelId);
             co_await std::move(unsubscribe);
             if (!self) co_return;
             self->popToPage();
@@ -705,11 +725,14 @@ void ChannelDetailState::leave() {
           "4_1_common_labels_and_buttons_common_cancel_buttonText",
           "6_3_leave_a_channel_channel_leaveChannelConfirm_label", false,
           [c, id](QPointer<ChannelDetailState> self) -> QCoro::Task<void> {
+            // The dialog holding this closure may close while the action runs.
+            core::ProviderContainer* const container = c;
+            const QString channelId = id;
             if (self) self->popToPage();
-            auto leave = c->read(channelInvitationServiceProvider)->leave(id);
+            std::shared_ptr<ChannelService> channels = container->read(channelServiceProvider);
+            auto leave = container->read(channelInvitationServiceProvider)->leave(channelId);
             co_await std::move(leave);
-            std::shared_ptr<ChannelService> channels = c->read(channelServiceProvider);
-            auto fetch = channels->fetchChannel(id);
+            auto fetch = channels->fetchChannel(channelId);
             co_await std::move(fetch);
             refreshChannelLists(channels);
             if (self) self->refreshAfterAction();
