@@ -53,6 +53,11 @@ QCoro::Task<void> MpvVideoController::initialise() {
                                     {"vo", "libmpv"},
                                     {"hwdec", "no"},
                                     {"keep-open", "yes"},
+#if defined(Q_OS_LINUX)
+                                    // The usual sound servers, then silence: the engine's last
+                                    // resort (SDL) crashes on a machine without any sound device.
+                                    {"ao", "pipewire,pulse,alsa,null"},
+#endif
                                     {"pause", "yes"},
                                     {"demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto]"}}) {
     api.setOptionString(handle_, name, value);
