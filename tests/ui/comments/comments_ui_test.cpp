@@ -110,6 +110,8 @@ TEST_F(CommentsUiTest, CachedCommentsShowAtOnceAndTheServersListReplacesThem) {
   wait(container->read(commentOfflineRepositoryProvider)
            ->saveComment(CommentModel{.id = QStringLiteral("cached-only"), .body = QStringLiteral("from before")},
                          postId));
+  // The server's list comes late, so that the cached one is seen first.
+  server.script("GET", commentsPath(), devserver::ScriptedAnswer::passThrough().after(std::chrono::milliseconds(1500)));
   openPlain(store->post(postId));
   ASSERT_NE(state(), nullptr);
   EXPECT_TRUE(until([&] { return card(QStringLiteral("cached-only")) != nullptr; }));
