@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace quorvel::core;
@@ -136,5 +138,27 @@ TEST(TranslationFiles, EveryLocaleHoldsItsOwnTextForEveryKey) {
       if (english.text(key)->contains("{x}")) EXPECT_TRUE(text.contains("{x}")) << key.toStdString();
     }
     EXPECT_LT(countriesAsInEnglish, countries / 2) << "country names look untranslated";
+  }
+}
+
+// A key written twice in one file loses one of its texts without a word from
+// the JSON reader (the last one wins), so the files are read for names here.
+TEST(TranslationFiles, EveryFileNamesEachKeyOnce) {
+  const QDir dir(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+  const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  static const QRegularExpression keyAtLineStart(QString::fromLatin1(R"re(^\s*"((?:[^"\\]|\\.)*)"\s*:)re"),
+                                                 QRegularExpression::MultilineOption);
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QSet<QString> seen;
+    for (const QRegularExpressionMatch& match : keyAtLineStart.globalMatch(QString::fromUtf8(file.readAll()))) {
+      const QString key = match.captured(1);
+      EXPECT_FALSE(seen.contains(key)) << key.toStdString();
+      seen.insert(key);
+    }
+    EXPECT_GT(seen.size(), 100);
   }
 }
