@@ -3,6 +3,7 @@
 #include "devserver/channel_admin_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
+#include "devserver/seed_values.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -12,28 +13,6 @@
 namespace quorvel::devserver {
 
 namespace {
-
-const QDateTime kNewest = QDateTime(QDate(2025, 6, 2), QTime(18, 30), Qt::UTC);
-
-QString iso(const QDateTime& time) { return time.toUTC().toString(Qt::ISODate); }
-
-QString seedId(int kind, int n) {
-  return QStringLiteral("0190%1-0000-7000-8000-%2").arg(kind, 4, 10, QLatin1Char('0')).arg(n, 12, 10, QLatin1Char('0'));
-}
-
-const char* const kBlurHashes[] = {"LEHV6nWB2yk8pyo0adR*.7kCMdnj", "LKO2?U%2Tw=w]~RBVZRi};RPxuwH",
-                                   "L6PZfSi_.AyE_3t7t7R**0o#DgR4", "LGF5?xYk^6#M@-5c,1J5@[or[Q6.",
-                                   "L5H2EC=PM+yV0g-mq.wG9c010J}I"};
-
-QJsonObject image(const QString& id, double ratio, int n) {
-  const QString at = iso(kNewest.addDays(-n));
-  return QJsonObject{{QStringLiteral("id"), id},
-                     {QStringLiteral("file_id"), id + QStringLiteral("-file")},
-                     {QStringLiteral("blur_hash"), QLatin1String(kBlurHashes[n % 5])},
-                     {QStringLiteral("ratio"), ratio},
-                     {QStringLiteral("created_at"), at},
-                     {QStringLiteral("updated_at"), at}};
-}
 
 // How the member stands in a further channel.
 enum class Standing { open, member, requested, invited };
