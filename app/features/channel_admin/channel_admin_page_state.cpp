@@ -1,41 +1,17 @@
 #include "features/channel_admin/channel_admin_page_state.h"
 
-#include "core/async/fire_and_forget.h"
 #include "data/api/user_notifier.h"
 #include "data/models/channel_model.h"
 #include "data/services/channel_providers.h"
+#include "features/account/page_work.h"
 
 namespace quorvel {
 
-namespace {
-core::detail::FireAndForget guarded(QCoro::Task<void> task) {
-  try {
-    co_await std::move(task);
-  } catch (...) {
-    AccountPageState::passToErrorGuard(std::current_exception());
-  }
-}
-core::detail::FireAndForget pushRoute(QPointer<core::StackRouter> router, core::RouteValue route) {
-  if (!router) co_return;
-  try {
-    co_await router->push(std::move(route));
-  } catch (...) {
-    AccountPageState::passToErrorGuard(std::current_exception());
-  }
-}
-}  // namespace
+void ChannelAdminPageState::run(QCoro::Task<void> task) { runGuarded(std::move(task)); }
 
-void ChannelAdminPageState::run(QCoro::Task<void> task) { guarded(std::move(task)); }
+void ChannelAdminPageState::push(core::RouteValue route) { pushGuarded(router(), std::move(route)); }
 
-void ChannelAdminPageState::push(core::RouteValue route) { pushRoute(router(), std::move(route)); }
-
-void ChannelAdminPageState::popUntil(const QString& name) {
-  core::StackRouter* stack = router();
-  if (!stack) return;
-  while (stack->top() && stack->top()->name() != name) {
-    if (!stack->pop()) break;
-  }
-}
+void ChannelAdminPageState::popUntil(const QString& name) { popUntilNamed(router(), name); }
 
 QString ChannelAdminPageState::userId() const {
   core::ProviderContainer* c = container();

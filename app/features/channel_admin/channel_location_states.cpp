@@ -3,7 +3,6 @@
 #include "data/services/channel_service.h"
 #include "data/services/location_service.h"
 #include "env/navigation/app_routes.h"
-#include "features/profile/location_suggestions.h"
 
 namespace quorvel {
 
@@ -33,48 +32,28 @@ void ChannelLocationState::edit() {
   push(ChannelEditLocationSelectRoute({.channel = *cachedChannel(), .location = location}));
 }
 
+ChannelLocationSelectState::ChannelLocationSelectState(QObject* parent)
+    : ChannelAdminPageState(parent),
+      location_({.searchText = [this] { Q_EMIT searchTextChanged(); },
+                 .selection = [this] { Q_EMIT selectionChanged(); },
+                 .suggestions = [this] { Q_EMIT suggestionsChanged(); }}) {}
+
 void ChannelLocationSelectState::onAttached() {
   const auto* a = args<ChannelEditLocationSelectRouteArgs>();
   core::ProviderContainer* c = container();
   if (!a || !c) return;
   if (a->channel().hasValue()) setChannel(a->channel().get());
-  if (a->location() && a->location()->hasValue()) selected_ = a->location()->get();
-  std::shared_ptr<LocationService> service = c->read(locationServiceProvider);
-  debounced_ = std::make_shared<DebouncedLocationSearch>(
-      [service](QString query) { return service->searchLocations(std::move(query)); });
-  searchText_ = selected_ ? selected_->address() : QString();
-  Q_EMIT searchTextChanged();
-  Q_EMIT selectionChanged();
+  std::optional<LocationModel> selected;
+  if (a->location() && a->location()->hasValue()) selected = a->location()->get();
+  location_.start(c->read(locationServiceProvider), selected);
 }
 
 void ChannelLocationSelectState::setSearchText(const QString& text) {
-  if (text == searchText_) return;
-  searchText_ = text;
-  Q_EMIT searchTextChanged();
-  if (debounced_) run(search(this, debounced_, text));
-}
-
-QCoro::Task<void> ChannelLocationSelectState::search(QPointer<ChannelLocationSelectState> self,
-                                                     std::shared_ptr<DebouncedLocationSearch> debounced,
-                                                     QString query) {
-  auto call = (*debounced)(query);
-  const std::optional<QList<LocationModel>> found = co_await std::move(call);
-  if (!self) co_return;
-  if (applyLocationSuggestions(found, query, self->found_, self->suggestions_,
-                               text(QStringLiteral("4_1_common_labels_and_buttons_common_nothing_found_label")))) {
-    Q_EMIT self->suggestionsChanged();
-  }
+  if (auto search = location_.setSearchText(this, text)) run(std::move(*search));
 }
 
 void ChannelLocationSelectState::choose(int index) {
-  if (index < 0 || index >= found_.size()) return;
-  selected_ = found_.at(index);
-  searchText_ = selected_->address();
-  suggestions_.clear();
-  Q_EMIT selectionChanged();
-  Q_EMIT searchTextChanged();
-  Q_EMIT suggestionsChanged();
-  clearFocus();
+  if (location_.choose(index, false)) clearFocus();
 }
 
 void ChannelLocationSelectState::clearLocation() {
@@ -86,12 +65,7 @@ void ChannelLocationSelectState::clearLocation() {
                                          .confirmLabel = QStringLiteral("Remove"),
                                          .onConfirm =
                                              [self](DialogState& dialog) {
-                                               if (self) {
-                                                 self->selected_.reset();
-                                                 self->searchText_.clear();
-                                                 Q_EMIT self->selectionChanged();
-                                                 Q_EMIT self->searchTextChanged();
-                                               }
+                                               if (self) self->location_.clear();
                                                dialog.close();
                                              },
                                          .destructive = true});
@@ -100,7 +74,7 @@ void ChannelLocationSelectState::clearLocation() {
 void ChannelLocationSelectState::save() {
   core::ProviderContainer* c = container();
   if (!c || !cachedChannel()) return;
-  run(saveLocation(this, c, *cachedChannel(), selected_));
+  run(saveLocation(this, c, *cachedChannel(), location_.selected()));
 }
 
 QCoro::Task<void> ChannelLocationSelectState::saveLocation(QPointer<ChannelLocationSelectState> self,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/channel_admin/channel_admin_page_state.h"
-#include "features/profile/debounced_location_search.h"
+#include "features/profile/location_choice.h"
 
 #include <QVariantList>
 
@@ -35,12 +35,12 @@ class ChannelLocationSelectState : public ChannelAdminPageState {
   Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged)
 
  public:
-  using ChannelAdminPageState::ChannelAdminPageState;
+  explicit ChannelLocationSelectState(QObject* parent = nullptr);
 
-  QString searchText() const { return searchText_; }
+  QString searchText() const { return location_.searchText(); }
   void setSearchText(const QString& text);
-  bool hasSelection() const { return selected_.has_value(); }
-  QVariantList suggestions() const { return suggestions_; }
+  bool hasSelection() const { return location_.selected().has_value(); }
+  QVariantList suggestions() const { return location_.suggestions(); }
 
   Q_INVOKABLE void choose(int index);
   // The clear button: asks, then removes the selection.
@@ -56,17 +56,11 @@ class ChannelLocationSelectState : public ChannelAdminPageState {
   void onAttached() override;
 
  private:
-  static QCoro::Task<void> search(QPointer<ChannelLocationSelectState> self,
-                                  std::shared_ptr<DebouncedLocationSearch> debounced, QString query);
   static QCoro::Task<void> saveLocation(QPointer<ChannelLocationSelectState> self,
                                         core::ProviderContainer* container, ChannelModel channel,
                                         std::optional<LocationModel> location);
 
-  QString searchText_;
-  std::optional<LocationModel> selected_;
-  QList<LocationModel> found_;
-  QVariantList suggestions_;
-  std::shared_ptr<DebouncedLocationSearch> debounced_;
+  LocationChoice location_;
 };
 
 }  // namespace quorvel

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/channel_admin/channel_admin_page_state.h"
-#include "kit/image_file_picker.h"
+#include "kit/picture_upload.h"
 
 namespace quorvel {
 
@@ -22,16 +22,15 @@ class ChannelPhotosState : public ChannelAdminPageState {
   Q_PROPERTY(quorvel::ImageFilePicker* picker READ picker NOTIFY attached)
 
  public:
-  using ChannelAdminPageState::ChannelAdminPageState;
-  ~ChannelPhotosState() override;
+  explicit ChannelPhotosState(QObject* parent = nullptr);
 
   QString avatarImageId() const { return pictureId(avatar_); }
   QString coverImageId() const { return pictureId(cover_); }
-  bool busy() const;
+  bool busy() const { return upload_.busy(); }
   QUrl avatarPreview() const { return avatarPreview_; }
   QUrl coverPreview() const { return coverPreview_; }
-  double progress() const { return progress_; }
-  ImageFilePicker* picker() const { return picker_.get(); }
+  double progress() const { return upload_.progress(); }
+  ImageFilePicker* picker() const { return upload_.picker(); }
 
   Q_INVOKABLE void replaceAvatar();
   Q_INVOKABLE void replaceCover();
@@ -46,18 +45,12 @@ class ChannelPhotosState : public ChannelAdminPageState {
 
  private:
   void replace(bool cover);
-  void setBusy(bool busy);
-  static QCoro::Task<void> pickAndUpload(QPointer<ChannelPhotosState> self, core::ProviderContainer* container,
-                                         std::shared_ptr<ImageFilePicker> picker, QString channelId, bool cover);
 
   std::optional<ImageModel> avatar_;
   std::optional<ImageModel> cover_;
   QUrl avatarPreview_;
   QUrl coverPreview_;
-  double progress_ = 0;
-  bool ownsBackdrop_ = false;
-  std::shared_ptr<ImageFilePicker> picker_;
-  core::ProviderSubscription backdrop_;
+  PictureUpload upload_;
 };
 
 }  // namespace quorvel

@@ -1,6 +1,5 @@
 #include "features/profile/profile_edit_states.h"
 
-#include "core/async/fire_and_forget.h"
 #include "core/async/unawaited.h"
 #include "data/api/user_notifier.h"
 #include "data/services/analytics_service.h"
@@ -8,7 +7,7 @@
 #include "data/services/profile_service.h"
 #include "env/app_state_providers.h"
 #include "env/navigation/app_routes.h"
-#include "features/profile/location_suggestions.h"
+#include "features/account/page_work.h"
 #include "features/profile/profile_view_data.h"
 
 #include <QJsonObject>
@@ -19,23 +18,6 @@
 namespace quorvel {
 
 namespace {
-
-core::detail::FireAndForget guarded(QCoro::Task<void> task) {
-  try {
-    co_await std::move(task);
-  } catch (...) {
-    AccountPageState::passToErrorGuard(std::current_exception());
-  }
-}
-
-core::detail::FireAndForget pushRoute(QPointer<core::StackRouter> router, core::RouteValue route) {
-  if (!router) co_return;
-  try {
-    co_await router->push(std::move(route));
-  } catch (...) {
-    AccountPageState::passToErrorGuard(std::current_exception());
-  }
-}
 
 void logEvent(core::ProviderContainer* container, const QString& name, const QString& description,
               std::optional<QJsonObject> parameters = std::nullopt) {
@@ -54,17 +36,11 @@ std::optional<ProfileModel> profileOf(const Args* args) {
 
 // Shared ---------------------------------------------------------------------
 
-void ProfileEditPageState::run(QCoro::Task<void> task) { guarded(std::move(task)); }
+void ProfileEditPageState::run(QCoro::Task<void> task) { runGuarded(std::move(task)); }
 
-void ProfileEditPageState::push(core::RouteValue route) { pushRoute(router(), std::move(route)); }
+void ProfileEditPageState::push(core::RouteValue route) { pushGuarded(router(), std::move(route)); }
 
-void ProfileEditPageState::popUntil(const QString& name) {
-  core::StackRouter* stack = router();
-  if (!stack) return;
-  while (stack->top() && stack->top()->name() != name) {
-    if (!stack->pop()) break;
-  }
-}
+void ProfileEditPageState::popUntil(const QString& name) { popUntilNamed(router(), name); }
 
 QVariantMap ProfileEditPageState::profileMap() const { return profile_ ? profileViewData(*profile_) : QVariantMap(); }
 
@@ -273,21 +249,17 @@ QCoro::Task<void> ProfileDisplayNameState::saveNames(QPointer<ProfileDisplayName
 
 // Photos ---------------------------------------------------------------------
 
-ProfilePhotosState::~ProfilePhotosState() {
-  core::ProviderContainer* c = container();
-  if (c && ownsBackdrop_) c->notifier(backdropVisibilityProvider).set(false);
-}
+ProfilePhotosState::ProfilePhotosState(QObject* parent)
+    : ProfileEditPageState(parent),
+      upload_([this] { return container(); }, [this] { Q_EMIT busyChanged(); },
+              [this] { Q_EMIT progressChanged(); }) {}
 
 std::optional<ProfileModel> ProfilePhotosState::argumentProfile() const {
   return profileOf(args<ProfileEditPhotosRouteArgs>());
 }
 
 void ProfilePhotosState::onAttached() {
-  core::ProviderContainer* c = container();
-  if (c) {
-    picker_ = c->read(imageFilePickerProvider);
-    backdrop_ = c->listen(backdropVisibilityProvider, [this](const bool*, const bool&) { Q_EMIT busyChanged(); });
-  }
+  upload_.attach();
   // The shown images start as the argument's and change only by an upload.
   if (const std::optional<ProfileModel> profile = argumentProfile()) {
     picture_ = profile->profilePicture();
@@ -297,69 +269,28 @@ void ProfilePhotosState::onAttached() {
   ProfileEditPageState::onAttached();
 }
 
-bool ProfilePhotosState::busy() const {
-  core::ProviderContainer* c = container();
-  return c && c->read(backdropVisibilityProvider);
-}
-
 void ProfilePhotosState::replacePicture() { replace(false); }
 void ProfilePhotosState::replaceBanner() { replace(true); }
-
-void ProfilePhotosState::setBusy(bool busy) {
-  core::ProviderContainer* c = container();
-  if (!c) return;
-  ownsBackdrop_ = busy;
-  c->notifier(backdropVisibilityProvider).set(busy);
-}
 
 void ProfilePhotosState::replace(bool banner) {
   core::ProviderContainer* c = container();
   const std::optional<ProfileModel> profile = argumentProfile();
-  if (!c || !profile || !picker_ || busy()) return;
-  setBusy(true);
-  progress_ = 0;
-  Q_EMIT progressChanged();
-  run(pickAndUpload(this, c, picker_, profile->id(), banner));
-}
-
-QCoro::Task<void> ProfilePhotosState::pickAndUpload(QPointer<ProfilePhotosState> self,
-                                                    core::ProviderContainer* container,
-                                                    std::shared_ptr<ImageFilePicker> picker, QString profileId,
-                                                    bool banner) {
-  std::shared_ptr<ProfileService> service = container->read(profileServiceProvider);
-  auto end = [self, container] {
-    if (self) {
-      self->setBusy(false);
-    } else {
-      container->notifier(backdropVisibilityProvider).set(false);
-    }
-  };
-  try {
-    auto pick = picker->pickImageFile();
-    const std::optional<QString> path = co_await std::move(pick);
-    if (!path) {
-      end();
-      co_return;
-    }
-    logEvent(container, banner ? QStringLiteral("PROFILE_BANNER_CHANGE") : QStringLiteral("PROFILE_PHOTO_CHANGE"),
+  if (!c || !profile) return;
+  std::shared_ptr<ProfileService> service = c->read(profileServiceProvider);
+  const QString profileId = profile->id();
+  auto upload = [c, service, profileId, banner](const QString& path, PictureUpload::Progress progress) {
+    logEvent(c, banner ? QStringLiteral("PROFILE_BANNER_CHANGE") : QStringLiteral("PROFILE_PHOTO_CHANGE"),
              banner ? QStringLiteral("uploaded a profile banner photo") : QStringLiteral("uploaded a profile photo"));
-    auto progress = [self](qint64 sent, qint64 total) {
-      if (!self || total <= 0) return;
-      self->progress_ = double(sent) / double(total);
-      Q_EMIT self->progressChanged();
-    };
-    auto upload = banner ? service->uploadBanner(progress, *path, profileId)
-                         : service->uploadProfilePicture(progress, *path, profileId);
-    const ImageModel image = co_await std::move(upload);
-    if (self) {
-      (banner ? self->banner_ : self->picture_) = image;
-      Q_EMIT self->imagesChanged();
-    }
-  } catch (...) {
-    end();
-    throw;
-  }
-  end();
+    return banner ? service->uploadBanner(std::move(progress), path, profileId)
+                  : service->uploadProfilePicture(std::move(progress), path, profileId);
+  };
+  QPointer<ProfilePhotosState> self(this);
+  auto uploaded = [self, banner](const ImageModel& image, const QString&) {
+    if (!self) return;
+    (banner ? self->banner_ : self->picture_) = image;
+    Q_EMIT self->imagesChanged();
+  };
+  if (auto work = upload_.start(this, std::move(upload), std::move(uploaded))) run(std::move(*work));
 }
 
 // Location -------------------------------------------------------------------
@@ -382,49 +313,29 @@ std::optional<ProfileModel> ProfileLocationSelectState::argumentProfile() const 
   return profileOf(args<ProfileEditLocationSelectRouteArgs>());
 }
 
+ProfileLocationSelectState::ProfileLocationSelectState(QObject* parent)
+    : ProfileEditPageState(parent),
+      location_({.searchText = [this] { Q_EMIT searchTextChanged(); },
+                 .selection = [this] { Q_EMIT selectionChanged(); },
+                 .suggestions = [this] { Q_EMIT suggestionsChanged(); }}) {}
+
 void ProfileLocationSelectState::onAttached() {
   const auto* a = args<ProfileEditLocationSelectRouteArgs>();
   core::ProviderContainer* c = container();
   if (a && c) {
-    if (a->location() && a->location()->hasValue()) selected_ = a->location()->get();
-    std::shared_ptr<LocationService> locations = c->read(locationServiceProvider);
-    debounced_ = std::make_shared<DebouncedLocationSearch>(
-        [locations](QString query) { return locations->searchLocations(std::move(query)); });
-    searchText_ = selected_ ? selected_->address() : QString();
-    Q_EMIT searchTextChanged();
-    Q_EMIT selectionChanged();
+    std::optional<LocationModel> selected;
+    if (a->location() && a->location()->hasValue()) selected = a->location()->get();
+    location_.start(c->read(locationServiceProvider), selected);
   }
   ProfileEditPageState::onAttached();
 }
 
 void ProfileLocationSelectState::setSearchText(const QString& text) {
-  if (text == searchText_) return;
-  searchText_ = text;
-  Q_EMIT searchTextChanged();
-  if (debounced_) run(search(this, debounced_, text));
-}
-
-QCoro::Task<void> ProfileLocationSelectState::search(QPointer<ProfileLocationSelectState> self,
-                                                     std::shared_ptr<DebouncedLocationSearch> debounced,
-                                                     QString query) {
-  auto call = (*debounced)(query);
-  const std::optional<QList<LocationModel>> found = co_await std::move(call);
-  if (!self) co_return;
-  if (applyLocationSuggestions(found, query, self->found_, self->suggestions_,
-                               AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_nothing_found_label")))) {
-    Q_EMIT self->suggestionsChanged();
-  }
+  if (auto search = location_.setSearchText(this, text)) run(std::move(*search));
 }
 
 void ProfileLocationSelectState::choose(int index) {
-  if (index < 0 || index >= found_.size() || !found_.at(index).id()) return;
-  selected_ = found_.at(index);
-  searchText_ = selected_->address();
-  suggestions_.clear();
-  Q_EMIT selectionChanged();
-  Q_EMIT searchTextChanged();
-  Q_EMIT suggestionsChanged();
-  clearFocus();
+  if (location_.choose(index, true)) clearFocus();
 }
 
 void ProfileLocationSelectState::clearLocation() {
@@ -437,12 +348,7 @@ void ProfileLocationSelectState::clearLocation() {
                            .confirmLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_remove_buttonText")),
                            .onConfirm =
                                [self](DialogState& dialog) {
-                                 if (self) {
-                                   self->selected_.reset();
-                                   self->searchText_.clear();
-                                   Q_EMIT self->selectionChanged();
-                                   Q_EMIT self->searchTextChanged();
-                                 }
+                                 if (self) self->location_.clear();
                                  dialog.close();
                                },
                            .destructive = true});
@@ -451,7 +357,7 @@ void ProfileLocationSelectState::clearLocation() {
 void ProfileLocationSelectState::save() {
   std::shared_ptr<ProfileService> s = service();
   if (!s || !shownProfile()) return;
-  run(saveLocation(this, s, *shownProfile(), selected_));
+  run(saveLocation(this, s, *shownProfile(), location_.selected()));
 }
 
 QCoro::Task<void> ProfileLocationSelectState::saveLocation(QPointer<ProfileLocationSelectState> self,
@@ -522,7 +428,7 @@ void ProfileDeleteState::openLink(const QString& target) {
 }
 
 void ProfileDeleteState::openInform() {
-  if (router()) pushRoute(router(), ProfileEditDeleteInformRoute());
+  if (router()) pushGuarded(router(), ProfileEditDeleteInformRoute());
 }
 
 void ProfileDeleteState::confirmDeletion() {
@@ -536,7 +442,7 @@ void ProfileDeleteState::confirmDeletion() {
           .text = AccountPageState::tr(QStringLiteral("13_2_continue_delete_account_account_continueDeleteConfirm_helpText")),
           .cancelLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_goBack_buttonText")),
           .confirmLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_delete_buttonText")),
-          .onConfirm = [self, c](DialogState& dialog) { guarded(requestAccountDeletion(self, c, &dialog)); },
+          .onConfirm = [self, c](DialogState& dialog) { runGuarded(requestAccountDeletion(self, c, &dialog)); },
           .destructive = true});
 }
 
@@ -549,11 +455,7 @@ QCoro::Task<void> ProfileDeleteState::requestAccountDeletion(QPointer<ProfileDel
   co_await std::move(request);
   container->invalidate(deletionRequestProvider);
   if (dialog) dialog->close();
-  if (!self || !self->router()) co_return;
-  core::StackRouter* stack = self->router();
-  while (stack->top() && stack->top()->name() != QLatin1String("ProfileEditRoute")) {
-    if (!stack->pop()) break;
-  }
+  if (self) popUntilNamed(self->router(), QStringLiteral("ProfileEditRoute"));
 }
 
 }  // namespace quorvel

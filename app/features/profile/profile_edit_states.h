@@ -6,8 +6,8 @@
 #include "data/models/location_model.h"
 #include "data/models/profile_model.h"
 #include "features/account/account_page_state.h"
-#include "features/profile/debounced_location_search.h"
-#include "kit/image_file_picker.h"
+#include "features/profile/location_choice.h"
+#include "kit/picture_upload.h"
 
 #include <QCoroTask>
 #include <QVariantList>
@@ -203,15 +203,14 @@ class ProfilePhotosState : public ProfileEditPageState {
   Q_PROPERTY(quorvel::ImageFilePicker* picker READ picker NOTIFY attached)
 
  public:
-  using ProfileEditPageState::ProfileEditPageState;
-  ~ProfilePhotosState() override;
+  explicit ProfilePhotosState(QObject* parent = nullptr);
 
   QString pictureId() const { return picture_ ? picture_->id() : QString(); }
   QString bannerId() const { return banner_ ? banner_->id() : QString(); }
   QString bannerBlurHash() const { return banner_ ? banner_->blurHash() : QString(); }
-  bool busy() const;
-  double progress() const { return progress_; }
-  ImageFilePicker* picker() const { return picker_.get(); }
+  bool busy() const { return upload_.busy(); }
+  double progress() const { return upload_.progress(); }
+  ImageFilePicker* picker() const { return upload_.picker(); }
 
   Q_INVOKABLE void replacePicture();
   Q_INVOKABLE void replaceBanner();
@@ -228,16 +227,10 @@ class ProfilePhotosState : public ProfileEditPageState {
 
  private:
   void replace(bool banner);
-  void setBusy(bool busy);
-  static QCoro::Task<void> pickAndUpload(QPointer<ProfilePhotosState> self, core::ProviderContainer* container,
-                                         std::shared_ptr<ImageFilePicker> picker, QString profileId, bool banner);
 
   std::optional<ImageModel> picture_;
   std::optional<ImageModel> banner_;
-  double progress_ = 0;
-  bool ownsBackdrop_ = false;
-  std::shared_ptr<ImageFilePicker> picker_;
-  core::ProviderSubscription backdrop_;
+  PictureUpload upload_;
 };
 
 // The location tab: the cached profile's place and the way to choosing one.
@@ -266,12 +259,12 @@ class ProfileLocationSelectState : public ProfileEditPageState {
   Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged)
 
  public:
-  using ProfileEditPageState::ProfileEditPageState;
+  explicit ProfileLocationSelectState(QObject* parent = nullptr);
 
-  QString searchText() const { return searchText_; }
+  QString searchText() const { return location_.searchText(); }
   void setSearchText(const QString& text);
-  bool hasSelection() const { return selected_.has_value(); }
-  QVariantList suggestions() const { return suggestions_; }
+  bool hasSelection() const { return location_.selected().has_value(); }
+  QVariantList suggestions() const { return location_.suggestions(); }
 
   // A suggestion without an id cannot be chosen.
   Q_INVOKABLE void choose(int index);
@@ -288,17 +281,11 @@ class ProfileLocationSelectState : public ProfileEditPageState {
   std::optional<ProfileModel> argumentProfile() const override;
 
  private:
-  static QCoro::Task<void> search(QPointer<ProfileLocationSelectState> self,
-                                  std::shared_ptr<DebouncedLocationSearch> debounced, QString query);
   static QCoro::Task<void> saveLocation(QPointer<ProfileLocationSelectState> self,
                                         std::shared_ptr<ProfileService> service, ProfileModel profile,
                                         std::optional<LocationModel> location);
 
-  QString searchText_;
-  std::optional<LocationModel> selected_;
-  QList<LocationModel> found_;
-  QVariantList suggestions_;
-  std::shared_ptr<DebouncedLocationSearch> debounced_;
+  LocationChoice location_;
 };
 
 // The delete tab and the confirmation page: whether a deletion is scheduled,
