@@ -14,7 +14,6 @@
 #include "env/navigation/app_routes.h"
 #include "env/navigation/router_provider.h"
 #include "features/feed/home_events.h"
-#include "features/post/post_media_download.h"
 #include "features/post/post_view_data.h"
 #include "features/video/media_downloads.h"
 
@@ -345,12 +344,9 @@ void PostViewsState::download(const PostModel& post, const QString& attachmentId
   for (const AttachmentModel& a : post.attachments()) {
     if (a.id() != attachmentId) continue;
     const bool video = a.attachmentType() == QLatin1String("video");
-    PostMediaDownload job(c->read(mediaDownloadServiceProvider), QPointer<SnackBarController>(snackBars()),
-                          [](const QString& key, const QString& english) {
-                            const QString text = AccountPageState::tr(key);
-                            return text.isEmpty() || text == key ? english : text;
-                          });
-    core::unawaited(job.run(a.attachmentId(), video), QStringLiteral("Post media download: "));
+    core::unawaited(downloadMedia(QPointer<SnackBarController>(snackBars()), c->read(mediaDownloadServiceProvider),
+                                  a.attachmentId(), video),
+                    QStringLiteral("Post media download: "));
     return;
   }
 }

@@ -106,19 +106,24 @@ QCoro::Task<AuthorizedFetcher::Result> AuthorizedFetcher::get(QUrl url, Progress
 class AuthorizedImageProvider::Host : public QObject {
  public:
   explicit Host(core::ProviderContainer& container)
-      : container_(container),
-        fetcher_(appConfig().baseUrl(), [this] { return currentToken(container_.read(tokenProvider)); }, this) {
+      : container_(&container), fetcher_(appConfig().baseUrl(), [this] { return token(); }, this) {
     cache_.setMaxCost(64 * 1024 * 1024);
+  }
+  // The view engine may keep the provider after the container is gone: from
+  // then on there is no member and no picture.
+  bool hasContainer() const { return !container_.isNull(); }
+  std::optional<QString> token() const {
+    return container_ ? currentToken(container_->read(tokenProvider)) : std::nullopt;
   }
   // Another member (or none) since the last picture: the next member sees
   // none of the previous member's pictures.
   void dropCacheOnMemberChange() {
-    const std::optional<QString> token = currentToken(container_.read(tokenProvider));
-    if (token != lastToken_) cache_.clear();
-    lastToken_ = token;
+    const std::optional<QString> current = token();
+    if (current != lastToken_) cache_.clear();
+    lastToken_ = current;
   }
   QString base() const { return appConfig().baseUrl(); }
-  core::ProviderContainer& container_;
+  QPointer<core::ProviderContainer> container_;
   AuthorizedFetcher fetcher_;
   QCache<QString, QImage> cache_;
   std::optional<QString> lastToken_;
@@ -149,7 +154,10 @@ QQuickImageResponse* AuthorizedImageProvider::requestImageResponse(const QString
   QPointer<Response> target(response);
   QPointer<Host> host(host_);
   QMetaObject::invokeMethod(host_, [host, target, id, requestedSize] {
-    if (!host) return;
+    if (!host || !host->hasContainer()) {
+      if (target) target->finish({}, QStringLiteral("the application is closing"));
+      return;
+    }
     const QUrl parsed(QStringLiteral("x:/") + id);
     const QStringList parts = parsed.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QUrlQuery query(parsed);
@@ -175,6 +183,10 @@ QQuickImageResponse* AuthorizedImageProvider::requestImageResponse(const QString
     }
     host->fetcher_.fetch(QUrl(url), [host, target, url, requestedSize](AuthorizedFetcher::Result result) {
       if (!target) return;
+      if (!host || !host->hasContainer()) {
+        target->finish({}, QStringLiteral("the application is closing"));
+        return;
+      }
       QImage image;
       if (result.error.isEmpty() && !image.loadFromData(result.body)) result.error = QStringLiteral("not a picture");
       if (!result.error.isEmpty()) {

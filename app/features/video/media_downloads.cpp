@@ -134,27 +134,56 @@ QString textOr(const QString& key, const QString& english) {
 }
 }  // namespace
 
+namespace {
+// Takes the download's progress snack bar away: at once when it is the one
+// shown, else as soon as its turn comes (an earlier message may still be up).
+// Another snack bar shown meanwhile is left alone.
+void endProgress(SnackBarController* snackBars, QPointer<SnackBarProgress> progress) {
+  if (!progress) return;
+  auto isOurs = [snackBars, progress] {
+    return snackBars->current() && snackBars->current()->progress == progress;
+  };
+  if (isOurs()) {
+    snackBars->hideCurrent();
+    progress->deleteLater();
+    return;
+  }
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(snackBars, &SnackBarController::currentChanged, progress,
+                                 [snackBars, progress, connection, isOurs] {
+                                   if (!isOurs()) return;
+                                   QObject::disconnect(*connection);
+                                   snackBars->hideCurrent();
+                                   progress->deleteLater();
+                                 });
+}
+}  // namespace
+
 QCoro::Task<void> downloadMedia(QPointer<SnackBarController> snackBars, std::shared_ptr<MediaDownloadService> service,
                                 QString mediaId, bool isVideo) {
-  auto progress = std::make_unique<SnackBarProgress>();
-  QPointer<SnackBarProgress> shown(progress.get());
+  if (!service || mediaId.isEmpty()) co_return;
+  // Owned by the snack bars: it stays while its bar waits its turn.
+  QPointer<SnackBarProgress> progress;
   if (snackBars) {
+    progress = new SnackBarProgress(snackBars);
     snackBars->showProgressSnackBar(
-        textOr(QStringLiteral("4_7_view_a_post_post_download_progress"), QStringLiteral("Downloading…")), shown);
+        textOr(QStringLiteral("4_7_view_a_post_post_download_progress"), QStringLiteral("Downloading…")), progress);
   }
   bool saved = false;
   try {
-    auto saving = service->download(mediaId, isVideo, [shown](double fraction) {
-      if (shown) shown->setFraction(fraction);
+    auto saving = service->download(mediaId, isVideo, [progress](double fraction) {
+      if (progress) progress->setFraction(fraction);
     });
     co_await std::move(saving);
     saved = true;
   } catch (...) {
     core::debugPrint(QStringLiteral("[Download] ") + core::errorText(std::current_exception()));
   }
-  progress.reset();
-  if (!snackBars) co_return;
-  snackBars->hideCurrent();
+  if (!snackBars) {
+    if (progress) progress->deleteLater();
+    co_return;
+  }
+  endProgress(snackBars, progress);
   if (saved) {
     snackBars->showSnackMessage(isVideo ? textOr(QStringLiteral("4_7_view_a_post_image_videoDownloaded_label"),
                                                  QStringLiteral("Video saved to Downloads"))

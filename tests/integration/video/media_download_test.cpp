@@ -8,11 +8,15 @@
 #include "features/video/blurhash.h"
 #include "features/video/media_downloads.h"
 #include "features/video/video_service.h"
+#include "kit/snack_bar_controller.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <thread>
 
 namespace quorvel::testing {
 namespace {
@@ -163,6 +167,25 @@ TEST_F(MediaDownloadTest, ADownloadedPictureFollowsARedirectElsewhereWithoutTheT
   EXPECT_TRUE(fetched.first().header("Authorization").isEmpty()) << "the token stays with the core API";
 }
 
+// The download's progress bar waits behind an earlier message: the end of the
+// download takes away only its own bar, when its turn comes, never the
+// message in front of it.
+TEST_F(MediaDownloadTest, TheProgressBarEndsWithItsDownloadAndLeavesOtherSnackBarsAlone) {
+  const QString id = QStringLiteral("0190-img-7");
+  answerImage(id, QByteArray("\x89PNG picture"), "image/png");
+  SnackBarController bars;
+  bars.showSnackMessage(QStringLiteral("Earlier"));
+  wait(downloadMedia(QPointer<SnackBarController>(&bars), service(downloads.path()), id, false));
+  EXPECT_TRUE(QFileInfo::exists(QDir(downloads.path()).filePath(id + QStringLiteral(".png"))));
+  EXPECT_EQ(bars.message(), QStringLiteral("Earlier"));
+
+  // The earlier message ends: the finished download's bar goes at once and
+  // its result shows.
+  clock.advance(bars.current()->duration());
+  EXPECT_NE(bars.kindName(), QStringLiteral("progress"));
+  EXPECT_EQ(bars.message(), QStringLiteral("Image saved to Downloads"));
+}
+
 TEST_F(MediaDownloadTest, APictureAnsweredWithAnErrorIsAFailure) {
   const QString id = QStringLiteral("0190-img-4");
   server.script("GET", QStringLiteral("/api/images/<id>/url"), ScriptedAnswer::status(403), 1);
@@ -185,6 +208,36 @@ TEST_F(MediaDownloadTest, AFailedPictureIsTriedAgainAfterThreeEightTwentyAndFort
   retry.failed();
   clock.advance(std::chrono::minutes(10));
   EXPECT_EQ(retries, 4) << "then it waits for a tap";
+}
+
+// The view engine may hold the picture provider after the container it read
+// the member from is gone (a window closed late): its requests then fail.
+TEST_F(MediaDownloadTest, APictureAskedForAfterItsContainerIsGoneFails) {
+  auto gone = std::make_unique<core::ProviderContainer>();
+  AuthorizedImageProvider provider(*gone);
+  // Asked for from the image loader's thread, as the engine does.
+  QThread* ui = QThread::currentThread();
+  auto ask = [&provider, ui](const QString& id) {
+    QQuickImageResponse* response = nullptr;
+    std::thread loader([&] {
+      response = provider.requestImageResponse(id, QSize());
+      response->moveToThread(ui);
+    });
+    loader.join();
+    return std::unique_ptr<QQuickImageResponse>(response);
+  };
+  // One asked for before the container goes (its work is still queued), one after.
+  std::unique_ptr<QQuickImageResponse> early = ask(QStringLiteral("image/0190-img-9"));
+  gone.reset();
+  std::unique_ptr<QQuickImageResponse> late = ask(QStringLiteral("thumbnail/0190-vid-9/jpg?width=80"));
+  int finished = 0;
+  for (QQuickImageResponse* response : {early.get(), late.get()}) {
+    QObject::connect(response, &QQuickImageResponse::finished, response, [&finished] { ++finished; },
+                     Qt::DirectConnection);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&finished] { return finished == 2; }, 5000));
+  EXPECT_FALSE(early->errorString().isEmpty());
+  EXPECT_FALSE(late->errorString().isEmpty());
 }
 
 TEST(BlurHash, DecodesAValidHashAndRefusesMalformedOnes) {

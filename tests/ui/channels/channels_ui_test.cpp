@@ -249,12 +249,15 @@ TEST_F(ChannelsUiTest, AcceptingAnInvitationJoinsWithoutLeavingThePage) {
   ASSERT_FALSE(invitation.isEmpty());
   EXPECT_FALSE(invitation.value("fromName").toString().isEmpty());
   QMetaObject::invokeMethod(state, "acceptInvitation");
-  ASSERT_TRUE(waitUntil([&] { return state->property("memberView").toBool(); })) << requestTrail();
+  // The channel may turn up as joined before the page's refresh has asked
+  // for the (now gone) invitation again.
+  ASSERT_TRUE(waitUntil([&] {
+    return state->property("memberView").toBool() && state->property("invitation").toMap().isEmpty();
+  })) << requestTrail();
   EXPECT_EQ(requests("GET", QStringLiteral("/api/group-invitations/") + invitation.value("id").toString() +
                                 QStringLiteral("/accept"))
                 .size(),
             1);
-  EXPECT_TRUE(state->property("invitation").toMap().isEmpty());
   EXPECT_EQ(router->currentRouteName(), QStringLiteral("ChannelDetailRoute"));
 }
 

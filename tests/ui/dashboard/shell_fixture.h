@@ -19,6 +19,7 @@
 #include "env/navigation/router_provider.h"
 #include "shell/routes/app_router.h"
 #include "env/device_providers.h"
+#include "features/video/authorized_images.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -154,6 +155,7 @@ class ShellFixture : public ::testing::Test {
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine_->rootContext()->setContextProperty(QStringLiteral("shellScope"), scope.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("testRouter"), router.get());
+    installAuthorizedImages(engine_.get(), *container);
     window_ = std::make_unique<QQuickWindow>();
     window_->resize(size);
     QQmlComponent component(engine_.get());

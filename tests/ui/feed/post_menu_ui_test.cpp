@@ -229,6 +229,31 @@ TEST_F(PostMenuUiTest, ReportOpensTheReportPageForThePost) {
             idOf(post));
 }
 
+// A tap on an entry of the menu sheet is the menu's only: the card under the
+// sheet does not open its post as well.
+TEST_F(PostMenuUiTest, ATapOnAMenuEntryReachesOnlyTheMenu) {
+  const QJsonObject post = seeded(QStringLiteral("image"));
+  ASSERT_FALSE(post.isEmpty());
+  putNewest(post);
+  openHome();
+  const QString id = idOf(post);
+  ASSERT_TRUE(until([&] { return card(id) != nullptr; }));
+  QStringList tops;
+  QObject::connect(router.get(), &core::StackRouter::changed, router.get(), [&] { tops << topName(); });
+  const QString home = topName();
+
+  click(qobject_cast<QQuickItem*>(findIn(card(id), QStringLiteral("postMenuButton"))));
+  ASSERT_TRUE(until([&] { return shown(find(QStringLiteral("postMenu:reactions"))); }));
+  // Entries lie over the cards of the feed below.
+  click(find(QStringLiteral("postMenu:reactions")));
+  ASSERT_TRUE(until([&] { return topName() == QLatin1String("PostReactionRoute"); })) << topName().toStdString();
+  advance(std::chrono::seconds(1));
+  EXPECT_EQ(topName(), QStringLiteral("PostReactionRoute"));
+  tops.removeAll(home);
+  tops.removeAll(QStringLiteral("PostReactionRoute"));
+  EXPECT_TRUE(tops.isEmpty()) << tops.join(',').toStdString();
+}
+
 TEST_F(PostMenuUiTest, AModeratorSavesThePictureShownIntoDownloads) {
   const QJsonObject post = seeded(QStringLiteral("image"));
   ASSERT_FALSE(post.isEmpty());

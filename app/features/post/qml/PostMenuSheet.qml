@@ -52,12 +52,23 @@ Column {
                         color: menu.theme ? menu.theme.onSurface : "#191C1D"
                     }
                 }
+                // The entry keeps the press to itself, and the sheet closes
+                // only once the tap has been delivered: closing it while the
+                // release is on its way would hand the release to the card
+                // under the sheet.
                 TapHandler {
                     enabled: modelData.enabled
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: {
                         const action = modelData.action
-                        if (menu.sheet && menu.sheet.close) menu.sheet.close()
-                        menu.views.menuChosen(menu.postId, action, menu.attachmentId)
+                        const views = menu.views
+                        const sheet = menu.sheet
+                        const postId = menu.postId
+                        const attachmentId = menu.attachmentId
+                        Qt.callLater(() => {
+                            if (sheet && sheet.close) sheet.close()
+                            views.menuChosen(postId, action, attachmentId)
+                        })
                     }
                 }
             }
