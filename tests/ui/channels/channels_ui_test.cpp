@@ -258,10 +258,11 @@ TEST_F(ChannelsUiTest, AcceptingAnInvitationJoinsWithoutLeavingThePage) {
   EXPECT_EQ(router->currentRouteName(), QStringLiteral("ChannelDetailRoute"));
 }
 
-// Fails: after a declined invitation the channel page is still on the stack when
-// the decline is sent (to be looked into).
-TEST_F(ChannelsUiTest, DISABLED_DecliningAndLeavingCloseThePageOrTheirDialogBeforeTheRequestIsSent) {
-  // The decline never answers: the page must already be gone when it is sent.
+TEST_F(ChannelsUiTest, DecliningAndLeavingCloseThePageOrTheirDialogBeforeTheRequestIsSent) {
+  // The decline answers late: the page must already be gone when it is sent.
+  // The channel page opens over the dashboard, as in the client: the router
+  // never pops its last route, so a page opened alone could not be left.
+  push(QStringLiteral("DashboardRoute"));
   const QString invited = idOf(QStringLiteral("Georgetown Prayer Group"));
   QObject* state = openChannel(invited);
   const QString reject = QStringLiteral("/api/group-invitations/") +
