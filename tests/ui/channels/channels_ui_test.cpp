@@ -296,6 +296,47 @@ TEST_F(ChannelsUiTest, DecliningAndLeavingCloseThePageOrTheirDialogBeforeTheRequ
   EXPECT_TRUE(waitUntil([&] { return state->property("blocks").toStringList() == QStringList{"join"}; }));
 }
 
+TEST_F(ChannelsUiTest, TheMenuSheetStaysUnderTheConfirmationItsRowOpens) {
+  push(QStringLiteral("DashboardRoute"));
+  const QString lagos = idOf(QStringLiteral("Lagos Young Adults"));
+  QObject* state = openChannel(lagos);
+  ASSERT_NE(state, nullptr);
+  // The window's dialogs above the routes, as the client's shell lays them out.
+  QQuickItem* page = find(QStringLiteral("page:ChannelDetailRoute"));
+  ASSERT_NE(page, nullptr);
+  QQmlContext context(qmlEngine(page)->rootContext());
+  context.setContextProperty(QStringLiteral("hostDialogs"), state->property("dialogs").value<QObject*>());
+  QQmlComponent component(qmlEngine(page));
+  component.setData("import QtQuick\nimport Quorvel\nDialogHost { controller: hostDialogs }\n",
+                    QUrl(QStringLiteral("qrc:/channels_dialog_host.qml")));
+  std::unique_ptr<QQuickItem> host(qobject_cast<QQuickItem*>(component.create(&context)));
+  ASSERT_NE(host, nullptr) << component.errorString().toStdString();
+  host->setParentItem(page->window()->contentItem());
+  host->setSize(page->window()->contentItem()->size());
+  settle();
+
+  click(find(QStringLiteral("channelMemberMenu")));
+  auto* sheet = find<QObject>(QStringLiteral("channelMenuSheet"));
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  click(find(QStringLiteral("channelMenu:leave")));
+  ASSERT_NE(dialogOf(state), nullptr);
+  EXPECT_EQ(state->property("dialogKind").toString(), QStringLiteral("leave"));
+  // The sheet waits behind the confirmation until the action closes both.
+  EXPECT_TRUE(sheet->property("opened").toBool());
+
+  // One click on the confirm button reaches the dialog.
+  QQuickItem* confirm = qobject_cast<QQuickItem*>(findIn(host.get(), QStringLiteral("confirmDialogConfirm")));
+  ASSERT_TRUE(shown(confirm));
+  click(confirm);
+  EXPECT_TRUE(waitUntil([&] {
+    return !requests("GET", QStringLiteral("/api/groups/") + lagos + QStringLiteral("/leave")).isEmpty();
+  })) << requestTrail();
+  EXPECT_EQ(dialogOf(state), nullptr);
+  EXPECT_FALSE(sheet->property("opened").toBool());
+  EXPECT_TRUE(waitUntil([&] { return state->property("blocks").toStringList() == QStringList{"join"}; }));
+}
+
 TEST_F(ChannelsUiTest, LeavingDeletesTheChannelThenShowsItAsTheServerNowHasIt) {
   const QString lagos = idOf(QStringLiteral("Lagos Young Adults"));
   QObject* state = openChannel(lagos);
