@@ -495,6 +495,25 @@ TEST_F(ChannelsUiTest, TheDiscoverAnnouncementShowsUntilGotIt) {
   }));
 }
 
+// Shown as the dashboard's tab, Discover shows its announcement in the
+// window's dialogs, where the member sees it.
+TEST_F(ChannelsUiTest, TheDiscoverSlotShowsItsAnnouncementInTheWindowsDialogs) {
+  push(QStringLiteral("DashboardRoute"));
+  push(QStringLiteral("ChannelsRoute"));
+  QObject* state = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (state = pageState(QStringLiteral("ChannelsRoute"), "discover")) != nullptr; }));
+  settle();
+  EXPECT_EQ(scope->dialogs()->top(), nullptr);
+  advance(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitUntil([&] { return state->property("dialogKind").toString() == QLatin1String("discoverAnnouncement"); }));
+  ASSERT_NE(scope->dialogs()->top(), nullptr);
+  EXPECT_EQ(scope->dialogs()->top(), dialogOf(state));
+  scope->dialogs()->top()->pressPrimary();
+  EXPECT_TRUE(waitUntil([&] {
+    return wait(container->read(supportDaoProvider)->getConfig(QStringLiteral("discoverDialogShown"))).has_value();
+  }));
+}
+
 TEST_F(ChannelsUiTest, TheSharePageSearchesOnEveryChangeAndHandsTheChosenChannelOn) {
   std::optional<ChannelModel> chosen;
   wait(router->push(PostShareChannelRoute(
