@@ -261,10 +261,11 @@ TEST_F(ChannelsUiTest, AcceptingAnInvitationJoinsWithoutLeavingThePage) {
   EXPECT_EQ(router->currentRouteName(), QStringLiteral("ChannelDetailRoute"));
 }
 
-// Fails: after a declined invitation the channel page is still on the stack when
-// the decline is sent (to be looked into).
-TEST_F(ChannelsUiTest, DISABLED_DecliningAndLeavingCloseThePageOrTheirDialogBeforeTheRequestIsSent) {
-  // The decline never answers: the page must already be gone when it is sent.
+TEST_F(ChannelsUiTest, DecliningAndLeavingCloseThePageOrTheirDialogBeforeTheRequestIsSent) {
+  // The decline answers late: the page must already be gone when it is sent.
+  // The channel page opens over the dashboard, as in the client: the router
+  // never pops its last route, so a page opened alone could not be left.
+  push(QStringLiteral("DashboardRoute"));
   const QString invited = idOf(QStringLiteral("Georgetown Prayer Group"));
   QObject* state = openChannel(invited);
   const QString reject = QStringLiteral("/api/group-invitations/") +
@@ -295,6 +296,47 @@ TEST_F(ChannelsUiTest, DISABLED_DecliningAndLeavingCloseThePageOrTheirDialogBefo
   EXPECT_EQ(dialogOf(state), nullptr);
   EXPECT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
   EXPECT_TRUE(cached(lagos).has_value());  // nothing deleted before the answer
+  EXPECT_TRUE(waitUntil([&] { return state->property("blocks").toStringList() == QStringList{"join"}; }));
+}
+
+TEST_F(ChannelsUiTest, TheMenuSheetStaysUnderTheConfirmationItsRowOpens) {
+  push(QStringLiteral("DashboardRoute"));
+  const QString lagos = idOf(QStringLiteral("Lagos Young Adults"));
+  QObject* state = openChannel(lagos);
+  ASSERT_NE(state, nullptr);
+  // The window's dialogs above the routes, as the client's shell lays them out.
+  QQuickItem* page = find(QStringLiteral("page:ChannelDetailRoute"));
+  ASSERT_NE(page, nullptr);
+  QQmlContext context(qmlEngine(page)->rootContext());
+  context.setContextProperty(QStringLiteral("hostDialogs"), state->property("dialogs").value<QObject*>());
+  QQmlComponent component(qmlEngine(page));
+  component.setData("import QtQuick\nimport Quorvel\nDialogHost { controller: hostDialogs }\n",
+                    QUrl(QStringLiteral("qrc:/channels_dialog_host.qml")));
+  std::unique_ptr<QQuickItem> host(qobject_cast<QQuickItem*>(component.create(&context)));
+  ASSERT_NE(host, nullptr) << component.errorString().toStdString();
+  host->setParentItem(page->window()->contentItem());
+  host->setSize(page->window()->contentItem()->size());
+  settle();
+
+  click(find(QStringLiteral("channelMemberMenu")));
+  auto* sheet = find<QObject>(QStringLiteral("channelMenuSheet"));
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  click(find(QStringLiteral("channelMenu:leave")));
+  ASSERT_NE(dialogOf(state), nullptr);
+  EXPECT_EQ(state->property("dialogKind").toString(), QStringLiteral("leave"));
+  // The sheet waits behind the confirmation until the action closes both.
+  EXPECT_TRUE(sheet->property("opened").toBool());
+
+  // One click on the confirm button reaches the dialog.
+  QQuickItem* confirm = qobject_cast<QQuickItem*>(findIn(host.get(), QStringLiteral("confirmDialogConfirm")));
+  ASSERT_TRUE(shown(confirm));
+  click(confirm);
+  EXPECT_TRUE(waitUntil([&] {
+    return !requests("GET", QStringLiteral("/api/groups/") + lagos + QStringLiteral("/leave")).isEmpty();
+  })) << requestTrail();
+  EXPECT_EQ(dialogOf(state), nullptr);
+  EXPECT_FALSE(sheet->property("opened").toBool());
   EXPECT_TRUE(waitUntil([&] { return state->property("blocks").toStringList() == QStringList{"join"}; }));
 }
 
@@ -451,6 +493,25 @@ TEST_F(ChannelsUiTest, TheDiscoverAnnouncementShowsUntilGotIt) {
   advance(std::chrono::milliseconds(500));
   ASSERT_TRUE(waitUntil([&] { return state->property("dialogKind").toString() == QLatin1String("discoverAnnouncement"); }));
   dialogOf(state)->pressPrimary();
+  EXPECT_TRUE(waitUntil([&] {
+    return wait(container->read(supportDaoProvider)->getConfig(QStringLiteral("discoverDialogShown"))).has_value();
+  }));
+}
+
+// Shown as the dashboard's tab, Discover shows its announcement in the
+// window's dialogs, where the member sees it.
+TEST_F(ChannelsUiTest, TheDiscoverSlotShowsItsAnnouncementInTheWindowsDialogs) {
+  push(QStringLiteral("DashboardRoute"));
+  push(QStringLiteral("ChannelsRoute"));
+  QObject* state = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (state = pageState(QStringLiteral("ChannelsRoute"), "discover")) != nullptr; }));
+  settle();
+  EXPECT_EQ(scope->dialogs()->top(), nullptr);
+  advance(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitUntil([&] { return state->property("dialogKind").toString() == QLatin1String("discoverAnnouncement"); }));
+  ASSERT_NE(scope->dialogs()->top(), nullptr);
+  EXPECT_EQ(scope->dialogs()->top(), dialogOf(state));
+  scope->dialogs()->top()->pressPrimary();
   EXPECT_TRUE(waitUntil([&] {
     return wait(container->read(supportDaoProvider)->getConfig(QStringLiteral("discoverDialogShown"))).has_value();
   }));

@@ -5,23 +5,50 @@ import Quorvel
 // The channel's menu rising from the bottom: its rows by the channel's flags
 // (edit, join, notifications on or off, leave). The join menu acts only on
 // join, the member menu on the others.
-Popup {
+// The sheet lies over its page, under the window's dialogs: the confirmation
+// that a row opens shows above the sheet, which stays open behind it until
+// the action closes both.
+Item {
     id: sheet
 
     property AppTheme theme
     property ChannelDetailState detail
     property bool joinOnly: false
+    property bool opened: false
+
+    function open() {
+        sheet.opened = true
+        sheet.forceActiveFocus()
+    }
+    function close() { sheet.opened = false }
 
     objectName: "channelMenuSheet"
-    parent: Overlay.overlay
-    modal: true
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height : 0
-    width: parent ? Math.min(parent.width, 640) : 400
-    height: body.implicitHeight + 32
-    padding: 0
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    background: Rectangle { radius: 16; color: sheet.theme ? sheet.theme.surface : "white" }
+    anchors.fill: parent
+    z: 1000
+    visible: opened
+    Keys.onEscapePressed: sheet.close()
+
+    // A press outside the sheet closes it.
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.32)
+        MouseArea {
+            anchors.fill: parent
+            onPressed: sheet.close()
+        }
+    }
+
+    Rectangle {
+        id: panel
+        x: (sheet.width - width) / 2
+        y: sheet.height - height
+        width: Math.min(sheet.width, 640)
+        height: body.implicitHeight + 32
+        radius: 16
+        color: sheet.theme ? sheet.theme.surface : "white"
+        // Presses on the sheet stay on it.
+        MouseArea { anchors.fill: parent }
+    }
 
     readonly property var rows: ({
         edit: { glyph: "plus", label: "Edit channel" },
@@ -46,8 +73,9 @@ Popup {
 
     Column {
         id: body
-        y: 16
-        width: sheet.width
+        x: panel.x
+        y: panel.y + 16
+        width: panel.width
         Repeater {
             model: sheet.detail ? sheet.detail.menuRows : []
             delegate: Item {

@@ -156,6 +156,9 @@ Rectangle {
                         node: tab.modelData as RouteNode
                         theme: page.theme
                         router: page.scope ? page.scope.router as StackRouter : null
+                        // The tabs' toasts and dialogs show over the window.
+                        snackBars: page.scope ? page.scope.snackBars : null
+                        dialogs: page.scope ? page.scope.dialogs : null
                     }
                 }
             }
