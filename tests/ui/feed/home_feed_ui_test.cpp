@@ -81,6 +81,11 @@ TEST_F(HomeFeedUiTest, CardsShowTheSeededPostsAndALikeShowsAtOnce) {
 
 TEST_F(HomeFeedUiTest, APostWithAPictureOpensItsPageAndEscapeClosesIt) {
   openHome();
+  // A new member is welcomed first; the dialog would otherwise open over the
+  // post's page and take its keys.
+  ASSERT_TRUE(until([&] { return shown(find(QStringLiteral("welcomeDialogClose"))); }));
+  click(find(QStringLiteral("welcomeDialogClose")));
+  ASSERT_TRUE(until([&] { return !shown(find(QStringLiteral("welcomeDialogClose"))); }));
   QString id;
   for (const QJsonObject& json : store->posts()) {
     const QJsonArray attachments = json.value(QStringLiteral("attachments")).toArray();
@@ -100,6 +105,11 @@ TEST_F(HomeFeedUiTest, APostWithAPictureOpensItsPageAndEscapeClosesIt) {
   EXPECT_EQ(view.value(QStringLiteral("meta")).toObject().value(QStringLiteral("source_type")).toString(),
             QStringLiteral("home_feed"))
       << QJsonDocument(view).toJson().toStdString();
+  // Escape goes to the item with the keyboard focus: the page once it holds it.
+  ASSERT_TRUE(until([&] {
+    QQuickItem* page = find(QStringLiteral("page:PostDetailRoute"));
+    return page && page->hasActiveFocus();
+  }));
   key(Qt::Key_Escape);
   EXPECT_TRUE(until([&] { return router->top() && router->top()->name() == QLatin1String("DashboardRoute"); }));
 }
