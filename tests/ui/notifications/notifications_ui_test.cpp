@@ -232,12 +232,29 @@ TEST_F(NotificationsUiTest, ChannelAndPersonRowsOpenTheirPages) {
   for (const Case& c : {Case{"invite", "ChannelDetailRoute"}, Case{"accepted", "ProfileViewRoute"},
                         Case{"request", "ChannelJoinRequestRoute"}}) {
     SCOPED_TRACE(c.id);
-    ASSERT_TRUE(waitUntil([&] { return shown(row(QString::fromLatin1(c.id))); }));
+    // The list settles after a row was read and the page above it left: the
+    // row is clicked where it stays, not where it was a moment ago.
+    QPointF last(-1, -1);
+    ASSERT_TRUE(waitUntil([&] {
+      QQuickItem* r = row(QString::fromLatin1(c.id));
+      if (!shown(r)) return false;
+      const QPointF now = r->mapToScene(QPointF(0, 0));
+      const bool still = now == last;
+      last = now;
+      QTest::qWait(50);
+      return still;
+    }));
     click(row(QString::fromLatin1(c.id)));
     ASSERT_TRUE(waitUntil([&] { return stackNames().last() == QLatin1String(c.route); }));
     EXPECT_TRUE(waitUntil([&] {
       return server.requestLog().count("POST", QStringLiteral("/api/notifications/%1/readV1004").arg(QLatin1String(c.id))) == 1;
     }));
+    // The channel page asks its server again when it opens; this backend has
+    // no channel routes, so it ends on the not-found page. Leave once that is
+    // settled, so the test's back and the page's own navigation never cross.
+    if (QLatin1String(c.route) == QLatin1String("ChannelDetailRoute")) {
+      ASSERT_TRUE(waitUntil([&] { return stackNames().last() == QLatin1String("NotFoundRoute"); }));
+    }
     router->pop();
     settle();
   }
