@@ -233,7 +233,8 @@ TEST_F(NotificationsUiTest, ChannelAndPersonRowsOpenTheirPages) {
                         Case{"request", "ChannelJoinRequestRoute"}}) {
     SCOPED_TRACE(c.id);
     // The list settles after a row was read and the page above it left: the
-    // row is clicked where it stays, not where it was a moment ago.
+    // row is clicked where it stays, not where it was a moment ago (two polls
+    // of the wait, a frame apart, see it in one place).
     QPointF last(-1, -1);
     ASSERT_TRUE(waitUntil([&] {
       QQuickItem* r = row(QString::fromLatin1(c.id));
@@ -241,7 +242,6 @@ TEST_F(NotificationsUiTest, ChannelAndPersonRowsOpenTheirPages) {
       const QPointF now = r->mapToScene(QPointF(0, 0));
       const bool still = now == last;
       last = now;
-      QTest::qWait(50);
       return still;
     }));
     click(row(QString::fromLatin1(c.id)));
