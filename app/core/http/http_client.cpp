@@ -6,6 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 
+#include <utility>
+
 namespace quorvel::core {
 
 namespace {
@@ -64,6 +66,12 @@ HttpClient::HttpClient(QString baseUrl, QList<Header> headers, QNetworkAccessMan
       requests_(std::make_unique<QObject>()) {}
 
 HttpClient::~HttpClient() = default;
+
+void HttpClient::abortRequests() {
+  // The old owner's destruction aborts its replies; a new one takes the next requests.
+  std::unique_ptr<QObject> previous = std::exchange(requests_, std::make_unique<QObject>());
+  previous.reset();
+}
 
 std::optional<QByteArray> HttpClient::header(QByteArrayView name) const {
   for (const auto& [key, value] : headers_) {

@@ -30,7 +30,8 @@ namespace quorvel::core {
 // client refuses new requests; requests already under way finish normally.
 // Destroying a client aborts its requests still under way: their callers get
 // a RequestError of kind `cancelled` (so nothing waits on an answer that no
-// client will ever hand over).
+// client will ever hand over). A request that nobody awaits may hold its
+// client; such a client's owner calls abortRequests() when it goes away.
 class HttpClient {
  public:
   using Header = HttpRequestOptions::Header;
@@ -81,6 +82,9 @@ class HttpClient {
 
   void close() { closed_ = true; }
   bool isClosed() const { return closed_; }
+  // Aborts the requests under way, as destroying the client would: their
+  // callers get a RequestError of kind `cancelled`. Later requests go out.
+  void abortRequests();
 
  private:
   QString baseUrl_;

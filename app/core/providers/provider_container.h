@@ -42,6 +42,10 @@ class ProviderContainer : public QObject {
                              std::vector<Override> overrides = {}, QObject* parent = nullptr);
   ~ProviderContainer() override;
 
+  // True from the start of the container's destruction: clean-ups running then
+  // are the last, not a rebuild.
+  bool isDisposing() const { return destroying_; }
+
   // The current value, creating the provider when needed. A provider that
   // nothing listens to is disposed again once the event loop runs.
   template <class P>

@@ -22,7 +22,7 @@ std::shared_ptr<core::HttpClient> ApiClient::build() {
   if (appConfig().debugCoreApi()) {
     client->addInterceptor(std::make_shared<core::RequestLogger>(core::RequestLogger::Switches{.requestBody = true}));
   }
-  ref().onDispose([client] { client->close(); });
+  closeClientWith(ref(), client);
   return client;
 }
 

@@ -1,6 +1,7 @@
 #include "data/api/core_api_client.h"
 
 #include "core/http/request_logger.h"
+#include "core/providers/provider_container.h"
 #include "env/app_config.h"
 
 namespace quorvel {
@@ -25,6 +26,14 @@ std::shared_ptr<core::HttpClient> coreApiClient(const std::optional<QString>& to
         .responseHeaders = true}));
   }
   return client;
+}
+
+void closeClientWith(const core::Ref& ref, const std::shared_ptr<core::HttpClient>& client) {
+  core::ProviderContainer& container = ref.container();
+  ref.onDispose([client, &container] {
+    client->close();
+    if (container.isDisposing()) client->abortRequests();
+  });
 }
 
 }  // namespace quorvel

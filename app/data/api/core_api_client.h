@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http/http_client.h"
+#include "core/providers/ref.h"
 
 #include <QString>
 
@@ -26,5 +27,11 @@ inline constexpr core::HttpDeadlines kEightSecondDeadlines{std::chrono::seconds(
 // the application; with DEBUG_CORE_API the request logger with every switch
 // on. The token interceptor sends its retries and the refresh through these.
 std::shared_ptr<core::HttpClient> coreApiClient(const std::optional<QString>& token);
+
+// Ties a client to the provider that built it: a rebuild closes it (requests
+// under way still finish, new ones go to the new client); the disposal of the
+// whole container also aborts what is under way, so that no request started
+// without an awaiter keeps the client and its chain alive past the end.
+void closeClientWith(const core::Ref& ref, const std::shared_ptr<core::HttpClient>& client);
 
 }  // namespace quorvel

@@ -33,7 +33,7 @@ const core::Provider<std::shared_ptr<core::HttpClient>> messagingClientProvider(
         client->addInterceptor(std::make_shared<core::RequestLogger>(
             core::RequestLogger::Switches{.requestBody = true, .responseBody = true}));
       }
-      ref.onDispose([client] { client->close(); });
+      closeClientWith(ref, client);
       return client;
     });
 

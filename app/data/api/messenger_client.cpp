@@ -18,7 +18,7 @@ const core::Provider<std::shared_ptr<core::HttpClient>> messengerClientProvider(
         client->addInterceptor(
             std::make_shared<core::RequestLogger>(core::RequestLogger::Switches{.responseBody = true}));
       }
-      ref.onDispose([client] { client->close(); });
+      closeClientWith(ref, client);
       return client;
     });
 

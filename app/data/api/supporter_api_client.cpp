@@ -18,7 +18,7 @@ std::shared_ptr<core::HttpClient> SupporterApiClient::build() {
     client->addInterceptor(std::make_shared<core::RequestLogger>(
         core::RequestLogger::Switches{.requestBody = true, .responseBody = true}));
   }
-  ref().onDispose([client] { client->close(); });
+  closeClientWith(ref(), client);
   return client;
 }
 

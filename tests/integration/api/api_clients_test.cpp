@@ -5,6 +5,7 @@
 #include "support/pending_task.h"
 
 #include "../../unit/core/async/log_capture.h"
+#include "core/async/unawaited.h"
 #include "core/http/request_logger.h"
 #include "data/api/api_client.h"
 #include "data/api/messaging_client.h"
@@ -17,6 +18,8 @@
 #include <QCoroTimer>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace quorvel::testing {
 namespace {
@@ -253,6 +256,54 @@ TEST_F(ApiClients, DestroyingAClientCancelsItsRequestsUnderWayButClosingDoesNot)
   auto request = kept->get(QStringLiteral("/api/version"));
   kept->close();
   EXPECT_TRUE(wait(std::move(request)).isSuccess());
+}
+
+// A request started without an awaiter holds its client through its own
+// frame; only the end of the container can free them. A rebuild of the
+// client (a new token) lets the request finish; the container's end aborts it.
+TEST_F(ApiClients, TheContainersEndCancelsRequestsThatHoldTheirOwnClient) {
+  server.script("GET", QStringLiteral("/api/version"), ScriptedAnswer::passThrough().after(std::chrono::seconds(30)), 4);
+  struct Outcome {
+    bool done = false;
+    std::optional<core::RequestError::Kind> error;
+  };
+  auto send = [](std::shared_ptr<core::HttpClient> client, std::shared_ptr<Outcome> outcome) -> QCoro::Task<void> {
+    try {
+      co_await client->get(QStringLiteral("/api/version"));
+    } catch (const core::RequestError& error) {
+      outcome->error = error.kind();
+    }
+    outcome->done = true;
+  };
+  // Each client with a subscription that keeps it built.
+  using Start = std::function<std::pair<core::ProviderSubscription, std::shared_ptr<core::HttpClient>>(
+      core::ProviderContainer&)>;
+  auto started = [](const auto& provider) -> Start {
+    return [&provider](core::ProviderContainer& c) {
+      auto keep = c.listen(provider, [](auto, auto&) {});
+      return std::make_pair(std::move(keep), std::shared_ptr<core::HttpClient>(c.read(provider)));
+    };
+  };
+  const std::pair<const char*, Start> cases[] = {
+      {"core", started(apiClientProvider)},
+      {"messaging", started(messagingClientProvider)},
+      {"messenger", started(messengerClientProvider)},
+      {"supporter", started(supporterApiClientProvider)},
+  };
+  for (const auto& [name, start] : cases) {
+    SCOPED_TRACE(name);
+    auto& c = make();
+    auto [keep, client] = start(c);
+    auto outcome = std::make_shared<Outcome>();
+    const qsizetype before = server.requestLog().size();
+    core::unawaited(send(std::move(client), outcome), QStringLiteral("test request"));
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestLog().size() > before, 10000);
+    EXPECT_FALSE(outcome->done);
+    keep.close();
+    container.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
+    EXPECT_EQ(outcome->error, core::RequestError::Kind::cancelled);
+  }
 }
 
 TEST_F(ApiClients, ARedirectToAnotherHostDropsTheToken) {
