@@ -134,16 +134,25 @@ void installVideoRoutes(DevServer& server, std::shared_ptr<VideoStore> store,
     };
   };
   if (feed) {
-    for (const QJsonObject& post : store->posts) feed->putPostOutsideFeed(post);
+    for (const QJsonObject& post : store->posts) {
+      if (!store->listedAfterDeletion.contains(post.value(QStringLiteral("id")).toString())) {
+        feed->putPostOutsideFeed(post);
+      }
+    }
   }
   // The video posts as they are now: the feed store's versions (reacted to,
-  // deleted) when it holds them.
+  // deleted) when it holds them, and those listed after their deletion.
   auto current = [store, feed] {
     if (!feed) return store->posts;
     QList<QJsonObject> found;
     for (const QJsonObject& post : store->posts) {
-      const QJsonObject now = feed->post(post.value(QStringLiteral("id")).toString());
-      if (!now.isEmpty()) found.append(now);
+      const QString id = post.value(QStringLiteral("id")).toString();
+      const QJsonObject now = feed->post(id);
+      if (!now.isEmpty()) {
+        found.append(now);
+      } else if (store->listedAfterDeletion.contains(id)) {
+        found.append(post);
+      }
     }
     return found;
   };

@@ -1,8 +1,8 @@
 // The reels and the video posts in a real window over the local backend,
 // with players that play nothing: each page shows its post (author, text,
-// reactions), the post is fetched once and a reaction shows at once, the
-// swipe hint stays until it is seen, and a zoomable picture doubles around
-// a double tap.
+// reactions), the post is fetched once and a reaction shows at once, a post
+// deleted since it was listed leaves the pager, the swipe hint stays until
+// it is seen, and a zoomable picture doubles around a double tap.
 
 #include "ui/dashboard/shell_fixture.h"
 
@@ -11,9 +11,11 @@
 #include "devserver/post_routes.h"
 #include "devserver/video_routes.h"
 #include "env/navigation/app_routes.h"
+#include "features/video/reels_feed.h"
 #include "features/video/video_pager_state.h"
 #include "features/video/video_playback.h"
 
+#include <QJsonArray>
 #include <QQuickView>
 #include <QTest>
 
@@ -81,9 +83,112 @@ class VideoPagesUiTest : public ShellFixture {
     return server.requestLog().count("GET", QStringLiteral("/api/posts/") + id);
   }
 
+  QStringList listedPostIds(const VideoPagerState* state) const {
+    QStringList ids;
+    for (const VideoPagerState::Entry& entry : state->entryList()) ids.append(entry.post.id());
+    return ids;
+  }
+  // The post as the lists still have it, while its own page answers 404.
+  void deleteAfterListing(int n) {
+    videos->listedAfterDeletion.insert(idOf(n));
+    feed->removePost(idOf(n));
+  }
+  void restore(int n) {
+    videos->listedAfterDeletion.remove(idOf(n));
+    feed->putPostOutsideFeed(videos->posts.at(n));
+  }
+
   std::shared_ptr<devserver::FeedStore> feed;
   std::shared_ptr<devserver::VideoStore> videos;
 };
+
+// A post deleted since the list was fetched (its own page answers 404)
+// leaves the pager: a current page gives its place to the next one (the
+// previous one at the end), other pages keep theirs, and the list drops it.
+TEST_F(VideoPagesUiTest, AReelDeletedSinceItWasListedLeavesThePager) {
+  videos->pageSize = 20;  // one page: nothing else comes in meanwhile
+  // Pages: p0, p1, p2 (two videos), p3 .. p6, p7 (two videos), p8.
+  struct Case {
+    const char* what;
+    int openAt;
+    int deleted;
+    int currentPost;
+    bool secondVideo;
+    int currentIndex;
+  };
+  const Case cases[] = {
+      {"the current reel goes: the next one shows", 1, 1, 2, false, 1},
+      {"both videos of the current post go", 3, 2, 3, false, 2},
+      {"the last reel goes: the previous one shows", 10, 8, 7, true, 9},
+      {"a later neighbour goes: the current reel stays", 0, 1, 0, false, 0},
+      {"an earlier neighbour goes: the current reel keeps its place", 2, 1, 2, false, 1},
+  };
+  wait(container->read(supportDaoProvider)
+           ->upsertConfig(ConfigTableCompanion{.key = QStringLiteral("swipeHintOverlayShown"),
+                                               .value = QStringLiteral("true")}));
+  ReelsController& reels = container->notifier(reelsControllerProvider);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    deleteAfterListing(c.deleted);
+    wait(router->replaceAll({LandingRoute()}));
+    wait(reels.refreshReels());
+    ASSERT_EQ(reelEntries(container->read(reelsControllerProvider).items()).size(), 11);
+    wait(router->push(ReelsRoute(ReelsRouteArgs{.initialIndex = c.openAt})));
+    VideoPagerState* state = nullptr;
+    ASSERT_TRUE(until([&] {
+      state = pager("page:ReelsRoute");
+      return state && !state->entryList().isEmpty() && !listedPostIds(state).contains(idOf(c.deleted));
+    }));
+    QStringList expected;
+    for (int n = 0; n < 9; ++n) {
+      if (n == c.deleted) continue;
+      expected.append(idOf(n));
+      if (n == 2 || n == 7) expected.append(idOf(n));
+    }
+    EXPECT_EQ(listedPostIds(state), expected) << "nothing else is lost";
+    const Cursor<PostModel> feedNow = container->read(reelsControllerProvider);
+    for (const PostModel& post : feedNow.items()) {
+      EXPECT_NE(post.id(), idOf(c.deleted)) << "the feed no longer holds it";
+    }
+    EXPECT_EQ(state->currentIndex(), c.currentIndex);
+    const VideoPagerState::Entry& current = state->entryList().at(state->currentIndex());
+    EXPECT_EQ(current.post.id(), idOf(c.currentPost));
+    const QJsonArray clips = videos->posts.at(c.currentPost).value(QStringLiteral("videos")).toArray();
+    EXPECT_EQ(current.videoId, clips.at(c.secondVideo ? 1 : 0).toObject().value(QStringLiteral("id")).toString());
+    // The pager shows that page.
+    auto* list = qobject_cast<QQuickItem*>(find(QStringLiteral("videoPagerList")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(until([&] { return list->property("currentIndex").toInt() == c.currentIndex; }));
+    EXPECT_TRUE(until([&] {
+      QQuickItem* body = onPage(c.currentIndex, "videoPostBody");
+      return body && body->property("plainText").toString() ==
+                         videos->posts.at(c.currentPost).value(QStringLiteral("body")).toString();
+    }));
+    EXPECT_EQ(state->currentVideoId(), current.videoId);
+    restore(c.deleted);
+  }
+}
+
+// The video posts opened at a post that has since been deleted: the list
+// that arrives drops it and the next post shows.
+TEST_F(VideoPagesUiTest, AnOpenedVideoPostDeletedSinceItWasListedGivesItsPlaceToTheNext) {
+  const QJsonObject json = videos->posts.at(3);
+  deleteAfterListing(3);
+  push(QStringLiteral("LandingRoute"));
+  wait(router->push(VideoPostRoute(VideoPostRouteArgs{.post = core::BoxedValue<PostModel>(PostModel::fromJson(json)),
+                                                      .sourceType = QStringLiteral("home_feed")})));
+  VideoPagerState* state = nullptr;
+  ASSERT_TRUE(until([&] {
+    state = pager("page:VideoPostRoute");
+    return state && !state->entryList().isEmpty() && state->entryList().first().post.id() == idOf(4);
+  }));
+  EXPECT_FALSE(listedPostIds(state).contains(idOf(3)));
+  EXPECT_EQ(state->currentIndex(), 0);
+  EXPECT_EQ(state->currentVideoId(), state->entryList().first().videoId);
+  EXPECT_TRUE(until([&] { return shown(onPage(0, "videoPostBody")); }));
+  EXPECT_EQ(onPage(0, "videoPostBody")->property("plainText").toString(),
+            videos->posts.at(4).value(QStringLiteral("body")).toString());
+}
 
 TEST_F(VideoPagesUiTest, AReelShowsItsPostAndTheSwipeHintStaysUntilGotIt) {
   wait(router->push(ReelsRoute()));
