@@ -48,7 +48,9 @@ void installRunRoutes(DevServer& server) {
   // answers 404 and the client drops it.
   auto videos = std::make_shared<VideoStore>(*feed);
   videos->listedAfterDeletion.insert(videos->posts.at(1).value(QStringLiteral("id")).toString());
-  installCommentRoutes(server, feed, std::make_shared<CommentStore>(*feed, QJsonObject()),
+  auto comments = std::make_shared<CommentStore>(*feed, QJsonObject());
+  comments->seedComments(videos->posts);
+  installCommentRoutes(server, feed, comments,
                        [&server](const HttpRequest& request) { return server.memberOf(request); });
   installVideoRoutes(server, videos, [&server](const HttpRequest& request) { return server.isSignedIn(request); },
                      feed);

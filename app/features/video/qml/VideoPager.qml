@@ -4,8 +4,9 @@ import Quorvel
 
 // A full-height vertical pager of videos, one per page, moved by swiping,
 // the wheel or the arrow keys. Each page shows the video with its post over
-// it (author, text, controls, reactions, menu). Pulling past the first page
-// refreshes; pulling past the last loads more and then moves on to it.
+// it (author, text, controls, reactions, comments, menu). Pulling past the
+// first page refreshes; pulling past the last loads more and then moves on
+// to it.
 FocusScope {
     id: pager
 
@@ -24,6 +25,7 @@ FocusScope {
     // in added or removed pages) are not the member's.
     property bool placing: false
     readonly property int count: list.count
+    readonly property bool commentsOpen: commentsSheet.isOpen
 
     signal closeRequested()
 
@@ -33,6 +35,8 @@ FocusScope {
         if (pager.scope && pager.scope.sheets)
             pager.scope.sheets.openAppBottomSheet(menuComponent, { postId: postId, attachmentId: attachmentId })
     }
+    // The comments of a page's post, in a sheet over the pager.
+    function openComments(postId) { commentsSheet.open("", postId) }
     Component {
         id: menuComponent
         PostMenuSheet { views: pager.pagerState; theme: pager.theme }
@@ -111,6 +115,7 @@ FocusScope {
                 onImmersiveToggled: reel.immersive = !reel.immersive
                 onCloseRequested: pager.closeRequested()
                 onMenuRequested: pager.openMenu(reel.entry.postId, reel.entry.attachmentId)
+                onCommentsRequested: pager.openComments(reel.entry.postId)
             }
         }
     }
@@ -190,5 +195,14 @@ FocusScope {
         anchors.centerIn: parent
         running: list.count === 0 && pager.pagerState !== null && pager.pagerState.loading
         visible: running
+    }
+
+    PostCommentsSheet {
+        id: commentsSheet
+        anchors.fill: parent
+        hostPage: pager
+        theme: pager.theme
+        postSource: pager.pagerState
+        onPostMenuRequested: pager.openMenu(commentsSheet.postId, "")
     }
 }
