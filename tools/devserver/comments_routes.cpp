@@ -100,7 +100,12 @@ CommentStore::CommentStore(const FeedStore& feed, QJsonObject member) {
                                 p % 3 == 2 ? QJsonValue() : QJsonValue(picture(seedId(10, p + 1), p))}});
   }
   if (member.isEmpty()) member = people_.first();
-  const QList<QJsonObject> posts = feed.posts();
+  member_ = member;
+  seedComments(feed.posts());
+}
+
+void CommentStore::seedComments(const QList<QJsonObject>& posts) {
+  const QJsonObject& member = member_;
   for (int i = 0; i < posts.size(); ++i) {
     const QJsonObject& post = posts.at(i);
     const QString postId = post.value(QStringLiteral("id")).toString();

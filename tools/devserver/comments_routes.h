@@ -24,6 +24,9 @@ class CommentStore {
   // Seeds the comments of the feed's posts; `member` is the signed-in
   // member ({id, full_name}) whose comments some of the seed are.
   CommentStore(const FeedStore& feed, QJsonObject member);
+  // Seeds the comments of further posts (known to the feed store outside
+  // its feed, such as the video posts), as many as each post's count.
+  void seedComments(const QList<QJsonObject>& posts);
 
   // Oldest first.
   QList<QJsonObject> commentsOf(const QString& postId) const;
@@ -38,6 +41,7 @@ class CommentStore {
  private:
   QList<QJsonObject> comments_;
   QList<QJsonObject> people_;
+  QJsonObject member_;
   int next_ = 0;
 };
 

@@ -44,10 +44,16 @@ void installRunRoutes(DevServer& server) {
                             [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installChannelRoutes(server, std::make_shared<ChannelStore>(channelAdmin),
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
-  installCommentRoutes(server, feed, std::make_shared<CommentStore>(*feed, QJsonObject()),
+  // The second reel was deleted after the lists were built: its own page
+  // answers 404 and the client drops it.
+  auto videos = std::make_shared<VideoStore>(*feed);
+  videos->listedAfterDeletion.insert(videos->posts.at(1).value(QStringLiteral("id")).toString());
+  auto comments = std::make_shared<CommentStore>(*feed, QJsonObject());
+  comments->seedComments(videos->posts);
+  installCommentRoutes(server, feed, comments,
                        [&server](const HttpRequest& request) { return server.memberOf(request); });
-  installVideoRoutes(server, std::make_shared<VideoStore>(*feed),
-                     [&server](const HttpRequest& request) { return server.isSignedIn(request); }, feed);
+  installVideoRoutes(server, videos, [&server](const HttpRequest& request) { return server.isSignedIn(request); },
+                     feed);
   ProfileStore::seedOwnPosts(*feed, QStringLiteral("0190a0b0-0000-7000-8000-000000000001"), QStringLiteral("Grace Hopper"), 8);
   installProfileRoutes(server, feed, std::make_shared<ProfileStore>(*feed),
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });

@@ -2,6 +2,7 @@
 
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
+#include "devserver/gif_writer.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -55,7 +56,10 @@ QList<QJsonObject> startingFrom(const QList<QJsonObject>& posts, const QString& 
   return posts;
 }
 
-QByteArray thumbnail(const QString& videoId, int width, int height, bool animatedFrame) {
+// A video's picture: its colours, the play sign, and (for a frame of the
+// animated preview, `step` of `steps`) a light band sweeping down and a bar
+// filling along the bottom.
+QImage thumbnailFrame(const QString& videoId, int width, int height, int step = -1, int steps = 1) {
   const uint seed = qHash(videoId);
   const int w = std::clamp(width, 16, 1200);
   const int h = std::clamp(height, 16, 2000);
@@ -66,17 +70,38 @@ QByteArray thumbnail(const QString& videoId, int width, int height, bool animate
   gradient.setColorAt(1, QColor::fromHsv(int((seed / 7) % 360), 180, 90));
   painter.fillRect(img.rect(), gradient);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(QColor(255, 255, 255, animatedFrame ? 200 : 150));
   painter.setPen(Qt::NoPen);
+  if (step >= 0) {
+    const int band = std::max(4, h / steps);
+    painter.fillRect(QRect(0, step * h / steps, w, band), QColor(255, 255, 255, 70));
+    painter.fillRect(QRect(0, h - std::max(3, h / 40), (step + 1) * w / steps, std::max(3, h / 40)), Qt::white);
+  }
+  painter.setBrush(QColor(255, 255, 255, step >= 0 ? 200 : 150));
   const int r = std::min(w, h) / 6;
   const QPointF c(w / 2.0, h / 2.0);
   painter.drawPolygon(QPolygonF({c + QPointF(-r * 0.6, -r), c + QPointF(-r * 0.6, r), c + QPointF(r, 0)}));
   painter.end();
+  return img;
+}
+
+QByteArray stillThumbnail(const QString& videoId, int width, int height) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "PNG");
+  thumbnailFrame(videoId, width, height).save(&buffer, "PNG");
   return bytes;
+}
+
+// The animated preview: a real GIF of six frames, 150 ms each, at most 480
+// pixels on its longer side.
+QByteArray animatedThumbnail(const QString& videoId, int width, int height) {
+  constexpr int kSteps = 6;
+  const double scale = std::min(1.0, 480.0 / std::max(width, height));
+  QList<QImage> frames;
+  for (int step = 0; step < kSteps; ++step) {
+    frames.append(thumbnailFrame(videoId, int(width * scale), int(height * scale), step, kSteps));
+  }
+  return encodeAnimatedGif(frames, std::chrono::milliseconds(150));
 }
 
 QByteArray clip(int n) {
@@ -134,16 +159,25 @@ void installVideoRoutes(DevServer& server, std::shared_ptr<VideoStore> store,
     };
   };
   if (feed) {
-    for (const QJsonObject& post : store->posts) feed->putPostOutsideFeed(post);
+    for (const QJsonObject& post : store->posts) {
+      if (!store->listedAfterDeletion.contains(post.value(QStringLiteral("id")).toString())) {
+        feed->putPostOutsideFeed(post);
+      }
+    }
   }
   // The video posts as they are now: the feed store's versions (reacted to,
-  // deleted) when it holds them.
+  // deleted) when it holds them, and those listed after their deletion.
   auto current = [store, feed] {
     if (!feed) return store->posts;
     QList<QJsonObject> found;
     for (const QJsonObject& post : store->posts) {
-      const QJsonObject now = feed->post(post.value(QStringLiteral("id")).toString());
-      if (!now.isEmpty()) found.append(now);
+      const QString id = post.value(QStringLiteral("id")).toString();
+      const QJsonObject now = feed->post(id);
+      if (!now.isEmpty()) {
+        found.append(now);
+      } else if (store->listedAfterDeletion.contains(id)) {
+        found.append(post);
+      }
     }
     return found;
   };
@@ -210,8 +244,10 @@ void installVideoRoutes(DevServer& server, std::shared_ptr<VideoStore> store,
                                                          id + QStringLiteral(".mp4?download=1")}});
                }));
   server.route("GET", QStringLiteral("/api/videos/<id>/thumbnail-url"), guarded([](const HttpRequest& request) {
+                 const bool animated = request.queryItem(QStringLiteral("type")) == QLatin1String("gif");
                  const QString location = QStringLiteral("/seed/thumbnails/") + request.param(QStringLiteral("id")) +
-                                          QStringLiteral(".png?type=") + request.queryItem(QStringLiteral("type")) +
+                                          (animated ? QStringLiteral(".gif") : QStringLiteral(".png")) +
+                                          QStringLiteral("?type=") + request.queryItem(QStringLiteral("type")) +
                                           QStringLiteral("&width=") + request.queryItem(QStringLiteral("width")) +
                                           QStringLiteral("&height=") + request.queryItem(QStringLiteral("height"));
                  if (request.queryItem(QStringLiteral("redirect")) != QLatin1String("1")) {
@@ -221,15 +257,15 @@ void installVideoRoutes(DevServer& server, std::shared_ptr<VideoStore> store,
                }));
   server.route("GET", QStringLiteral("/seed/thumbnails/<name>"), [](const HttpRequest& request) {
     QString id = request.param(QStringLiteral("name"));
+    const bool animated = id.endsWith(QLatin1String(".gif"));
     id.chop(4);
     bool ok = false;
     const int width = request.queryItem(QStringLiteral("width")).toInt(&ok);
     const int w = ok ? width : 240;
     const int height = request.queryItem(QStringLiteral("height")).toInt(&ok);
-    return HttpResponse::bytes(
-        thumbnail(id, w, ok ? height : int(w / kClipRatios[clipOf(id)]),
-                  request.queryItem(QStringLiteral("type")) == QLatin1String("gif")),
-        "image/png");
+    const int h = ok ? height : int(w / kClipRatios[clipOf(id)]);
+    if (animated) return HttpResponse::bytes(animatedThumbnail(id, w, h), "image/gif");
+    return HttpResponse::bytes(stillThumbnail(id, w, h), "image/png");
   });
   server.route("GET", QStringLiteral("/seed/videos/<name>"), [](const HttpRequest& request) {
     QString id = request.param(QStringLiteral("name"));

@@ -18,8 +18,9 @@ class CommentsSheetStart : public AccountPageState {
   explicit CommentsSheetStart(QObject* parent = nullptr) : AccountPageState(parent) {}
 
  Q_SIGNALS:
-  // The comments should open, at the comment with that id ("" for none).
-  void openRequested(const QString& commentId);
+  // The comments of the route's post should open, at the comment with that
+  // id ("" for none).
+  void openRequested(const QString& commentId, const QString& postId);
 
  protected:
   void onAttached() override;

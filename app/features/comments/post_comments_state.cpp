@@ -36,7 +36,12 @@ PostCommentsState::~PostCommentsState() = default;
 void PostCommentsState::onAttached() {
   PostViewsState::onAttached();
   PostModel routePost;
-  if (const auto* args = this->args<PostDetailRouteArgs>()) {
+  if (postSource_ && !postId_.isEmpty()) {
+    const PostModel* listed = postSource_->post(postId_);
+    if (!listed) return;
+    routePost = *listed;
+    routeOwnsPost_ = false;
+  } else if (const auto* args = this->args<PostDetailRouteArgs>()) {
     routePost = args->post().get();
     openAtStart_ = args->openComments();
     routeCommentId_ = args->commentIdToScroll().value_or(QString());
@@ -152,7 +157,12 @@ QCoro::Task<void> PostCommentsState::refreshPost(QPointer<PostCommentsState> sel
   } catch (const core::RequestError& error) {
     missing = error.status() == 404;
   }
-  if (!missing || !self || !self->router() || !self->mounted()) co_return;
+  if (!missing || !self) co_return;
+  if (!self->routeOwnsPost_) {
+    Q_EMIT self->postMissing(postId);
+    co_return;
+  }
+  if (!self->router() || !self->mounted()) co_return;
   auto replace = self->router()->replace(NotFoundRoute());
   co_await std::move(replace);
 }
@@ -218,6 +228,18 @@ const CommentModel* PostCommentsState::comment(const QString& id) const {
     if (c.id() == id) return &c;
   }
   return nullptr;
+}
+
+void PostCommentsState::setPostId(const QString& id) {
+  if (id == postId_) return;
+  postId_ = id;
+  Q_EMIT postIdChanged();
+}
+
+void PostCommentsState::setPostSource(PostViewsState* source) {
+  if (source == postSource_) return;
+  postSource_ = source;
+  Q_EMIT postIdChanged();
 }
 
 void PostCommentsState::setCommentIdToShow(const QString& id) {

@@ -25,7 +25,10 @@ class PostService;
 // edit and deletion.
 //
 // The view declares it with the page it sits on; the post and the comment
-// to show come from the page's route unless the view sets them.
+// to show come from the page's route unless the view sets them. A page that
+// shows many posts (a pager of video posts) names the post by id and gives
+// its own state, which knows the post as listed; a 404 of that post then
+// tells the view (`postMissing`) instead of replacing the page.
 class PostCommentsState : public PostViewsState {
   Q_OBJECT
   QML_ELEMENT
@@ -45,6 +48,9 @@ class PostCommentsState : public PostViewsState {
   // The route asked for the comments to open at once (the media page's sheet).
   Q_PROPERTY(bool openAtStart READ openAtStart NOTIFY postChanged)
   Q_PROPERTY(QString routeCommentId READ routeCommentId NOTIFY postChanged)
+  // The post of a page of many posts, by id, and that page's state.
+  Q_PROPERTY(QString postId READ postId WRITE setPostId NOTIFY postIdChanged)
+  Q_PROPERTY(quorvel::PostViewsState* postSource READ postSource WRITE setPostSource NOTIFY postIdChanged)
 
  public:
   static constexpr std::chrono::milliseconds kScrollDelay{300};
@@ -65,6 +71,10 @@ class PostCommentsState : public PostViewsState {
   void setCommentIdToShow(const QString& id);
   bool openAtStart() const { return openAtStart_; }
   QString routeCommentId() const { return routeCommentId_; }
+  QString postId() const { return postId_; }
+  void setPostId(const QString& id);
+  PostViewsState* postSource() const { return postSource_; }
+  void setPostSource(PostViewsState* source);
   const PostModel& shownPost() const { return shown_; }
   bool readingTimerRunning() const { return readingTimer_.isActive(); }
 
@@ -108,6 +118,9 @@ class PostCommentsState : public PostViewsState {
   void scrollToEndRequested();
   void likeSent(const QString& commentId);
   void commentDeleted(const QString& commentId);
+  void postIdChanged();
+  // The post named by id was deleted on the server (its page answered 404).
+  void postMissing(const QString& postId);
 
  protected:
   void onAttached() override;
@@ -143,6 +156,10 @@ class PostCommentsState : public PostViewsState {
   bool draftLoaded_ = false;
   bool openAtStart_ = false;
   QString routeCommentId_;
+  QString postId_;
+  QPointer<PostViewsState> postSource_;
+  // The post is the page route's own (a 404 leaves for the not-found page).
+  bool routeOwnsPost_ = true;
   QString commentIdToShow_;
   bool commentIdSetByView_ = false;
   QString highlightedId_;

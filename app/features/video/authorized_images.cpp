@@ -5,7 +5,10 @@
 #include "env/app_config.h"
 
 #include <QCoroFuture>
+#include <QBuffer>
 #include <QHostAddress>
+#include <QMovie>
+#include <QPainter>
 #include <QNetworkReply>
 #include <QPromise>
 #include <QQmlEngine>
@@ -13,6 +16,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <climits>
 
 namespace quorvel {
 
@@ -108,6 +112,7 @@ class AuthorizedImageProvider::Host : public QObject {
   explicit Host(core::ProviderContainer& container)
       : container_(&container), fetcher_(appConfig().baseUrl(), [this] { return token(); }, this) {
     cache_.setMaxCost(64 * 1024 * 1024);
+    bytes_.setMaxCost(16 * 1024 * 1024);
   }
   // The view engine may keep the provider after the container is gone: from
   // then on there is no member and no picture.
@@ -119,13 +124,36 @@ class AuthorizedImageProvider::Host : public QObject {
   // none of the previous member's pictures.
   void dropCacheOnMemberChange() {
     const std::optional<QString> current = token();
-    if (current != lastToken_) cache_.clear();
+    if (current != lastToken_) {
+      cache_.clear();
+      bytes_.clear();
+    }
     lastToken_ = current;
   }
   QString base() const { return appConfig().baseUrl(); }
+  // The core API address of a picture id; none for an unknown one.
+  std::optional<QString> urlOf(const QString& id) const {
+    const QUrl parsed(QStringLiteral("x:/") + id);
+    const QStringList parts = parsed.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QUrlQuery query(parsed);
+    auto number = [&query](const char* key) -> std::optional<int> {
+      bool ok = false;
+      const int value = query.queryItemValue(QLatin1String(key)).toInt(&ok);
+      return ok && value > 0 ? std::optional(value) : std::nullopt;
+    };
+    if (parts.size() == 2 && parts.at(0) == QLatin1String("image")) {
+      return imageUrl(base(), parts.at(1), number("width"));
+    }
+    if (parts.size() == 3 && parts.at(0) == QLatin1String("thumbnail") &&
+        (parts.at(2) == QLatin1String("jpg") || parts.at(2) == QLatin1String("gif"))) {
+      return videoThumbnailUrl(base(), parts.at(1), parts.at(2), number("width"), number("height"));
+    }
+    return std::nullopt;
+  }
   QPointer<core::ProviderContainer> container_;
   AuthorizedFetcher fetcher_;
   QCache<QString, QImage> cache_;
+  QCache<QString, QByteArray> bytes_;
   std::optional<QString> lastToken_;
 };
 
@@ -158,24 +186,12 @@ QQuickImageResponse* AuthorizedImageProvider::requestImageResponse(const QString
       if (target) target->finish({}, QStringLiteral("the application is closing"));
       return;
     }
-    const QUrl parsed(QStringLiteral("x:/") + id);
-    const QStringList parts = parsed.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const QUrlQuery query(parsed);
-    auto number = [&query](const char* key) -> std::optional<int> {
-      bool ok = false;
-      const int value = query.queryItemValue(QLatin1String(key)).toInt(&ok);
-      return ok && value > 0 ? std::optional(value) : std::nullopt;
-    };
-    QString url;
-    if (parts.size() == 2 && parts.at(0) == QLatin1String("image")) {
-      url = imageUrl(host->base(), parts.at(1), number("width"));
-    } else if (parts.size() == 3 && parts.at(0) == QLatin1String("thumbnail") &&
-               (parts.at(2) == QLatin1String("jpg") || parts.at(2) == QLatin1String("gif"))) {
-      url = videoThumbnailUrl(host->base(), parts.at(1), parts.at(2), number("width"), number("height"));
-    } else {
+    const std::optional<QString> address = host->urlOf(id);
+    if (!address) {
       if (target) target->finish({}, QStringLiteral("unknown picture"));
       return;
     }
+    const QString url = *address;
     host->dropCacheOnMemberChange();
     if (const QImage* cached = host->cache_.object(url)) {
       if (target) target->finish(*cached, {});
@@ -203,6 +219,44 @@ QQuickImageResponse* AuthorizedImageProvider::requestImageResponse(const QString
   return response;
 }
 
+void AuthorizedImageProvider::fetchBytes(const QString& id, QObject* context, BytesDone done,
+                                         AuthorizedFetcher::Progress progress) {
+  QPointer<QObject> target(context);
+  QPointer<Host> host(host_);
+  if (!host->hasContainer()) {
+    done({}, QStringLiteral("the application is closing"));
+    return;
+  }
+  const std::optional<QString> url = host->urlOf(id);
+  if (!url) {
+    done({}, QStringLiteral("unknown picture"));
+    return;
+  }
+  host->dropCacheOnMemberChange();
+  if (const QByteArray* cached = host->bytes_.object(*url)) {
+    done(*cached, {});
+    return;
+  }
+  host->fetcher_.fetch(
+      QUrl(*url),
+      [host, target, url = *url, done](AuthorizedFetcher::Result result) {
+        if (!target) return;
+        if (!host || !host->hasContainer()) {
+          done({}, QStringLiteral("the application is closing"));
+          return;
+        }
+        if (!result.error.isEmpty()) {
+          done({}, result.error);
+          return;
+        }
+        host->bytes_.insert(url, new QByteArray(result.body), int(std::min<qsizetype>(result.body.size(), INT_MAX)));
+        done(result.body, {});
+      },
+      [target, progress](qint64 received, qint64 total) {
+        if (target && progress) progress(received, total);
+      });
+}
+
 void installAuthorizedImages(QQmlEngine* engine, core::ProviderContainer& container) {
   engine->addImageProvider(QStringLiteral("authorized"), new AuthorizedImageProvider(container));
 }
@@ -222,6 +276,157 @@ void ImageRetry::reset() {
   if (attempts_ == 0) return;
   attempts_ = 0;
   Q_EMIT attemptsChanged();
+}
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+AuthorizedAnimatedImage::AuthorizedAnimatedImage(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+AuthorizedAnimatedImage::~AuthorizedAnimatedImage() { dropMovie(); }
+
+void AuthorizedAnimatedImage::setSource(const QString& source) {
+  if (source == source_) return;
+  source_ = source;
+  Q_EMIT sourceChanged();
+  if (isComponentComplete()) load();
+}
+
+void AuthorizedAnimatedImage::setFillMode(int mode) {
+  if (mode == fillMode_) return;
+  fillMode_ = mode;
+  Q_EMIT fillModeChanged();
+  update();
+}
+
+int AuthorizedAnimatedImage::frameCount() const { return movie_ ? std::max(movie_->frameCount(), 0) : 0; }
+int AuthorizedAnimatedImage::currentFrame() const { return movie_ ? std::max(movie_->currentFrameNumber(), 0) : 0; }
+
+void AuthorizedAnimatedImage::componentComplete() {
+  QQuickPaintedItem::componentComplete();
+  load();
+}
+
+void AuthorizedAnimatedImage::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickPaintedItem::itemChange(change, value);
+  if (change == ItemVisibleHasChanged || change == ItemSceneChange) updateRunning();
+}
+
+void AuthorizedAnimatedImage::dropMovie() {
+  if (movie_) {
+    movie_->stop();
+    delete movie_;
+    movie_ = nullptr;
+  }
+  delete buffer_;
+  buffer_ = nullptr;
+}
+
+void AuthorizedAnimatedImage::setStatus(Status status, QString error) {
+  if (status == status_ && error == error_) return;
+  status_ = status;
+  error_ = std::move(error);
+  Q_EMIT statusChanged();
+}
+
+void AuthorizedAnimatedImage::setProgress(double progress) {
+  if (progress == progress_) return;
+  progress_ = progress;
+  Q_EMIT progressChanged();
+}
+
+void AuthorizedAnimatedImage::load() {
+  const quint64 generation = ++generation_;
+  dropMovie();
+  setProgress(-1);
+  update();
+  if (source_.isEmpty()) {
+    setStatus(Null);
+    return;
+  }
+  QQmlEngine* engine = qmlEngine(this);
+  auto* provider = engine ? dynamic_cast<AuthorizedImageProvider*>(engine->imageProvider(QStringLiteral("authorized")))
+                          : nullptr;
+  if (!provider) {
+    setStatus(Error, QStringLiteral("no picture provider"));
+    return;
+  }
+  setStatus(Loading);
+  QPointer<AuthorizedAnimatedImage> self(this);
+  provider->fetchBytes(
+      source_, this,
+      [self, generation](QByteArray bytes, QString error) {
+        if (!self || self->generation_ != generation) return;
+        if (!error.isEmpty()) {
+          self->setStatus(Error, error);
+          return;
+        }
+        self->play(std::move(bytes));
+      },
+      [self, generation](qint64 received, qint64 total) {
+        if (!self || self->generation_ != generation) return;
+        self->setProgress(total > 0 && total >= received ? double(received) / double(total) : -1);
+      });
+}
+
+void AuthorizedAnimatedImage::play(QByteArray bytes) {
+  dropMovie();
+  buffer_ = new QBuffer;
+  buffer_->setData(bytes);
+  buffer_->open(QIODevice::ReadOnly);
+  movie_ = new QMovie(buffer_, QByteArray());
+  movie_->setCacheMode(QMovie::CacheAll);
+  if (!movie_->isValid()) {
+    dropMovie();
+    setStatus(Error, QStringLiteral("not a picture"));
+    return;
+  }
+  connect(movie_, &QMovie::frameChanged, this, [this] {
+    update();
+    Q_EMIT currentFrameChanged();
+  });
+  // The first frame at once, then the animation while the item is shown.
+  movie_->jumpToFrame(0);
+  setProgress(1);
+  setStatus(Ready);
+  updateRunning();
+  update();
+}
+
+void AuthorizedAnimatedImage::updateRunning() {
+  if (!movie_) return;
+  const bool shown = isVisible() && window();
+  if (shown && movie_->state() == QMovie::NotRunning) {
+    movie_->start();
+  } else if (shown && movie_->state() == QMovie::Paused) {
+    movie_->setPaused(false);
+  } else if (!shown && movie_->state() == QMovie::Running) {
+    movie_->setPaused(true);
+  }
+}
+
+void AuthorizedAnimatedImage::paint(QPainter* painter) {
+  if (!movie_) return;
+  const QImage frame = movie_->currentImage();
+  if (frame.isNull()) return;
+  const QRectF box(0, 0, width(), height());
+  QSizeF size = frame.size();
+  // Image's fill modes: 0 Stretch, 1 PreserveAspectFit, 2 PreserveAspectCrop.
+  if (fillMode_ == 1) {
+    size.scale(box.size(), Qt::KeepAspectRatio);
+  } else if (fillMode_ == 2) {
+    size.scale(box.size(), Qt::KeepAspectRatioByExpanding);
+  } else {
+    size = box.size();
+  }
+  const QRectF target(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+                      size.height());
+  painter->save();
+  painter->setClipRect(box);
+  painter->setRenderHint(QPainter::SmoothPixmapTransform);
+  painter->drawImage(target, frame);
+  painter->restore();
 }
 
 }  // namespace quorvel

@@ -10,11 +10,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickAsyncImageProvider>
+#include <QQuickPaintedItem>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
+
+class QBuffer;
+class QMovie;
 
 namespace quorvel {
 
@@ -60,15 +64,89 @@ class AuthorizedFetcher : public QObject {
 // The pictures of the core API for views: "image://authorized/image/{id}?width=400"
 // and "image://authorized/thumbnail/{videoId}/{jpg|gif}?width=..&height=..".
 // Loaded pictures are kept by address (not by token); a sign-out empties the cache.
+// An animated picture (the GIF preview of a video) is fetched the same way
+// as bytes (`fetchBytes`), which an AuthorizedAnimatedImage plays.
 class AuthorizedImageProvider : public QQuickAsyncImageProvider {
  public:
   explicit AuthorizedImageProvider(core::ProviderContainer& container);
   ~AuthorizedImageProvider() override;
   QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
 
+  // The bytes behind a picture id of this provider ("thumbnail/{videoId}/gif?.."),
+  // kept by address like the pictures. Called on the UI thread; `done` is
+  // called there (unless `context` is gone) with the bytes or an error text.
+  using BytesDone = std::function<void(QByteArray bytes, QString error)>;
+  void fetchBytes(const QString& id, QObject* context, BytesDone done, AuthorizedFetcher::Progress progress = {});
+
  private:
   class Host;
   Host* host_;
+};
+
+// An animated picture of the core API, played: `source` is a picture id of
+// the "authorized" provider of the item's engine (without "image://authorized/"),
+// such as "thumbnail/{videoId}/gif?width=356&height=200"; a fragment
+// ("#2") only forces a new load. Drawn to fill its box by `fillMode` (the
+// values of Image: Stretch, PreserveAspectFit, PreserveAspectCrop); plays
+// while visible.
+class AuthorizedAnimatedImage : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
+  Q_PROPERTY(int fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
+  Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+  // Bytes received over bytes expected, or -1 while unknown.
+  Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+  Q_PROPERTY(int frameCount READ frameCount NOTIFY statusChanged)
+  Q_PROPERTY(int currentFrame READ currentFrame NOTIFY currentFrameChanged)
+  Q_PROPERTY(QString errorString READ errorString NOTIFY statusChanged)
+
+ public:
+  enum Status { Null, Ready, Loading, Error };
+  Q_ENUM(Status)
+
+  explicit AuthorizedAnimatedImage(QQuickItem* parent = nullptr);
+  ~AuthorizedAnimatedImage() override;
+
+  const QString& source() const { return source_; }
+  void setSource(const QString& source);
+  int fillMode() const { return fillMode_; }
+  void setFillMode(int mode);
+  Status status() const { return status_; }
+  double progress() const { return progress_; }
+  int frameCount() const;
+  int currentFrame() const;
+  const QString& errorString() const { return error_; }
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void sourceChanged();
+  void fillModeChanged();
+  void statusChanged();
+  void progressChanged();
+  void currentFrameChanged();
+
+ protected:
+  void componentComplete() override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+ private:
+  void load();
+  void setStatus(Status status, QString error = {});
+  void setProgress(double progress);
+  void play(QByteArray bytes);
+  void updateRunning();
+  void dropMovie();
+
+  QString source_;
+  int fillMode_ = 2;
+  Status status_ = Null;
+  double progress_ = -1;
+  QString error_;
+  quint64 generation_ = 0;
+  QBuffer* buffer_ = nullptr;
+  QMovie* movie_ = nullptr;
 };
 
 // Registers the provider on a view engine under "authorized".

@@ -154,6 +154,13 @@ QCoro::Task<void> ReelsController::syncNewest() {
   }
 }
 
+void ReelsController::removePost(const QString& postId) {
+  QList<PostModel> items = state().items();
+  const qsizetype removed = items.removeIf([&postId](const PostModel& post) { return post.id() == postId; });
+  if (removed == 0) return;
+  publish(state().with(&C::items, std::move(items)));
+}
+
 QList<ReelEntry> reelEntries(const QList<PostModel>& posts, int limit) {
   QList<ReelEntry> entries;
   for (const PostModel& post : posts) {

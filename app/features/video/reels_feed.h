@@ -40,6 +40,8 @@ class ReelsController final : public core::Notifier<Cursor<PostModel>> {
   QCoro::Task<void> loadMoreReels();
   // Puts the first page's unseen posts in front; never fails.
   QCoro::Task<void> syncNewest();
+  // Takes a post deleted on the server out of the list (keys and flags kept).
+  void removePost(const QString& postId);
   bool refreshing() const { return inFlight_ != nullptr; }
 
  private:

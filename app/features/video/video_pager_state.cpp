@@ -2,6 +2,7 @@
 
 #include "core/async/clock.h"
 #include "core/async/unawaited.h"
+#include "core/http/request_error.h"
 #include "core/value/enum_names.h"
 #include "core/log/log.h"
 #include "core/util/errors.h"
@@ -27,7 +28,8 @@ QVariantMap entryMap(const VideoPagerState::Entry& entry) {
       ratio = video.ratio() > 0 ? video.ratio() : ratio;
     }
   }
-  return {{QStringLiteral("postId"), post.id()},
+  return {{QStringLiteral("key"), post.id() + QLatin1Char('_') + entry.attachmentId},
+          {QStringLiteral("postId"), post.id()},
           {QStringLiteral("videoId"), entry.videoId},
           {QStringLiteral("attachmentId"), entry.attachmentId},
           {QStringLiteral("body"), post.body()},
@@ -39,16 +41,10 @@ QVariantMap entryMap(const VideoPagerState::Entry& entry) {
 }
 }  // namespace
 
-VideoPagerState::VideoPagerState(QObject* parent) : PostViewsState(parent) {}
+VideoPagerState::VideoPagerState(QObject* parent) : PostViewsState(parent), pages_(new PostListModel(this)) {}
 
 VideoPagerState::~VideoPagerState() {
   for (const std::shared_ptr<VideoPlayback>& playback : std::as_const(kept_)) playback->pause();
-}
-
-QVariantList VideoPagerState::entries() const {
-  QVariantList list;
-  for (const Entry& entry : entries_) list.append(entryMap(entry));
-  return list;
 }
 
 QString VideoPagerState::currentVideoId() const {
@@ -60,13 +56,42 @@ std::shared_ptr<VideoPlaybacks> VideoPagerState::playbacks() const {
 }
 
 void VideoPagerState::setEntries(QList<Entry> entries) {
-  entries_ = std::move(entries);
+  // A post found deleted stays out, whatever list still holds it.
+  entries.removeIf([this](const Entry& entry) { return gone_.contains(entry.post.id()); });
+  const QList<Entry> before = std::exchange(entries_, std::move(entries));
   // The pages show the newest version known of each post.
   for (Entry& entry : entries_) {
     if (const PostModel* known = post(entry.post.id()); known && watches_.contains(entry.post.id())) entry.post = *known;
     remember(entry.post);
   }
+  auto indexOf = [this](const QString& videoId) {
+    for (int i = 0; i < entries_.size(); ++i) {
+      if (entries_.at(i).videoId == videoId) return i;
+    }
+    return -1;
+  };
+  // Where the current page is now: its own place, or, when its post left,
+  // the next page that stayed, else the previous one.
+  const int previous = currentIndex_;
+  bool currentLeft = false;
+  if (placed_ && previous >= 0 && previous < before.size()) {
+    int index = indexOf(before.at(previous).videoId);
+    if (index < 0) {
+      currentLeft = true;
+      if (std::shared_ptr<VideoPlayback> leaving = kept_.value(before.at(previous).videoId)) leaving->pause();
+      for (int i = previous + 1; index < 0 && i < before.size(); ++i) index = indexOf(before.at(i).videoId);
+      for (int i = previous - 1; index < 0 && i >= 0; --i) index = indexOf(before.at(i).videoId);
+    }
+    currentIndex_ = index;
+  } else if (placed_ && !entries_.isEmpty() && currentIndex_ < 0) {
+    currentIndex_ = 0;
+  }
+  // The rows change in place; the pager follows a row that moved.
+  QList<QVariantMap> rows;
+  rows.reserve(entries_.size());
+  for (const Entry& entry : std::as_const(entries_)) rows.append(entryMap(entry));
   rebuildPosts();
+  pages_->setRows(std::move(rows));
   Q_EMIT entriesChanged();
   if (!placed_ && !entries_.isEmpty()) {
     placed_ = true;
@@ -78,7 +103,27 @@ void VideoPagerState::setEntries(QList<Entry> entries) {
     logView();
     return;
   }
+  if (currentIndex_ != previous || currentLeft) {
+    Q_EMIT currentIndexChanged();
+    if (currentIndex_ >= 0) Q_EMIT showPage(currentIndex_);
+  }
   keepNeighbours();
+  if (currentLeft && currentIndex_ >= 0) {
+    logView();
+    if (std::shared_ptr<VideoPlayback> current = kept_.value(currentVideoId()); current && current->ready()) {
+      current->play();
+    }
+  }
+}
+
+void VideoPagerState::postGone(const QString& postId) {
+  if (gone_.contains(postId)) return;
+  gone_.insert(postId);
+  watches_.erase(postId);
+  forgetPost(postId);
+  // When the list did not hold it (the opened post shown alone), the pages
+  // still do.
+  setEntries(entries_);
 }
 
 void VideoPagerState::logView() {
@@ -134,15 +179,21 @@ void VideoPagerState::followPosts() {
     // watch shows it. A failure keeps the post as listed.
     fetched_.insert(id);
     core::unawaited(
-        [](std::shared_ptr<PostService> posts, QString postId) -> QCoro::Task<void> {
+        [](QPointer<VideoPagerState> self, std::shared_ptr<PostService> posts, QString postId) -> QCoro::Task<void> {
+          bool gone = false;
           try {
             auto fetch = posts->fetchPostById(postId);
             co_await std::move(fetch);
+          } catch (const core::RequestError& error) {
+            // Deleted since it was listed: it leaves the pager.
+            gone = error.status() == 404;
+            if (!gone) core::debugPrint(QStringLiteral("[Video] post not refreshed: ") + error.message());
           } catch (...) {
             core::debugPrint(QStringLiteral("[Video] post not refreshed: ") +
                              core::errorText(std::current_exception()));
           }
-        }(service, id),
+          if (gone && self) self->postGone(postId);
+        }(self, service, id),
         QStringLiteral("[Video] "));
   }
 }
@@ -289,6 +340,10 @@ void ReelsPageState::swipeHintSeen() {
       QStringLiteral("[Reels] swipe hint: "));
 }
 
+void ReelsPageState::forgetPost(const QString& postId) {
+  if (core::ProviderContainer* c = container()) c->notifier(reelsControllerProvider).removePost(postId);
+}
+
 bool ReelsPageState::loading() const { return reels_.isLoading(); }
 bool ReelsPageState::hasError() const { return reels_.hasError(); }
 bool ReelsPageState::canLoadMore() const { return reels_.nextPageKey().has_value() && !reels_.isLoading(); }
@@ -363,6 +418,13 @@ void VideoPostsPageState::onAttached() {
   if (const VideoPostRouteArgs* route = args<VideoPostRouteArgs>()) route_ = *route;
   showEntries();
   refresh();
+}
+
+void VideoPostsPageState::forgetPost(const QString& postId) {
+  QList<PostModel> items = posts_.items();
+  if (items.removeIf([&postId](const PostModel& post) { return post.id() == postId; }) > 0) {
+    setPosts(posts_.with(&C::items, std::move(items)));
+  }
 }
 
 void VideoPostsPageState::showEntries() {

@@ -2,6 +2,7 @@
 
 #include "core/async/timer_handle.h"
 #include "core/reactive/stream.h"
+#include "features/post/post_list_model.h"
 #include "features/post/post_views_state.h"
 #include "features/video/reels_feed.h"
 #include "env/navigation/route_args.h"
@@ -21,14 +22,16 @@ namespace quorvel {
 // current page and its two neighbours ready, records `skipped` when a video
 // is left part-way, and plays the new page's video when it is ready. The
 // posts of those pages are fetched once and followed in the cache, so that
-// reactions show at once.
+// reactions show at once; a post that the server no longer has (404) leaves
+// the list, and a page whose post left gives its place to the next one.
 class VideoPagerState : public PostViewsState {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the base of the video pagers' states")
-  // One map per page: postId, videoId, attachmentId, body, ownerName,
-  // channelName, type, blurHash, ratio.
-  Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
+  // One row per page (role `entry`): key, postId, videoId, attachmentId,
+  // body, ownerName, channelName, type, blurHash, ratio. Rows change in
+  // place, so that the pages the pager keeps are not built again.
+  Q_PROPERTY(quorvel::PostListModel* pages READ pages CONSTANT)
   Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
   Q_PROPERTY(QString currentVideoId READ currentVideoId NOTIFY currentIndexChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
@@ -43,7 +46,7 @@ class VideoPagerState : public PostViewsState {
   explicit VideoPagerState(QObject* parent = nullptr);
   ~VideoPagerState() override;
 
-  QVariantList entries() const;
+  PostListModel* pages() const { return pages_; }
   QVariantMap posts() const { return postsData_; }
   virtual bool closable() const { return true; }
   int currentIndex() const { return currentIndex_; }
@@ -87,7 +90,14 @@ class VideoPagerState : public PostViewsState {
   void showPage(int index);
 
  protected:
+  // The pages anew. The current page stays current where it is now; when
+  // its post left the list, the next page that stayed (else the previous
+  // one) becomes current.
   void setEntries(QList<Entry> entries);
+  // The server no longer has the post: the list drops it (setEntries follows).
+  virtual void forgetPost(const QString& postId) = 0;
+  // The post's page answered 404: it leaves the pages and the list.
+  void postGone(const QString& postId);
   // The page to show first; -1 when none is asked for.
   virtual int initialIndex() const { return 0; }
   std::shared_ptr<VideoPlaybacks> playbacks() const;
@@ -103,10 +113,13 @@ class VideoPagerState : public PostViewsState {
   virtual std::optional<QString> sourceId() const { return std::nullopt; }
 
   QList<Entry> entries_;
+  PostListModel* pages_;
   QVariantMap postsData_;
   std::map<QString, core::Subscription> watches_;
   QSet<QString> fetched_;
   QSet<QString> viewed_;
+  // Posts the server answered 404 for.
+  QSet<QString> gone_;
   int currentIndex_ = -1;
   bool placed_ = false;
   QHash<QString, std::shared_ptr<VideoPlayback>> kept_;
@@ -142,6 +155,7 @@ class ReelsPageState : public VideoPagerState {
   int initialIndex() const override;
 
  private:
+  void forgetPost(const QString& postId) override;
   void update(const Cursor<PostModel>& reels);
   bool showSwipeHint_ = false;
   core::Subscription hintWatch_;
@@ -178,6 +192,7 @@ class VideoPostsPageState : public VideoPagerState {
   int initialIndex() const override;
   std::optional<QString> sourceType() const override;
   std::optional<QString> sourceId() const override;
+  void forgetPost(const QString& postId) override;
 
  private:
   QCoro::Task<void> runRefresh();

@@ -1,19 +1,24 @@
 // The reels and the video posts in a real window over the local backend,
 // with players that play nothing: each page shows its post (author, text,
 // reactions), the post is fetched once and a reaction shows at once, the
-// swipe hint stays until it is seen, and a zoomable picture doubles around
-// a double tap.
+// comment count opens the post's comments, a post deleted since it was
+// listed leaves the pager, the swipe hint stays until it is seen, and a
+// zoomable picture doubles around a double tap.
 
 #include "ui/dashboard/shell_fixture.h"
 
 #include "data/database/support_dao.h"
+#include "devserver/comments_routes.h"
 #include "devserver/feed_routes.h"
 #include "devserver/post_routes.h"
 #include "devserver/video_routes.h"
 #include "env/navigation/app_routes.h"
+#include "features/comments/post_comments_state.h"
+#include "features/video/reels_feed.h"
 #include "features/video/video_pager_state.h"
 #include "features/video/video_playback.h"
 
+#include <QJsonArray>
 #include <QQuickView>
 #include <QTest>
 
@@ -52,6 +57,12 @@ class VideoPagesUiTest : public ShellFixture {
     devserver::installFeedRoutes(server, feed, anyone);
     devserver::installPostRoutes(server, feed, anyone);
     devserver::installVideoRoutes(server, videos, anyone, feed);
+    comments = std::make_shared<devserver::CommentStore>(*feed, QJsonObject());
+    comments->seedComments(videos->posts);
+    devserver::installCommentRoutes(server, feed, comments, [](const devserver::HttpRequest&) {
+      return QJsonObject{{QStringLiteral("id"), QStringLiteral("u1")},
+                         {QStringLiteral("full_name"), QStringLiteral("Ada Lovelace")}};
+    });
     signIn();
     showRouter(QSize(480, 860));
   }
@@ -81,9 +92,184 @@ class VideoPagesUiTest : public ShellFixture {
     return server.requestLog().count("GET", QStringLiteral("/api/posts/") + id);
   }
 
+  // The comments sheet over the pager, when it is open.
+  PostCommentsState* openComments() {
+    QQuickItem* sheet = find(QStringLiteral("postCommentsSheet"));
+    if (!shown(sheet)) return nullptr;
+    QQuickItem* view = qobject_cast<QQuickItem*>(findIn(sheet, QStringLiteral("postCommentsView")));
+    return view ? view->findChild<PostCommentsState*>() : nullptr;
+  }
+  QStringList listedPostIds(const VideoPagerState* state) const {
+    QStringList ids;
+    for (const VideoPagerState::Entry& entry : state->entryList()) ids.append(entry.post.id());
+    return ids;
+  }
+  // The post as the lists still have it, while its own page answers 404.
+  void deleteAfterListing(int n) {
+    videos->listedAfterDeletion.insert(idOf(n));
+    feed->removePost(idOf(n));
+  }
+  void restore(int n) {
+    videos->listedAfterDeletion.remove(idOf(n));
+    feed->putPostOutsideFeed(videos->posts.at(n));
+  }
+
   std::shared_ptr<devserver::FeedStore> feed;
   std::shared_ptr<devserver::VideoStore> videos;
+  std::shared_ptr<devserver::CommentStore> comments;
 };
+
+// On either pager the comment count beside the reactions opens the comments
+// of the page's post, in a sheet over the pager; a video post opened for its
+// comments (the comment count of its card) shows them at once.
+TEST_F(VideoPagesUiTest, TheCommentCountOpensThePostsCommentsOnEitherPager) {
+  const int n = 4;
+  const QJsonObject json = videos->posts.at(n);
+  const QString channelId = json.value(QStringLiteral("group")).toObject().value(QStringLiteral("id")).toString();
+  auto videoPost = [&](bool openComments) {
+    return VideoPostRoute(VideoPostRouteArgs{.post = core::BoxedValue<PostModel>(PostModel::fromJson(json)),
+                                             .openComments = openComments,
+                                             .channelId = channelId,
+                                             .sourceType = QStringLiteral("channel_feed"),
+                                             .sourceId = channelId});
+  };
+  struct Case {
+    const char* what;
+    core::RouteValue route;
+    const char* page;
+    int shownPage;  // the pager page whose count is tapped (-1: none, the sheet opens by itself)
+    int post;
+  };
+  const Case cases[] = {
+      {"the second reel", ReelsRoute(), "page:ReelsRoute", 1, 1},
+      {"a video post", videoPost(false), "page:VideoPostRoute", 0, n},
+      {"a video post opened for its comments", videoPost(true), "page:VideoPostRoute", -1, n},
+  };
+  // The reels' swipe hint is not in the way.
+  wait(container->read(supportDaoProvider)
+           ->upsertConfig(ConfigTableCompanion{.key = QStringLiteral("swipeHintOverlayShown"),
+                                               .value = QStringLiteral("true")}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wait(router->replaceAll({LandingRoute()}));
+    wait(router->push(c.route));
+    ASSERT_TRUE(until([&] { return pager(c.page) && !pager(c.page)->entryList().isEmpty(); }));
+    if (c.shownPage > 0) {
+      ASSERT_TRUE(until([&] { return shown(onPage(0, "commentLabel")); }));
+      QMetaObject::invokeMethod(find(QStringLiteral("videoPagerList")), "incrementCurrentIndex");
+      ASSERT_TRUE(until([&] { return pager(c.page)->currentIndex() == c.shownPage; }));
+    }
+    EXPECT_EQ(openComments(), nullptr);
+    if (c.shownPage >= 0) {
+      // Shown in the window, once the pager has moved there.
+      ASSERT_TRUE(until([&] {
+        QQuickItem* label = onPage(c.shownPage, "commentLabel");
+        if (!shown(label)) return false;
+        const QRectF at = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+        return QRectF(QPointF(0, 0), label->window()->size()).contains(at);
+      }));
+      click(onPage(c.shownPage, "commentLabel"));
+    }
+    ASSERT_TRUE(until([&] { return openComments() != nullptr; }));
+    PostCommentsState* state = openComments();
+    EXPECT_EQ(state->shownPost().id(), idOf(c.post));
+    const qsizetype expected = comments->commentsOf(idOf(c.post)).size();
+    ASSERT_GT(expected, 0);
+    EXPECT_TRUE(until([&] { return state->comments()->count() == expected; }));
+    EXPECT_TRUE(until([&] {
+      return server.requestLog().count("GET", QStringLiteral("/api/posts/") + idOf(c.post) + QStringLiteral("/comments")) >= 1;
+    }));
+    EXPECT_EQ(router->top()->name(), QString::fromLatin1(c.page).mid(5)) << "the pager stays";
+  }
+}
+
+// A post deleted since the list was fetched (its own page answers 404)
+// leaves the pager: a current page gives its place to the next one (the
+// previous one at the end), other pages keep theirs, and the list drops it.
+TEST_F(VideoPagesUiTest, AReelDeletedSinceItWasListedLeavesThePager) {
+  videos->pageSize = 20;  // one page: nothing else comes in meanwhile
+  // Pages: p0, p1, p2 (two videos), p3 .. p6, p7 (two videos), p8.
+  struct Case {
+    const char* what;
+    int openAt;
+    int deleted;
+    int currentPost;
+    bool secondVideo;
+    int currentIndex;
+  };
+  const Case cases[] = {
+      {"the current reel goes: the next one shows", 1, 1, 2, false, 1},
+      {"both videos of the current post go", 3, 2, 3, false, 2},
+      {"the last reel goes: the previous one shows", 10, 8, 7, true, 9},
+      {"a later neighbour goes: the current reel stays", 0, 1, 0, false, 0},
+      {"an earlier neighbour goes: the current reel keeps its place", 2, 1, 2, false, 1},
+  };
+  wait(container->read(supportDaoProvider)
+           ->upsertConfig(ConfigTableCompanion{.key = QStringLiteral("swipeHintOverlayShown"),
+                                               .value = QStringLiteral("true")}));
+  ReelsController& reels = container->notifier(reelsControllerProvider);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    deleteAfterListing(c.deleted);
+    wait(router->replaceAll({LandingRoute()}));
+    wait(reels.refreshReels());
+    ASSERT_EQ(reelEntries(container->read(reelsControllerProvider).items()).size(), 11);
+    wait(router->push(ReelsRoute(ReelsRouteArgs{.initialIndex = c.openAt})));
+    VideoPagerState* state = nullptr;
+    ASSERT_TRUE(until([&] {
+      state = pager("page:ReelsRoute");
+      return state && !state->entryList().isEmpty() && !listedPostIds(state).contains(idOf(c.deleted));
+    }));
+    QStringList expected;
+    for (int n = 0; n < 9; ++n) {
+      if (n == c.deleted) continue;
+      expected.append(idOf(n));
+      if (n == 2 || n == 7) expected.append(idOf(n));
+    }
+    EXPECT_EQ(listedPostIds(state), expected) << "nothing else is lost";
+    const Cursor<PostModel> feedNow = container->read(reelsControllerProvider);
+    for (const PostModel& post : feedNow.items()) {
+      EXPECT_NE(post.id(), idOf(c.deleted)) << "the feed no longer holds it";
+    }
+    EXPECT_EQ(state->currentIndex(), c.currentIndex);
+    const VideoPagerState::Entry& current = state->entryList().at(state->currentIndex());
+    EXPECT_EQ(current.post.id(), idOf(c.currentPost));
+    const QJsonArray clips = videos->posts.at(c.currentPost).value(QStringLiteral("videos")).toArray();
+    EXPECT_EQ(current.videoId, clips.at(c.secondVideo ? 1 : 0).toObject().value(QStringLiteral("id")).toString());
+    // The pager shows that page.
+    auto* list = qobject_cast<QQuickItem*>(find(QStringLiteral("videoPagerList")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(until([&] { return list->property("currentIndex").toInt() == c.currentIndex; }));
+    EXPECT_TRUE(until([&] {
+      QQuickItem* body = onPage(c.currentIndex, "videoPostBody");
+      return body && body->property("plainText").toString() ==
+                         videos->posts.at(c.currentPost).value(QStringLiteral("body")).toString();
+    }));
+    EXPECT_EQ(state->currentVideoId(), current.videoId);
+    restore(c.deleted);
+  }
+}
+
+// The video posts opened at a post that has since been deleted: the list
+// that arrives drops it and the next post shows.
+TEST_F(VideoPagesUiTest, AnOpenedVideoPostDeletedSinceItWasListedGivesItsPlaceToTheNext) {
+  const QJsonObject json = videos->posts.at(3);
+  deleteAfterListing(3);
+  push(QStringLiteral("LandingRoute"));
+  wait(router->push(VideoPostRoute(VideoPostRouteArgs{.post = core::BoxedValue<PostModel>(PostModel::fromJson(json)),
+                                                      .sourceType = QStringLiteral("home_feed")})));
+  VideoPagerState* state = nullptr;
+  ASSERT_TRUE(until([&] {
+    state = pager("page:VideoPostRoute");
+    return state && !state->entryList().isEmpty() && state->entryList().first().post.id() == idOf(4);
+  }));
+  EXPECT_FALSE(listedPostIds(state).contains(idOf(3)));
+  EXPECT_EQ(state->currentIndex(), 0);
+  EXPECT_EQ(state->currentVideoId(), state->entryList().first().videoId);
+  EXPECT_TRUE(until([&] { return shown(onPage(0, "videoPostBody")); }));
+  EXPECT_EQ(onPage(0, "videoPostBody")->property("plainText").toString(),
+            videos->posts.at(4).value(QStringLiteral("body")).toString());
+}
 
 TEST_F(VideoPagesUiTest, AReelShowsItsPostAndTheSwipeHintStaysUntilGotIt) {
   wait(router->push(ReelsRoute()));

@@ -6,7 +6,8 @@ import Quorvel
 // closes on Escape, a tap above it or a drag down. It opens by itself when
 // the page's route asks for the comments or for a comment to show. Pages
 // pushed from it (an author, a report, an edit) cover it and leave it as it
-// was when they close.
+// was when they close. Over a pager of posts the sheet is opened for one of
+// them (`postSource` knows it) and closes when that post turns out deleted.
 Item {
     id: sheet
 
@@ -16,6 +17,9 @@ Item {
     // The share of the height the sheet takes.
     property real size: 0.8
     readonly property PostCommentsView view: loader.item
+    // A page of many posts: its state, and the post the sheet is open for.
+    property PostViewsState postSource: null
+    property string postId: ""
 
     signal postMenuRequested()
 
@@ -23,9 +27,11 @@ Item {
     visible: loader.active
     z: 10
 
-    function open(commentId) {
+    function open(commentId, postId) {
         if (loader.active)
             return
+        if (sheet.postSource !== null)
+            sheet.postId = postId ?? ""
         sheet.size = 0.8
         loader.commentId = commentId ?? ""
         loader.active = true
@@ -38,7 +44,7 @@ Item {
 
     CommentsSheetStart {
         page: sheet.hostPage
-        onOpenRequested: (commentId) => sheet.open(commentId)
+        onOpenRequested: (commentId, postId) => sheet.open(commentId, postId)
     }
 
     Rectangle {
@@ -104,6 +110,8 @@ Item {
                     theme: sheet.theme
                     asPage: false
                     commentIdToShow: loader.commentId
+                    postId: sheet.postId
+                    postSource: sheet.postSource
                     onPostMenuRequested: sheet.postMenuRequested()
                     onCloseRequested: sheet.close()
                 }

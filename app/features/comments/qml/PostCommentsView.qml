@@ -13,6 +13,10 @@ FocusScope {
     property AppTheme theme
     property bool asPage: false
     property string commentIdToShow: ""
+    // On a page of many posts: the post's id and the page's state, which
+    // knows it (otherwise the page's route gives the post).
+    property string postId: ""
+    property PostViewsState postSource: null
     property var scope: typeof shellScope !== "undefined" ? shellScope : null
     readonly property PostCommentsState commentsState: comments
     readonly property var post: comments.post
@@ -25,10 +29,14 @@ FocusScope {
     PostCommentsState {
         id: comments
         page: view.hostPage
+        postId: view.postId
+        postSource: view.postSource
         // In a sheet the comment to show is the one it was opened for, if any.
         Component.onCompleted: if (!view.asPage) comments.commentIdToShow = view.commentIdToShow
         onScrollToIndexRequested: (index, alignment) => view.scrollToIndex(index, alignment)
         onScrollToEndRequested: view.scrollToEnd()
+        // Over a pager of posts: a post deleted meanwhile takes its comments away.
+        onPostMissing: view.closeRequested()
     }
 
     function openCommentMenu(commentId) {

@@ -97,15 +97,15 @@ Item {
                         blurHash: cell.cover ? (cell.cover.blurHash ?? "") : ""
                         requestWidth: 400
                     }
-                    // A video shows its still.
-                    Image {
+                    // A video shows its preview.
+                    VideoThumbnailImage {
                         objectName: "groupCardThumbnail"
                         anchors.fill: parent
                         visible: cell.cover !== null && cell.cover.type === "video"
-                        asynchronous: true
-                        fillMode: Image.PreserveAspectCrop
-                        source: visible ? "image://authorized/thumbnail/" + cell.cover.attachmentId + "/jpg?width="
-                                          + (Math.ceil(width / 2) * 2) + "&height=" + (Math.ceil(height / 2) * 2) : ""
+                        videoId: visible ? cell.cover.attachmentId : ""
+                        blurHash: visible ? (cell.cover.blurHash ?? "") : ""
+                        requestWidth: Math.ceil(width / 2) * 2
+                        requestHeight: Math.ceil(height / 2) * 2
                     }
                     PlayOverlay { anchors.fill: parent; visible: cell.cover !== null && cell.cover.type === "video" }
                     Rectangle {

@@ -67,13 +67,12 @@ Item {
                 radius: 12
                 clip: true
                 color: shelf.colors.surface
-                BlurHashImage { anchors.fill: parent; hash: tile.modelData.blurHash }
-                Image {
+                VideoThumbnailImage {
                     anchors.fill: parent
-                    asynchronous: true
-                    fillMode: Image.PreserveAspectCrop
-                    source: tile.modelData.blurHash === "" ? ""
-                            : "image://authorized/thumbnail/" + tile.modelData.videoId + "/jpg?width=354&height=532"
+                    videoId: tile.modelData.videoId
+                    blurHash: tile.modelData.blurHash
+                    requestWidth: 354
+                    requestHeight: 532
                 }
                 Text {
                     anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }

@@ -29,6 +29,7 @@ FocusScope {
     ToolButton {
         objectName: "reelsBack"
         visible: root.router !== null && root.routeNode !== null && root.router.canLeave(root.routeNode)
+                 && !pager.commentsOpen
         x: 8; y: 64
         text: "\u2190"
         palette.buttonText: "white"

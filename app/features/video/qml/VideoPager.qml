@@ -4,8 +4,9 @@ import Quorvel
 
 // A full-height vertical pager of videos, one per page, moved by swiping,
 // the wheel or the arrow keys. Each page shows the video with its post over
-// it (author, text, controls, reactions, menu). Pulling past the first page
-// refreshes; pulling past the last loads more and then moves on to it.
+// it (author, text, controls, reactions, comments, menu). Pulling past the
+// first page refreshes; pulling past the last loads more and then moves on
+// to it.
 FocusScope {
     id: pager
 
@@ -20,7 +21,11 @@ FocusScope {
     property real triggerDistance: 70
     // The load-more footer is out (pulled, then loading).
     property bool footerOut: false
+    // The state moves the pager: the moves the list makes meanwhile (taking
+    // in added or removed pages) are not the member's.
+    property bool placing: false
     readonly property int count: list.count
+    readonly property bool commentsOpen: commentsSheet.isOpen
 
     signal closeRequested()
 
@@ -30,6 +35,8 @@ FocusScope {
         if (pager.scope && pager.scope.sheets)
             pager.scope.sheets.openAppBottomSheet(menuComponent, { postId: postId, attachmentId: attachmentId })
     }
+    // The comments of a page's post, in a sheet over the pager.
+    function openComments(postId) { commentsSheet.open("", postId) }
     Component {
         id: menuComponent
         PostMenuSheet { views: pager.pagerState; theme: pager.theme }
@@ -61,8 +68,8 @@ FocusScope {
         boundsBehavior: Flickable.DragOverBounds
         clip: true
         focus: true
-        model: pager.pagerState ? pager.pagerState.entries : []
-        onCurrentIndexChanged: if (pager.pagerState && currentIndex >= 0) pager.pagerState.pageChanged(currentIndex)
+        model: pager.pagerState ? pager.pagerState.pages : null
+        onCurrentIndexChanged: if (pager.pagerState && !pager.placing && currentIndex >= 0) pager.pagerState.pageChanged(currentIndex)
         Keys.onUpPressed: decrementCurrentIndex()
         Keys.onDownPressed: incrementCurrentIndex()
         onAtYEndChanged: if (atYEnd && pager.pagerState && pager.pagerState.canLoadMore) pager.pagerState.loadMore()
@@ -80,9 +87,9 @@ FocusScope {
 
         delegate: Item {
             id: reel
-            required property var modelData
+            required property var entry
             required property int index
-            readonly property var post: pager.pagerState ? (pager.pagerState.posts[modelData.postId] ?? ({})) : ({})
+            readonly property var post: pager.pagerState ? (pager.pagerState.posts[entry.postId] ?? ({})) : ({})
             property bool immersive: false
             width: list.width
             height: list.height
@@ -92,10 +99,10 @@ FocusScope {
                 id: player
                 anchors.fill: parent
                 host: pager.pagerState
-                videoId: reel.modelData.videoId
+                videoId: reel.entry.videoId
                 activeId: pager.pagerState ? pager.pagerState.currentVideoId : ""
-                aspectRatio: reel.modelData.ratio
-                blurHash: reel.modelData.blurHash
+                aspectRatio: reel.entry.ratio
+                blurHash: reel.entry.blurHash
                 TapHandler { onTapped: reel.immersive = !reel.immersive }
             }
             VideoPostOverlay {
@@ -107,7 +114,8 @@ FocusScope {
                 immersive: reel.immersive
                 onImmersiveToggled: reel.immersive = !reel.immersive
                 onCloseRequested: pager.closeRequested()
-                onMenuRequested: pager.openMenu(reel.modelData.postId, reel.modelData.attachmentId)
+                onMenuRequested: pager.openMenu(reel.entry.postId, reel.entry.attachmentId)
+                onCommentsRequested: pager.openComments(reel.entry.postId)
             }
         }
     }
@@ -122,7 +130,12 @@ FocusScope {
 
     Connections {
         target: pager.pagerState
-        function onShowPage(index) { list.positionViewAtIndex(index, ListView.Beginning); list.currentIndex = index }
+        function onShowPage(index) {
+            pager.placing = true
+            list.positionViewAtIndex(index, ListView.Beginning)
+            list.currentIndex = index
+            pager.placing = false
+        }
     }
 
     // The pull-to-refresh header and the load-more footer.
@@ -182,5 +195,14 @@ FocusScope {
         anchors.centerIn: parent
         running: list.count === 0 && pager.pagerState !== null && pager.pagerState.loading
         visible: running
+    }
+
+    PostCommentsSheet {
+        id: commentsSheet
+        anchors.fill: parent
+        hostPage: pager
+        theme: pager.theme
+        postSource: pager.pagerState
+        onPostMenuRequested: pager.openMenu(commentsSheet.postId, "")
     }
 }

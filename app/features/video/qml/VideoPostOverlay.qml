@@ -17,6 +17,7 @@ Item {
 
     signal closeRequested()
     signal menuRequested()
+    signal commentsRequested()
     signal immersiveToggled()
 
     objectName: "videoPostOverlay"
@@ -118,6 +119,7 @@ Item {
                 views: overlay.views
                 theme: overlay.theme
                 light: true
+                onCommentsRequested: overlay.commentsRequested()
             }
         }
     }
