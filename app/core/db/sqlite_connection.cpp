@@ -7,9 +7,6 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <array>
-#include <cstring>
-
 #include "core/db/database_error.h"
 
 namespace quorvel::core::db {
@@ -268,37 +265,9 @@ qint64 ResultCursor::integer(int column) const { return sqlite3_column_int64(stm
 
 double ResultCursor::real(int column) const { return sqlite3_column_double(stmt_, column); }
 
-namespace {
-// The short text last read from each of the first result columns on this
-// thread. Consecutive rows often hold the same value in a column (the post of
-// a post's media rows, a type, a kind of attachment): a repeat shares the
-// text already built instead of building another. Values compare by their
-// bytes, so a text from another query or statement is never taken for one
-// that differs.
-struct RecentText {
-  QByteArray utf8;
-  QString text;
-};
-constexpr int kRecentColumns = 32;
-constexpr int kRecentMaxBytes = 64;
-thread_local std::array<RecentText, kRecentColumns> recentTexts;
-}  // namespace
-
 QString ResultCursor::text(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  const int size = sqlite3_column_bytes(stmt_, column);
-  if (size == 0 || size > kRecentMaxBytes || column < 0 || column >= kRecentColumns) {
-    return QString::fromUtf8(text, size);
-  }
-  RecentText& recent = recentTexts[std::size_t(column)];
-  if (recent.utf8.size() == size && std::memcmp(recent.utf8.constData(), text, std::size_t(size)) == 0) {
-    return recent.text;
-  }
-  recent.text = QString::fromUtf8(text, size);
-  if (recent.utf8.capacity() < kRecentMaxBytes) recent.utf8.reserve(kRecentMaxBytes);
-  recent.utf8.resize(size);
-  std::memcpy(recent.utf8.data(), text, std::size_t(size));
-  return recent.text;
+  return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
 }
 
 QByteArray ResultCursor::utf8(int column) const {
