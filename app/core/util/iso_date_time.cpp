@@ -17,6 +17,24 @@ int digits(QStringView text, qsizetype at, int count) {
   return value;
 }
 
+bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int daysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar
+// (years 1 to 9999, as four digits give).
+qint64 daysFromEpoch(int year, int month, int day) {
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = y / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
 // "YYYY-MM-DDTHH:MM:SS[.f...]Z" read as milliseconds since the epoch; false
 // for any other form or a field out of range. The fraction is rounded to the
 // nearest millisecond, half up, as the general parser does.
@@ -34,8 +52,7 @@ bool readUtcForm(QStringView text, qint64& msecs) {
       second > 59) {
     return false;
   }
-  const QDate date(year, month, day);
-  if (!date.isValid()) return false;
+  if (year == 0 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return false;
   int fraction = 0;  // in tenths of a millisecond, from the first four digits
   const qsizetype end = text.size() - 1;
   if (end > kSeconds) {
@@ -51,7 +68,7 @@ bool readUtcForm(QStringView text, qint64& msecs) {
     }
   }
   constexpr qint64 kDay = 86400000;
-  const qint64 days = date.toJulianDay() - QDate(1970, 1, 1).toJulianDay();
+  const qint64 days = daysFromEpoch(year, month, day);
   msecs = days * kDay + qint64(hour) * 3600000 + minute * 60000 + second * 1000 + (fraction + 5) / 10;
   return true;
 }

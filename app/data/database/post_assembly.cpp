@@ -17,14 +17,53 @@ using core::db::TableStatements;
 
 namespace {
 
+// The values as one JSON array of texts, bound as a single parameter and read
+// back by json_each: a list of any length is one statement text and one bound
+// value, not one placeholder and one value per element.
+QString jsonTextList(const QStringList& values) {
+  QString json;
+  qsizetype size = 2;
+  for (const QString& value : values) size += value.size() + 3;
+  json.reserve(size);
+  json += u'[';
+  for (const QString& value : values) {
+    if (json.size() > 1) json += u',';
+    json += u'"';
+    for (const QChar c : value) {
+      const char16_t u = c.unicode();
+      if (u == u'"' || u == u'\\') {
+        json += u'\\';
+        json += c;
+      } else if (u < 0x20) {
+        json += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+      } else {
+        json += c;
+      }
+    }
+    json += u'"';
+  }
+  json += u']';
+  return json;
+}
+
 // The rows whose column is one of the values, ordered by that column, then
 // in storage order: the order of the column's index, so no sort is needed,
 // and the rows of each value stay in the order they were stored.
 template <typename Row>
+QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, const QString& jsonValues) {
+  static const QString table = SqlCondition::quoteIdentifier(QString::fromUtf8(Row::tableSpec().name));
+  const QString quoted = SqlCondition::quoteIdentifier(column);
+  return TableStatements::selectRows<Row>(
+      connection,
+      QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + quoted +
+          QStringLiteral(" IN (SELECT value FROM json_each(?)) ORDER BY ") + quoted + QStringLiteral(" ASC, rowid ASC"),
+      {jsonValues});
+}
+
+template <typename Row>
 QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, const QStringList& values) {
   if (values.isEmpty()) return {};
-  return TableStatements::select<Row>(connection, SqlCondition::in(column, values),
-                                      {OrderingTerm{column, false}, OrderingTerm{QStringLiteral("rowid"), false}});
+  return rowsWhereIn<Row>(connection, column, jsonTextList(values));
 }
 
 // The rows grouped by a key, each group in the order read.
@@ -51,7 +90,7 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<P
     if (row.ownerId) ownerIds.insert(*row.ownerId);
     if (row.channelId) channelIds.insert(*row.channelId);
   }
-  const QStringList postIdList = distinctIds(postIds);
+  const QString postIdList = jsonTextList(distinctIds(postIds));
 
   // Step 1: the media of every post, one query per kind.
   const auto images = groupBy<ImageModel>(

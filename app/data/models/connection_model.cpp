@@ -6,15 +6,20 @@ namespace quorvel {
 
 QUORVEL_VALUE_DEFINE(ConnectionModel)
 
-ConnectionModel ConnectionModel::fromJson(const QJsonObject& json) {
+ConnectionModel ConnectionModel::fromJson(const QJsonObject& object) {
   constexpr const char* where = "ConnectionModel";
+  enum Key : std::size_t { kFullName, kId, kProfilePicture, kKeyCount };
+  static constexpr std::array<std::string_view, kKeyCount> kKeys{"full_name", "id", "profile_picture"};
+  static const jsonread::ObjectKeys<kKeyCount> kObjectKeys(kKeys);
+  const jsonread::ObjectMembers<kKeyCount> json(object, kObjectKeys);
   std::optional<ImageModel> picture;
-  const QJsonValue pictureJson = json.value(QLatin1String("profile_picture"));
-  if (pictureJson.isObject()) picture = ImageModel::fromJson(pictureJson.toObject());
-  return ConnectionModel{.id = jsonread::requiredText(json, "id", where),
-                         .fullName = jsonread::text(json, "full_name", where),
+  const QJsonValue& pictureJson = json.value(kProfilePicture);
+  if (pictureJson.isObject()) picture = jsonread::readValue<ImageModel>(pictureJson.toObject());
+  // Initializers run in order: the picture id is taken before the picture moves.
+  return ConnectionModel{.id = jsonread::requiredText(json.value(kId), "id", where),
+                         .fullName = jsonread::text(json.value(kFullName), "full_name", where),
                          .profilePictureId = picture ? std::optional<QString>(picture->id()) : std::nullopt,
-                         .profilePicture = picture};
+                         .profilePicture = std::move(picture)};
 }
 
 }  // namespace quorvel

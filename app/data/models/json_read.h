@@ -2,9 +2,15 @@
 
 #include "core/value/value.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 namespace quorvel::jsonread {
 
@@ -27,5 +33,153 @@ std::optional<qint64> optionalInteger(const QJsonObject& json, const char* key, 
 std::optional<QDateTime> optionalDateTime(const QJsonObject& json, const char* key, const char* where);
 // A nested object read only when present and not null; another kind fails.
 std::optional<QJsonObject> optionalObject(const QJsonObject& json, const char* key, const char* where);
+
+// The same readers over a value already taken from its object (Undefined when
+// the key is absent); `key` only names it in the error.
+QString requiredText(const QJsonValue& v, const char* key, const char* where);
+QString text(const QJsonValue& v, const char* key, const char* where, const QString& fallback = {});
+std::optional<QString> optionalText(const QJsonValue& v, const char* key, const char* where);
+std::optional<bool> optionalBool(const QJsonValue& v, const char* key, const char* where);
+bool flag(const QJsonValue& v, const char* key, const char* where);
+qint64 integer(const QJsonValue& v, const char* key, const char* where, qint64 fallback = 0);
+std::optional<qint64> optionalInteger(const QJsonValue& v, const char* key, const char* where);
+std::optional<QDateTime> optionalDateTime(const QJsonValue& v, const char* key, const char* where);
+std::optional<QJsonObject> optionalObject(const QJsonValue& v, const char* key, const char* where);
+
+// The keys a reader wants (key i for field or member i; an empty key for one
+// never read), kept as the values an object's keys compare with in place, so
+// that finding them builds no text.
+template <std::size_t N>
+class ObjectKeys {
+ public:
+  explicit ObjectKeys(const std::array<std::string_view, N>& keys) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (keys[i].empty()) continue;
+      values_[i] = QCborValue(QLatin1StringView(keys[i].data(), qsizetype(keys[i].size())));
+      order_[count_++] = i;
+    }
+    // Searched in the order an object keeps its keys.
+    std::sort(order_.begin(), order_.begin() + count_,
+              [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  }
+  // How many keys are wanted (fields never read have an empty key and are not).
+  std::size_t count() const { return count_; }
+  // The index of the n-th wanted key in sorted order, and its value.
+  std::size_t index(std::size_t n) const { return order_[n]; }
+  const QCborValue& value(std::size_t i) const { return values_[i]; }
+
+ private:
+  std::array<QCborValue, N> values_;
+  std::array<std::size_t, N> order_{};
+  std::size_t count_ = 0;
+};
+
+// The members a reader wants from an object, found in one pass over the
+// object's members rather than one search of the object per key: value(i) is
+// the member named by key i, Undefined when the object has none. Keys are
+// searched in the order an object keeps them, so each is usually found at the
+// first try.
+template <std::size_t N>
+class ObjectMembers {
+ public:
+  ObjectMembers(const QJsonObject& json, const ObjectKeys<N>& keys) : json_(json) {
+    positions_.fill(-1);
+    // The same members seen as a CBOR map: its keys compare in place.
+    const QCborMap map = QCborMap::fromJsonObject(json);
+    const std::size_t count = keys.count();
+    std::size_t next = 0;
+    qsizetype position = 0;
+    for (auto member = map.constBegin(), end = map.constEnd(); member != end; ++member, ++position) {
+      const QCborValue key = member.key();
+      if (!key.isString()) continue;
+      for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t at = next + n < count ? next + n : next + n - count;
+        const std::size_t i = keys.index(at);
+        if (key == keys.value(i)) {
+          positions_[i] = position;
+          next = at + 1;
+          break;
+        }
+      }
+    }
+  }
+
+  QJsonValue value(std::size_t i) const {
+    return positions_[i] < 0 ? QJsonValue(QJsonValue::Undefined) : QJsonValue(json_.constBegin()[positions_[i]]);
+  }
+
+ private:
+  const QJsonObject& json_;
+  std::array<qsizetype, N> positions_;
+};
+
+namespace detail {
+// The JSON key of every field of a value class that its reader reads, in
+// field order; an empty key for a field never read.
+template <core::ValueClass T>
+constexpr auto readKeys() {
+  return std::apply(
+      [](auto... fields) {
+        return std::array<std::string_view, sizeof...(fields)>{[](auto field) -> std::string_view {
+          using F = decltype(field);
+          constexpr core::JsonRule rule = core::detail::jsonRuleFor<T, F>();
+          if constexpr (F::isCallback || !rule.read) {
+            return {};
+          } else {
+            return core::detail::jsonKeyFor<T, F>();
+          }
+        }(fields)...};
+      },
+      T::valueFields());
+}
+}  // namespace detail
+
+// T::fromJson(object) for a value class read by the generic reader, with the
+// object's members found in one pass: the same fields in the same order, the
+// same defaults and the same errors.
+template <core::ValueClass T>
+T readValue(const QJsonObject& object) {
+  static constexpr auto kNames = detail::readKeys<T>();
+  static const ObjectKeys<kNames.size()> kKeys(kNames);
+  const ObjectMembers<kNames.size()> members(object, kKeys);
+  const core::detail::JsonPath classPath{nullptr, {}, -1, &core::valueName<T>};
+  T result{};
+  std::size_t index = 0;
+  std::apply(
+      [&](auto... fields) {
+        (
+            [&](auto field) {
+              const std::size_t i = index++;
+              using F = decltype(field);
+              constexpr core::JsonRule rule = core::detail::jsonRuleFor<T, F>();
+              if constexpr (!F::isCallback && rule.read) {
+                const core::detail::JsonPath here{&classPath, kNames[i]};
+                const QJsonValue json = members.value(i);
+                if (json.isUndefined()) {
+                  if (rule.required) core::detail::throwJsonError(here, "is required");
+                  return;
+                }
+                if (json.isNull()) {
+                  if (rule.required) core::detail::throwJsonError(here, "is required, found null");
+                  if constexpr (!core::IsOptional<typename F::Type>::value) return;  // keeps its default
+                }
+                typename F::Type read{};
+                if constexpr (rule.lenient) {
+                  try {
+                    core::fromJsonValue(json, read, here);
+                  } catch (const core::JsonError&) {
+                    return;  // keeps its default
+                  }
+                } else {
+                  core::fromJsonValue(json, read, here);
+                }
+                result.*(F::member) = typename F::FieldType(std::move(read));
+              }
+            }(fields),
+            ...);
+      },
+      T::valueFields());
+  return result;
+}
 
 }  // namespace quorvel::jsonread

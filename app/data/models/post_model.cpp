@@ -14,88 +14,137 @@ namespace {
 
 constexpr const char* kWhere = "PostModel";
 
+// The post's keys, in the order the object holds them.
+enum Key : std::size_t {
+  kAttachments,
+  kBody,
+  kCommentCount,
+  kCreatedAt,
+  kFiles,
+  kGroup,
+  kId,
+  kImages,
+  kIsDeletable,
+  kIsEditable,
+  kIsFeed,
+  kIsFirstPost,
+  kIsLiked,
+  kIsOwner,
+  kIsPinnable,
+  kIsPraised,
+  kIsPrayed,
+  kIsSecondPost,
+  kIsViewed,
+  kLikeCount,
+  kOwner,
+  kPinnedAt,
+  kPraiseCount,
+  kPrayerCount,
+  kType,
+  kVideos,
+  kKeyCount
+};
+constexpr std::array<std::string_view, kKeyCount> kKeys{
+    "attachments", "body",        "comment_count", "created_at", "files",        "group",          "id",
+    "images",      "is_deletable", "is_editable",  "is_feed",    "is_first_post", "is_liked",      "is_owner",
+    "is_pinnable", "is_praised",  "is_prayed",     "is_second_post", "is_viewed", "like_count",    "owner",
+    "pinned_at",   "praise_count", "prayer_count", "type",       "videos"};
+
+using Members = jsonread::ObjectMembers<kKeyCount>;
+const jsonread::ObjectKeys<kKeyCount>& keys() {
+  static const jsonread::ObjectKeys<kKeyCount> kObjectKeys(kKeys);
+  return kObjectKeys;
+}
+
+const char* keyName(Key key) { return kKeys[key].data(); }
+
 // A list read only when its key is present and not null; it must then be an
 // array of objects, each read by `read`, in the server's order.
 template <class T, class Read>
-QList<T> readList(const QJsonObject& json, const char* key, Read read) {
-  const QJsonValue value = json.value(QLatin1String(key));
+QList<T> readList(const Members& json, Key key, Read read) {
+  const QJsonValue& value = json.value(key);
   QList<T> items;
   if (value.isUndefined() || value.isNull()) return items;
   if (!value.isArray()) {
-    throw core::JsonError(QStringLiteral("%1.%2: expected an array").arg(QLatin1String(kWhere), QLatin1String(key)));
+    throw core::JsonError(
+        QStringLiteral("%1.%2: expected an array").arg(QLatin1String(kWhere), QLatin1String(keyName(key))));
   }
   const QJsonArray array = value.toArray();
   items.reserve(array.size());
   for (qsizetype i = 0; i < array.size(); ++i) {
-    if (!array.at(i).isObject()) {
-      throw core::JsonError(
-          QStringLiteral("%1.%2[%3]: expected an object").arg(QLatin1String(kWhere), QLatin1String(key)).arg(i));
+    const QJsonValue item = array.at(i);
+    if (!item.isObject()) {
+      throw core::JsonError(QStringLiteral("%1.%2[%3]: expected an object")
+                                .arg(QLatin1String(kWhere), QLatin1String(keyName(key)))
+                                .arg(i));
     }
-    items.append(read(array.at(i).toObject()));
+    items.append(read(item.toObject()));
   }
   return items;
 }
 
-QDateTime requiredDateTime(const QJsonObject& json, const char* key) {
-  const QJsonValue value = json.value(QLatin1String(key));
+QDateTime requiredDateTime(const Members& json, Key key) {
+  const QJsonValue& value = json.value(key);
   if (value.isUndefined() || value.isNull()) {
-    throw core::JsonError(QStringLiteral("%1.%2: required").arg(QLatin1String(kWhere), QLatin1String(key)));
+    throw core::JsonError(QStringLiteral("%1.%2: required").arg(QLatin1String(kWhere), QLatin1String(keyName(key))));
   }
-  std::optional<QDateTime> parsed = jsonread::optionalDateTime(json, key, kWhere);
+  std::optional<QDateTime> parsed = jsonread::optionalDateTime(value, keyName(key), kWhere);
   return *parsed;
 }
 
-int count(const QJsonObject& json, const char* key) {
-  return static_cast<int>(jsonread::integer(json, key, kWhere));
+int count(const Members& json, Key key) {
+  return static_cast<int>(jsonread::integer(json.value(key), keyName(key), kWhere));
 }
+
+bool flag(const Members& json, Key key) { return jsonread::flag(json.value(key), keyName(key), kWhere); }
 
 }  // namespace
 
-PostModel PostModel::fromJson(const QJsonObject& json) {
+PostModel PostModel::fromJson(const QJsonObject& object) {
+  const Members json(object, keys());
   std::optional<ConnectionModel> owner;
-  if (auto object = jsonread::optionalObject(json, "owner", kWhere)) owner = ConnectionModel::fromJson(*object);
+  if (auto o = jsonread::optionalObject(json.value(kOwner), "owner", kWhere)) owner = ConnectionModel::fromJson(*o);
   // The channel is called a group on the wire.
   std::optional<ChannelModel> channel;
-  if (auto object = jsonread::optionalObject(json, "group", kWhere)) channel = ChannelModel::fromJson(*object);
+  if (auto o = jsonread::optionalObject(json.value(kGroup), "group", kWhere)) channel = ChannelModel::fromJson(*o);
 
-  QList<ImageModel> images =
-      readList<ImageModel>(json, "images", [](const QJsonObject& o) { return ImageModel::fromJson(o); });
-  QList<VideoModel> videos =
-      readList<VideoModel>(json, "videos", [](const QJsonObject& o) { return VideoModel::fromJson(o); });
-  QList<FileModel> files =
-      readList<FileModel>(json, "files", [](const QJsonObject& o) { return FileModel::fromJson(o); });
-  QList<AttachmentModel> attachments = readList<AttachmentModel>(
-      json, "attachments", [](const QJsonObject& o) { return AttachmentModel::fromJson(o); });
+  QList<ImageModel> images = readList<ImageModel>(json, kImages, jsonread::readValue<ImageModel>);
+  QList<VideoModel> videos = readList<VideoModel>(json, kVideos, jsonread::readValue<VideoModel>);
+  QList<FileModel> files = readList<FileModel>(json, kFiles, jsonread::readValue<FileModel>);
+  QList<AttachmentModel> attachments =
+      readList<AttachmentModel>(json, kAttachments, jsonread::readValue<AttachmentModel>);
 
+  // Initializers run in order: the ids are taken before the owner and the
+  // channel move into the post.
   return PostModel{
-      .id = jsonread::requiredText(json, "id", kWhere),
-      .typeString = jsonread::text(json, "type", kWhere, QStringLiteral("post")),
-      .body = jsonread::text(json, "body", kWhere),
-      .createdAt = requiredDateTime(json, "created_at"),
-      .isEditable = jsonread::flag(json, "is_editable", kWhere),
-      .isDeletable = jsonread::flag(json, "is_deletable", kWhere),
-      .isPinnable = jsonread::flag(json, "is_pinnable", kWhere),
-      .commentCount = count(json, "comment_count"),
-      .likeCount = count(json, "like_count"),
-      .isLiked = jsonread::flag(json, "is_liked", kWhere),
-      .prayerCount = count(json, "prayer_count"),
-      .isPrayed = jsonread::flag(json, "is_prayed", kWhere),
-      .praiseCount = count(json, "praise_count"),
-      .isPraised = jsonread::flag(json, "is_praised", kWhere),
-      .isOwner = jsonread::flag(json, "is_owner", kWhere),
-      .isFeed = jsonread::flag(json, "is_feed", kWhere),
-      .isViewed = jsonread::flag(json, "is_viewed", kWhere),
-      .isFirstPost = jsonread::flag(json, "is_first_post", kWhere),
-      .isSecondPost = jsonread::flag(json, "is_second_post", kWhere),
-      .pinnedAt = jsonread::optionalDateTime(json, "pinned_at", kWhere),
+      .id = jsonread::requiredText(json.value(kId), "id", kWhere),
+      .typeString = jsonread::text(json.value(kType), "type", kWhere, QStringLiteral("post")),
+      .body = jsonread::text(json.value(kBody), "body", kWhere),
+      .createdAt = requiredDateTime(json, kCreatedAt),
+      .isEditable = flag(json, kIsEditable),
+      .isDeletable = flag(json, kIsDeletable),
+      .isPinnable = flag(json, kIsPinnable),
+      .commentCount = count(json, kCommentCount),
+      .likeCount = count(json, kLikeCount),
+      .isLiked = flag(json, kIsLiked),
+      .prayerCount = count(json, kPrayerCount),
+      .isPrayed = flag(json, kIsPrayed),
+      .praiseCount = count(json, kPraiseCount),
+      .isPraised = flag(json, kIsPraised),
+      .isOwner = flag(json, kIsOwner),
+      .isFeed = flag(json, kIsFeed),
+      .isViewed = flag(json, kIsViewed),
+      .isFirstPost = flag(json, kIsFirstPost),
+      .isSecondPost = flag(json, kIsSecondPost),
+      .pinnedAt = jsonread::optionalDateTime(json.value(kPinnedAt), "pinned_at", kWhere),
       .ownerId = owner ? std::optional<QString>(owner->id()) : std::nullopt,
       .channelId = channel ? std::optional<QString>(channel->id()) : std::nullopt,
-      .owner = owner,
-      .channel = channel,
-      .images = images,
-      .videos = videos,
-      .files = files,
-      .attachments = attachments,
+      .owner = std::move(owner),
+      .channel = std::move(channel),
+      .images = std::move(images),
+      .videos = std::move(videos),
+      .files = std::move(files),
+      .attachments = std::move(attachments),
   };
 }
 

@@ -1,5 +1,6 @@
 // The JSON forms of the post model and its media models.
 #include "data/database/post_conversions.h"
+#include "data/models/json_read.h"
 #include "data/models/post_index_key.h"
 #include "data/models/post_model.h"
 #include "data/models/pending_post_model.h"
@@ -63,6 +64,51 @@ TEST(PostModelJson, AWrongKindOrAMissingRequiredKeyFailsTheRead) {
                            R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z", "is_liked": "yes"})",
                            R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z", "files": [{"name": "a"}]})"}) {
     EXPECT_THROW(PostModel::fromJson(object(text)), std::exception) << text;
+  }
+}
+
+// The one-pass reader of the post's media gives what each model's own reader
+// gives: the same values, defaults and nulls, and the same error.
+template <class T>
+void expectReadAsItsOwnReader(const char* text) {
+  const QJsonObject json = object(text);
+  std::optional<T> expected;
+  QString expectedError;
+  try {
+    expected = T::fromJson(json);
+  } catch (const core::JsonError& error) {
+    expectedError = QString::fromUtf8(error.what());
+  }
+  try {
+    const T read = jsonread::readValue<T>(json);
+    EXPECT_EQ(std::optional<T>(read), expected) << text;
+  } catch (const core::JsonError& error) {
+    EXPECT_EQ(QString::fromUtf8(error.what()), expectedError) << text;
+    EXPECT_FALSE(expected.has_value()) << text;
+  }
+}
+
+TEST(PostModelJson, MediaAreReadInOnePassAsTheirOwnReadersReadThem) {
+  for (const char* text :
+       {R"({"id": "i1"})", R"({"updated_at": "2024-05-01T10:00:00Z", "ratio": 0.5, "id": "i1", "file_id": "f"})",
+        R"({"id": "i1", "blur_hash": null, "ratio": null, "created_at": null, "post_id": "p", "extra": [1]})",
+        R"({"zzz": 1, "id": "i1", "aaa": 2, "file_id": "f", "blur_hash": "b", "created_at": "2024-05-01T10:00:00.5Z"})",
+        R"({"file_id": "f"})", R"({"id": null})", R"({"id": "i1", "ratio": "wide"})",
+        R"({"id": "i1", "file_id": 3, "ratio": "wide"})", R"({"id": "i1", "created_at": "yesterday"})", "{}"}) {
+    expectReadAsItsOwnReader<ImageModel>(text);
+  }
+  for (const char* text :
+       {R"({"id": "a1", "attachment_type": "image", "attachment_id": "i1", "order": 2.7, "post_id": "p1"})",
+        R"({"order": 1})", R"({"id": "a1", "order": 1e30})", R"({"id": "a1", "order": null, "post_id": null})",
+        R"({"id": "a1", "attachment_type": ["image"]})"}) {
+    expectReadAsItsOwnReader<AttachmentModel>(text);
+  }
+  for (const char* text : {R"({"id": "v1", "blur_hash": "b", "ratio": 0.56, "post_id": "x"})", R"({"ratio": 1})"}) {
+    expectReadAsItsOwnReader<VideoModel>(text);
+  }
+  for (const char* text : {R"({"id": "f1", "name": "notes.pdf", "size": 4096, "mime_type": "application/pdf"})",
+                           R"({"id": "f1", "size": -1.5})", R"({"id": "f1", "size": true})"}) {
+    expectReadAsItsOwnReader<FileModel>(text);
   }
 }
 

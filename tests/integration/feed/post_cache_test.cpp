@@ -182,6 +182,38 @@ TEST_F(PostCache, RowsBecomeModelsInOrderWithAFixedNumberOfStatements) {
   EXPECT_EQ(forFiveHundred, forThree);
 }
 
+TEST_F(PostCache, PostsWhoseIdsNeedEscapingKeepTheirMedia) {
+  // Ids with a quote, a backslash, a control character and letters beyond ASCII.
+  const QStringList ids{QStringLiteral("say \"amen\""), QStringLiteral("back\\slash"), QStringLiteral("tab\there"),
+                        QStringLiteral("gr\u00e2ce-\U0001F64F")};
+  QList<PostModel> page;
+  for (const QJsonObject& json : store->posts()) {
+    if (json.value(QStringLiteral("images")).toArray().isEmpty()) continue;
+    page.append(PostModel::fromJson(json).with(&PostModel::id, ids[page.size()]));
+    if (page.size() == ids.size()) break;
+  }
+  ASSERT_EQ(page.size(), ids.size());
+  wait(keep(postLocalRepositoryProvider)->cachePostsPage(page, QString(), QStringLiteral("odd")));
+
+  QList<PostsTableData> rows;
+  for (const QString& id : ids) {
+    rows.append(*wait(posts()->getSingle<PostsTableData>(core::db::SqlCondition::equals(QStringLiteral("id"), id))));
+  }
+  const QList<PostModel> models = wait(posts()->mapPostRowsToModels(rows));
+  ASSERT_EQ(models.size(), page.size());
+  const auto mediaIds = [](const PostModel& post) {
+    QStringList list;
+    for (const ImageModel& image : post.images()) list << image.id();
+    for (const AttachmentModel& attachment : post.attachments()) list << attachment.id();
+    return list;
+  };
+  for (qsizetype i = 0; i < page.size(); ++i) {
+    EXPECT_EQ(models[i].id(), ids[i]);
+    EXPECT_FALSE(models[i].images().isEmpty()) << ids[i].toStdString();
+    EXPECT_EQ(mediaIds(models[i]), mediaIds(page[i])) << ids[i].toStdString();
+  }
+}
+
 TEST(OpenPostRoute, PicksThePageByTheAttachments) {
   auto attachment = [](const char* type, const char* id) {
     return AttachmentModel{.id = QString::fromLatin1(id), .attachmentType = QString::fromLatin1(type)};
