@@ -22,7 +22,8 @@ class ReelsFeedTest : public VideoFixture {
   qsizetype reelRequests() const { return server.requestLog().count("GET", QStringLiteral("/api/reels")); }
   QStringList ids() {
     QStringList list;
-    for (const PostModel& post : state().items()) list.append(post.id());
+    const Cursor<PostModel> current = state();  // the list lives as long as the loop
+    for (const PostModel& post : current.items()) list.append(post.id());
     return list;
   }
   static QStringList idsOf(const QList<QJsonObject>& posts) {
