@@ -29,9 +29,12 @@ sanitize: configure
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
+# Every test, the brief benchmarks, then the unit and integration tests again
+# under the sanitizers.
 test: build
 	@ctest --preset default -j $(JOBS)
 	@bash scripts/bench --brief
+	@$(MAKE) --no-print-directory sanitize
 
 bench: build
 	@bash scripts/bench
