@@ -289,6 +289,9 @@ TEST_F(VideoPagesUiTest, AReelShowsItsPostAndTheSwipeHintStaysUntilGotIt) {
   EXPECT_TRUE(until([&] { return configValue(QStringLiteral("swipeHintOverlayShown")) == QStringLiteral("true"); }));
   EXPECT_EQ(pager("page:ReelsRoute")->currentIndex(), 0) << "got it stays on the reel";
 
+  // The button took the click, not the keyboard: the arrow keys still move the reels.
+  QTest::keyClick(find(QStringLiteral("page:ReelsRoute"))->window(), Qt::Key_Down);
+  EXPECT_TRUE(until([&] { return pager("page:ReelsRoute")->currentIndex() == 1; }));
 }
 
 TEST_F(VideoPagesUiTest, ASwipeUpOnTheHintMovesToTheNextReel) {

@@ -36,6 +36,10 @@ FocusScope {
         font.pixelSize: 22
         onClicked: state.goBack()
     }
+    // The shown page takes the keyboard: the arrow keys move the pager and
+    // Escape leaves.
+    onVisibleChanged: if (root.visible) root.forceActiveFocus()
+    Component.onCompleted: if (root.visible) root.forceActiveFocus()
     Keys.onEscapePressed: if (root.router && root.routeNode && root.router.canLeave(root.routeNode)) state.goBack()
 
     VideoPageOverlayHint {

@@ -71,6 +71,8 @@ MouseArea {
         Item { width: 1; height: 18 }
         Button {
             objectName: "swipeHintGotIt"
+            // A click must leave the keyboard with the pager below.
+            focusPolicy: Qt.NoFocus
             anchors.horizontalCenter: parent.horizontalCenter
             text: hint.texts["4_1_common_labels_and_buttons_common_got_it_button_label"] ?? "Got it"
             onClicked: hint.gotIt()

@@ -24,5 +24,9 @@ FocusScope {
         retryText: state.texts["3_1_error_network_helptext"] || "No connection."
         onCloseRequested: state.goBack()
     }
+    // The shown page takes the keyboard: the arrow keys move the pager and
+    // Escape leaves.
+    onVisibleChanged: if (root.visible) root.forceActiveFocus()
+    Component.onCompleted: if (root.visible) root.forceActiveFocus()
     Keys.onEscapePressed: state.goBack()
 }
