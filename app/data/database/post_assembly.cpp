@@ -6,6 +6,8 @@
 #include "data/database/post_conversions.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 namespace quorvel {
@@ -21,29 +23,7 @@ namespace {
 // back by json_each: a list of any length is one statement text and one bound
 // value, not one placeholder and one value per element.
 QString jsonTextList(const QStringList& values) {
-  QString json;
-  qsizetype size = 2;
-  for (const QString& value : values) size += value.size() + 3;
-  json.reserve(size);
-  json += u'[';
-  for (const QString& value : values) {
-    if (json.size() > 1) json += u',';
-    json += u'"';
-    for (const QChar c : value) {
-      const char16_t u = c.unicode();
-      if (u == u'"' || u == u'\\') {
-        json += u'\\';
-        json += c;
-      } else if (u < 0x20) {
-        json += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-      } else {
-        json += c;
-      }
-    }
-    json += u'"';
-  }
-  json += u']';
-  return json;
+  return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
 }
 
 // The rows whose column is one of the values, ordered by that column, then
