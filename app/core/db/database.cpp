@@ -5,7 +5,10 @@
 namespace quorvel::core::db {
 
 Database::Database(DatabaseOptions options)
-    : path_(options.path), rules_(options.updateRules), thread_(std::make_unique<QThread>()) {
+    : path_(options.path),
+      rules_(options.updateRules),
+      thread_(std::make_unique<QThread>()),
+      pending_(std::make_shared<PendingCalls>([] { return std::make_exception_ptr(ConnectionClosedError()); })) {
   worker_ = std::make_unique<DatabaseWorker>(std::move(options));
   thread_->setObjectName(QStringLiteral("database"));
   worker_->moveToThread(thread_.get());
@@ -38,6 +41,10 @@ void Database::shutDown() {
     thread_->wait();
   }
   closed_ = true;
+  // Every statement issued has been answered or never will be: wake whoever
+  // still waits, rather than leave them suspended once no event loop is left
+  // to deliver the answers (the application quitting, or a test ending).
+  pending_->resumeAll();
 }
 
 }  // namespace quorvel::core::db

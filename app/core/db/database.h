@@ -126,7 +126,7 @@ class Database {
   template <typename R>
   WorkerCall<R> call(std::function<R()> job) {
     if (closed_) return WorkerCall<R>(std::make_exception_ptr(ConnectionClosedError()));
-    return WorkerCall<R>(worker_.get(), std::move(job));
+    return WorkerCall<R>(worker_.get(), pending_, std::move(job));
   }
   void shutDown();
 
@@ -134,6 +134,7 @@ class Database {
   TableUpdateRules rules_;
   std::unique_ptr<QThread> thread_;
   std::unique_ptr<DatabaseWorker> worker_;
+  std::shared_ptr<PendingCalls> pending_;
   bool closed_ = false;
   quint64 nextWatchId_ = 0;
 };

@@ -316,5 +316,61 @@ TEST_F(LifecycleTest, SchemaCreationIsAllOrNothing) {
   EXPECT_EQ(raw->selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), 0);
 }
 
+// Answers reach their coroutines through the application's event loop. A
+// database that goes away before the loop runs again (the application
+// quitting, its owner dropped) still wakes every coroutine it owes an answer.
+struct AwaitedAnswers {
+  QStringList order;
+  std::optional<int> version;
+  int closedErrors = 0;
+};
+
+QCoro::Task<void> writeThenMark(core::db::Database& database, AwaitedAnswers* answers) {
+  try {
+    co_await database.write([](core::db::WriteContext& context) {
+      context.connection().executeScript(QStringLiteral("INSERT INTO config (key, value) VALUES ('a', 'b')"));
+    });
+    answers->order << QStringLiteral("write");
+  } catch (const core::db::ConnectionClosedError&) {
+    ++answers->closedErrors;
+  }
+}
+
+QCoro::Task<void> readVersion(core::db::Database& database, AwaitedAnswers* answers) {
+  try {
+    answers->version = co_await database.read([](core::db::SqliteConnection& c) { return c.userVersion(); });
+    answers->order << QStringLiteral("read");
+  } catch (const core::db::ConnectionClosedError&) {
+    ++answers->closedErrors;
+  }
+}
+
+TEST_F(LifecycleTest, StatementsAwaitedWhenTheDatabaseGoesAwayAreAnsweredInOrder) {
+  auto db = build();
+  AwaitedAnswers answers;
+  auto write = writeThenMark(db->database(), &answers);
+  auto read = readVersion(db->database(), &answers);
+  auto late = readVersion(db->database(), &answers);
+  db.reset();  // no event is processed between the statements and the end
+  EXPECT_TRUE(write.isReady());
+  EXPECT_TRUE(read.isReady());
+  EXPECT_TRUE(late.isReady());
+  EXPECT_EQ(answers.order, (QStringList{QStringLiteral("write"), QStringLiteral("read"), QStringLiteral("read")}));
+  EXPECT_EQ(answers.version, 18);
+  EXPECT_EQ(answers.closedErrors, 0);
+  // The answers already delivered are not delivered a second time.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answers.order.size(), 3);
+}
+
+TEST_F(LifecycleTest, StatementsIssuedAfterTheCloseFailAtOnce) {
+  auto db = build();
+  wait(db->close());
+  AwaitedAnswers answers;
+  auto read = readVersion(db->database(), &answers);
+  EXPECT_TRUE(read.isReady());
+  EXPECT_EQ(answers.closedErrors, 1);
+}
+
 }  // namespace
 }  // namespace quorvel::testing
