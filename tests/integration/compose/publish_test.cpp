@@ -184,7 +184,9 @@ TEST_F(Publish, ProgressCountsFinishedFilesAgainstTheWholeAndIsClearedAfterTheLa
   QList<std::optional<double>> seen;
   auto t = tracker();
   QObject::connect(t.get(), &PostUploadTracker::progressChanged, t.get(),
-                   [&seen, t, id](qint64 changed) { if (changed == id) seen.append(t->progress(id)); });
+                   [&seen, tracker = t.get(), id](qint64 changed) {
+                     if (changed == id) seen.append(tracker->progress(id));
+                   });
   wait(publisher()->uploadPendingPost(id, std::make_shared<UploadRunToken>()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty() && !seen.last().has_value(); }, 5000));
 
