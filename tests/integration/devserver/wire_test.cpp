@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_environment.h"
+
 #include <csignal>
 
 using quorvel::devserver::DevServer;
@@ -174,6 +176,7 @@ TEST(DevServerProgram, WritesItsPortServesAndQuitsOnSigterm) {
   const QString portFile = dir.filePath("port");
 
   QProcess process;
+  process.setProcessEnvironment(quorvel::testing::childEnvironment());
   process.start(program, {"--port", "0", "--port-file", portFile, "--build-number", "1300"});
   ASSERT_TRUE(process.waitForStarted(kWaitMs));
   ASSERT_TRUE(process.waitForReadyRead(kWaitMs));

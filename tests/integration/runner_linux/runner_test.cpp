@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/child_environment.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cmath>
@@ -46,7 +48,7 @@ class RunnerFixture {
     }
     QFile::setPermissions(root_.filePath(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env_ = QProcessEnvironment::systemEnvironment();
+    env_ = quorvel::testing::childEnvironment();
     env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env_.insert(QStringLiteral("HOME"), root_.filePath(QStringLiteral("home")));
     env_.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral("config")));
