@@ -69,7 +69,12 @@ void Localization::apply(const QString& locale) {
   QStringList keys = fallback.keys();
   keys += own.keys();
   translator_ = core::Translator(std::move(own), std::move(fallback));
-  for (const QString& key : keys) texts_.insert(key, translator_.tr(key));
+  // One insertion for the whole table: inserted key by key, the map would
+  // rebuild its property table for every new key.
+  QVariantHash texts;
+  texts.reserve(keys.size());
+  for (const QString& key : keys) texts.insert(key, translator_.tr(key));
+  texts_.insert(texts);
   // Dates and numbers follow the chosen language.
   QLocale::setDefault(QLocale(locale));
   if (changed) Q_EMIT localeChanged();

@@ -13,6 +13,8 @@
 #include "shell/provider_logging.h"
 #include "shell/ui_binding.h"
 
+#include <QEventLoop>
+#include <QQmlComponent>
 #include <QQmlContext>
 
 #include <algorithm>
@@ -77,7 +79,9 @@ void AppHost::runRootApp(std::vector<core::Override> overrides) {
     }
   });
   engine_->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(rootState_)}});
-  engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Main.qml")));
+  const QUrl main(QStringLiteral("qrc:/qt/qml/Quorvel/Main.qml"));
+  prepareRootView(main);
+  engine_->load(main);
   const auto roots = engine_->rootObjects();
   window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
   if (!window_) throw std::runtime_error("the root view could not be created");
@@ -94,6 +98,19 @@ void AppHost::runRootApp(std::vector<core::Override> overrides) {
   } else {
     connect(&binding, &UiBinding::firstFrameReleased, this, &AppHost::showWindow, Qt::UniqueConnection);
   }
+}
+
+void AppHost::prepareRootView(const QUrl& url) {
+  // The root view's files and imports are read and compiled on the engine's
+  // loader thread while this thread goes on with the events already under
+  // way, above all the secure storage's answers that open the database; the
+  // load that follows finds them compiled.
+  QQmlComponent component(engine_.get());
+  component.loadUrl(url, QQmlComponent::Asynchronous);
+  if (!component.isLoading()) return;
+  QEventLoop wait;
+  connect(&component, &QQmlComponent::statusChanged, &wait, &QEventLoop::quit);
+  wait.exec();
 }
 
 void AppHost::showWindow() {

@@ -48,6 +48,8 @@ class AppHost : public QObject {
 
  private:
   void watchDatabase();
+  // Compiles the root view ahead of its load, serving events meanwhile.
+  void prepareRootView(const QUrl& url);
 
   std::unique_ptr<core::CrashReporter> crashReporter_;
   std::unique_ptr<core::ProviderContainer> container_;

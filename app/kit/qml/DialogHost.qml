@@ -36,24 +36,13 @@ Item {
                 autofocus: true
                 onCloseRequested: dialogLayer.dialog.escape()
 
+                // The dialogs' files (and the controls they use) are loaded
+                // with the first dialog of their kind, not with the window.
                 Loader {
                     anchors.fill: parent
-                    sourceComponent: dialogLayer.dialog.kind === "confirm" ? confirmComponent : infoComponent
-                }
-            }
-
-            Component {
-                id: infoComponent
-                InfoDialog {
-                    dialogState: dialogLayer.dialog
-                    colors: host.colors
-                }
-            }
-            Component {
-                id: confirmComponent
-                ConfirmDialog {
-                    dialogState: dialogLayer.dialog
-                    colors: host.colors
+                    Component.onCompleted: setSource(dialogLayer.dialog.kind === "confirm" ? "ConfirmDialog.qml" : "InfoDialog.qml",
+                                                     { dialogState: dialogLayer.dialog, colors: host.colors })
+                    onLoaded: item.colors = Qt.binding(() => host.colors)
                 }
             }
         }
