@@ -31,12 +31,20 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // Runs query(connection) on the worker.
+  // Runs query(connection) on the worker, in one read transaction.
   template <typename F>
   QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> read(F query) {
     using R = std::invoke_result_t<F&, SqliteConnection&>;
     auto worker = worker_.get();
-    std::function<R()> job = [worker, query = std::move(query)]() mutable -> R { return query(worker->connection()); };
+    std::function<R()> job = [worker, query = std::move(query)]() mutable -> R {
+      if constexpr (std::is_void_v<R>) {
+        worker->runRead([&](SqliteConnection& connection) { query(connection); });
+      } else {
+        std::optional<R> result;
+        worker->runRead([&](SqliteConnection& connection) { result.emplace(query(connection)); });
+        return std::move(*result);
+      }
+    };
     auto pending = call<R>(std::move(job));
     if constexpr (std::is_void_v<R>) {
       co_await pending;

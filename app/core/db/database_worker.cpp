@@ -137,6 +137,27 @@ void DatabaseWorker::runWrite(const std::function<void(WriteContext&)>& body) {
   runWatchers(context.updates());
 }
 
+void DatabaseWorker::runRead(const std::function<void(SqliteConnection&)>& body) {
+  SqliteConnection& conn = connection();
+  if (conn.inTransaction()) {
+    body(conn);
+    return;
+  }
+  conn.execute(QStringLiteral("BEGIN"));
+  try {
+    body(conn);
+  } catch (...) {
+    if (conn.inTransaction()) {
+      try {
+        conn.execute(QStringLiteral("ROLLBACK"));
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  conn.execute(QStringLiteral("COMMIT"));
+}
+
 void DatabaseWorker::runWatchers(const QList<TableUpdate>& updates) {
   if (updates.isEmpty() || watches_.isEmpty()) return;
   const QSet<QString> tables = options_.updateRules.affectedTables(updates);
@@ -148,7 +169,7 @@ void DatabaseWorker::runWatchers(const QList<TableUpdate>& updates) {
 
 void DatabaseWorker::runWatch(const Watch& watch) {
   try {
-    watch.run(connection());
+    runRead(watch.run);
   } catch (...) {
     if (watch.fail) watch.fail(std::current_exception());
   }

@@ -39,6 +39,11 @@ class DatabaseWorker : public QObject {
   // Runs body in a transaction; after the commit the watched queries of the
   // tables it wrote (extended by the update rules) run again.
   void runWrite(const std::function<void(WriteContext&)>& body);
+  // Runs body in one read transaction (inside the transaction under way, if
+  // any): its statements see one state of the file, and whether the file
+  // changed since the last statement (its first page read and decrypted) is
+  // checked once rather than by every statement.
+  void runRead(const std::function<void(SqliteConnection&)>& body);
 
   void addWatch(quint64 id, Watch watch);
   void removeWatch(quint64 id);

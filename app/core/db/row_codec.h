@@ -73,15 +73,30 @@ class RowCodec {
     return result;
   }
 
+  // What reading the rows of one query keeps from row to row: where each of
+  // the row's columns sits (see positions), and the text last read from each
+  // column, which the next row shares when it holds the same text.
+  struct CursorRows {
+    std::vector<int> positions;
+    std::vector<QString> texts;
+  };
+
+  template <typename Row>
+  static CursorRows cursorRows(const ResultCursor& cursor) {
+    CursorRows rows{.positions = positions<Row>(cursor), .texts = {}};
+    rows.texts.resize(rows.positions.size());
+    return rows;
+  }
+
   // Builds a row from the current row of a stepped query, each column read in
   // place at its position. The same rules as reading a result row by name.
   template <typename Row>
-  static Row read(const ResultCursor& cursor, const std::vector<int>& positions) {
+  static Row read(const ResultCursor& cursor, CursorRows& rows) {
     const TableLayout& spec = Row::tableSpec();
     Row row;
     row.forEachField([&](std::size_t i, auto& field) {
       using Field = std::remove_cvref_t<decltype(field)>;
-      const int position = positions[i];
+      const int position = rows.positions[i];
       if (position < 0 || cursor.isNull(position)) {
         if constexpr (kIsOptional<Field>) {
           field = std::nullopt;
@@ -89,6 +104,8 @@ class RowCodec {
           throw DatabaseError(QStringLiteral("Null check operator used on a null value: %1.%2")
                                   .arg(QString::fromUtf8(spec.name), QString::fromUtf8(spec.columns[i].name)));
         }
+      } else if constexpr (std::is_same_v<typename Unwrap<Field>::type, QString>) {
+        field = cursor.text(position, rows.texts[i]);
       } else {
         field = decodeCell<typename Unwrap<Field>::type>(cursor, position, spec.columns[i]);
       }
@@ -254,9 +271,7 @@ class RowCodec {
 
   template <typename T>
   static T decodeCell(const ResultCursor& cursor, int position, const ColumnSpec& column) {
-    if constexpr (std::is_same_v<T, QString>) {
-      return cursor.text(position);
-    } else if constexpr (std::is_same_v<T, qint64>) {
+    if constexpr (std::is_same_v<T, qint64>) {
       return integerCell(cursor, position, column);
     } else if constexpr (std::is_same_v<T, double>) {
       return cursor.real(position);

@@ -270,6 +270,18 @@ QString ResultCursor::text(int column) const {
   return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
 }
 
+QString ResultCursor::text(int column, QString& previous) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  const qsizetype size = sqlite3_column_bytes(stmt_, column);
+  // Equal texts of ASCII have as many bytes as UTF-16 units; any other text
+  // is simply decoded anew. The empty text is never shared (it is not null).
+  if (size > 0 && size == previous.size() && QAnyStringView::equal(QUtf8StringView(text, size), previous)) {
+    return previous;
+  }
+  previous = QString::fromUtf8(text, size);
+  return previous;
+}
+
 QByteArray ResultCursor::utf8(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   return QByteArray(text, sqlite3_column_bytes(stmt_, column));

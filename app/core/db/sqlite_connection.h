@@ -32,6 +32,11 @@ class ResultCursor {
   qint64 integer(int column) const;
   double real(int column) const;
   QString text(int column) const;
+  // The same text, given as `previous` when that already holds it: a value
+  // repeated from the row before (the post id of a post's media rows, a kind
+  // column) is shared rather than decoded and allocated again. `previous`
+  // then holds the text read.
+  QString text(int column, QString& previous) const;
   // The UTF-8 bytes of the value's text form.
   QByteArray utf8(int column) const;
 

@@ -77,10 +77,10 @@ class TableStatements {
   template <typename Row>
   static QList<Row> selectRows(SqliteConnection& connection, const QString& sql, const QVariantList& params = {}) {
     QList<Row> rows;
-    std::vector<int> positions;
+    std::optional<RowCodec::CursorRows> reader;
     connection.query(sql, params, [&](const ResultCursor& cursor) {
-      if (positions.empty()) positions = RowCodec::positions<Row>(cursor);
-      rows.append(RowCodec::read<Row>(cursor, positions));
+      if (!reader) reader = RowCodec::cursorRows<Row>(cursor);
+      rows.append(RowCodec::read<Row>(cursor, *reader));
     });
     return rows;
   }

@@ -2,15 +2,15 @@
 
 namespace quorvel {
 
-ChannelModel channelModelFromRow(const ChannelsTableData& row) {
+ChannelModel channelModelFromRow(ChannelsTableData row) {
   return ChannelModel{
-      .id = row.id,
-      .name = row.name,
-      .description = row.description,
-      .visibilityString = row.visibilityString,
-      .privacyString = row.privacyString,
-      .posterTypeString = row.posterTypeString,
-      .commenterTypeString = row.commenterTypeString,
+      .id = std::move(row.id),
+      .name = std::move(row.name),
+      .description = std::move(row.description),
+      .visibilityString = std::move(row.visibilityString),
+      .privacyString = std::move(row.privacyString),
+      .posterTypeString = std::move(row.posterTypeString),
+      .commenterTypeString = std::move(row.commenterTypeString),
       .memberCount = row.memberCount,
       .unseenPostCount = row.unseenPostCount,
       .canEdit = row.canEdit,
@@ -22,12 +22,12 @@ ChannelModel channelModelFromRow(const ChannelsTableData& row) {
       .hasPendingRequest = row.hasPendingRequest,
       .isDefault = row.isDefault,
       .isSubscribed = row.isSubscribed,
-      .statusString = row.statusString,
-      .locationAddress = row.locationAddress,
-      .locationCountry = row.locationCountry,
+      .statusString = std::move(row.statusString),
+      .locationAddress = std::move(row.locationAddress),
+      .locationCountry = std::move(row.locationCountry),
       .locationId = row.locationId,
-      .avatarImageId = row.avatarImageId,
-      .coverImageId = row.coverImageId,
+      .avatarImageId = std::move(row.avatarImageId),
+      .coverImageId = std::move(row.coverImageId),
       .avatarImage = std::nullopt,
       .coverImage = std::nullopt,
   };

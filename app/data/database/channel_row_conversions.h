@@ -8,7 +8,7 @@
 namespace quorvel {
 
 // The model of a cached channel: the 24 columns copied, no images (only their ids).
-ChannelModel channelModelFromRow(const ChannelsTableData& row);
+ChannelModel channelModelFromRow(ChannelsTableData row);
 
 // The channels partial row of a model with all 24 columns present; the image
 // ids come from the model's id fields, not from its image objects.

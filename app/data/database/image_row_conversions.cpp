@@ -24,21 +24,21 @@ ImagesTableCompanion toImagesCompanion(const ImageModel& image, const std::optio
   };
 }
 
-ImageModel imageModelFromRow(const ImagesTableData& row) {
+ImageModel imageModelFromRow(ImagesTableData row) {
   return ImageModel{
-      .id = row.id,
-      .fileId = row.fileId,
-      .blurHash = row.blurHash,
+      .id = std::move(row.id),
+      .fileId = std::move(row.fileId),
+      .blurHash = std::move(row.blurHash),
       .ratio = row.ratio,
       .createdAt = row.createdAt,
       .updatedAt = row.updatedAt,
-      .postId = row.postId,
-      .channelId = row.channelId,
-      .memberId = row.memberId,
-      .memberSuggestionId = row.memberSuggestionId,
-      .profileId = row.profileId,
-      .connectionId = row.connectionId,
-      .messageUserId = row.messageUserId,
+      .postId = std::move(row.postId),
+      .channelId = std::move(row.channelId),
+      .memberId = std::move(row.memberId),
+      .memberSuggestionId = std::move(row.memberSuggestionId),
+      .profileId = std::move(row.profileId),
+      .connectionId = std::move(row.connectionId),
+      .messageUserId = std::move(row.messageUserId),
   };
 }
 

@@ -22,6 +22,6 @@ struct ImageOwner {
 ImagesTableCompanion toImagesCompanion(const ImageModel& image, const std::optional<ImageOwner>& owner = {});
 
 // The model of a cached image, every column copied.
-ImageModel imageModelFromRow(const ImagesTableData& row);
+ImageModel imageModelFromRow(ImagesTableData row);
 
 }  // namespace quorvel

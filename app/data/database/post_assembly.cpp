@@ -46,12 +46,13 @@ QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, cons
   return rowsWhereIn<Row>(connection, column, jsonTextList(values));
 }
 
-// The rows grouped by a key, each group in the order read.
+// The rows grouped by a key, each group in the order read; each row moves
+// into its model.
 template <typename Model, typename Row, typename Key, typename Convert>
-QHash<QString, QList<Model>> groupBy(const QList<Row>& rows, Key key, Convert convert) {
+QHash<QString, QList<Model>> groupBy(QList<Row> rows, Key key, Convert convert) {
   QHash<QString, QList<Model>> groups;
-  for (const Row& row : rows) {
-    if (const std::optional<QString> k = key(row)) groups[*k].append(convert(row));
+  for (Row& row : rows) {
+    if (const std::optional<QString> k = key(row)) groups[*k].append(convert(std::move(row)));
   }
   return groups;
 }
@@ -60,12 +61,12 @@ QStringList distinctIds(const QSet<QString>& ids) { return QStringList(ids.cbegi
 
 }  // namespace
 
-QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<PostsTableData>& rows) {
+QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTableData> rows) {
   if (rows.isEmpty()) return {};
   QSet<QString> postIds;
   QSet<QString> ownerIds;
   QSet<QString> channelIds;
-  for (const PostsTableData& row : rows) {
+  for (const PostsTableData& row : std::as_const(rows)) {
     postIds.insert(row.id);
     if (row.ownerId) ownerIds.insert(*row.ownerId);
     if (row.channelId) channelIds.insert(*row.channelId);
@@ -101,9 +102,10 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<P
     if (owner.profilePictureId) pictureIds.insert(*owner.profilePictureId);
   }
   QHash<QString, ImageModel> pictures;
-  for (const ImagesTableData& image :
+  for (ImagesTableData& image :
        rowsWhereIn<ImagesTableData>(connection, QStringLiteral("id"), distinctIds(pictureIds))) {
-    pictures.insert(image.id, imageModelFromRow(image));
+    const QString id = image.id;
+    pictures.insert(id, imageModelFromRow(std::move(image)));
   }
   const auto picture = [&pictures](const std::optional<QString>& id) -> std::optional<ImageModel> {
     if (!id) return std::nullopt;
@@ -128,19 +130,23 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, const QList<P
 
   QList<PostModel> models;
   models.reserve(rows.size());
-  for (const PostsTableData& row : rows) {
+  // The rows move into their models when the list is this call's alone (a
+  // list shared with its caller is left as it is).
+  const bool ownRows = rows.isDetached();
+  for (qsizetype i = 0; i < rows.size(); ++i) {
     // Filled in place: the model is still being built, nobody holds it yet.
-    PostModel post = postModelFromRow(row);
-    post.images = core::Field<QList<ImageModel>>(images.value(row.id));
-    post.videos = core::Field<QList<VideoModel>>(videos.value(row.id));
-    post.files = core::Field<QList<FileModel>>(files.value(row.id));
-    post.attachments = core::Field<QList<AttachmentModel>>(attachments.value(row.id));
-    if (row.channelId) {
-      const auto channel = channels.constFind(*row.channelId);
+    PostModel post = ownRows ? postModelFromRow(std::move(rows[i])) : postModelFromRow(std::as_const(rows)[i]);
+    const QString& id = post.id();
+    post.images = core::Field<QList<ImageModel>>(images.value(id));
+    post.videos = core::Field<QList<VideoModel>>(videos.value(id));
+    post.files = core::Field<QList<FileModel>>(files.value(id));
+    post.attachments = core::Field<QList<AttachmentModel>>(attachments.value(id));
+    if (const std::optional<QString>& channelId = post.channelId()) {
+      const auto channel = channels.constFind(*channelId);
       if (channel != channels.cend()) post.channel = core::Field<std::optional<ChannelModel>>(*channel);
     }
-    if (row.ownerId) {
-      const auto owner = owners.constFind(*row.ownerId);
+    if (const std::optional<QString>& ownerId = post.ownerId()) {
+      const auto owner = owners.constFind(*ownerId);
       if (owner != owners.cend()) post.owner = core::Field<std::optional<ConnectionModel>>(*owner);
     }
     models.append(std::move(post));

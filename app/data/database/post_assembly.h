@@ -17,7 +17,7 @@ namespace quorvel {
 // missing still comes out, without them.
 class PostAssembly {
  public:
-  static QList<PostModel> posts(core::db::SqliteConnection& connection, const QList<PostsTableData>& rows);
+  static QList<PostModel> posts(core::db::SqliteConnection& connection, QList<PostsTableData> rows);
 
   // Each row converted by commentModelFromRow (which may fail on stored
   // mentions); owners with a cached profile picture get it.

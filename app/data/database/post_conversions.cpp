@@ -2,11 +2,11 @@
 
 namespace quorvel {
 
-PostModel postModelFromRow(const PostsTableData& row) {
+PostModel postModelFromRow(PostsTableData row) {
   return PostModel{
-      .id = row.id,
-      .typeString = row.typeString,
-      .body = row.body,
+      .id = std::move(row.id),
+      .typeString = std::move(row.typeString),
+      .body = std::move(row.body),
       .createdAt = row.createdAt,
       .isEditable = row.isEditable,
       .isDeletable = row.isDeletable,
@@ -23,35 +23,35 @@ PostModel postModelFromRow(const PostsTableData& row) {
       .isViewed = row.isViewed,
       .isFirstPost = row.isFirstPost,
       .isSecondPost = row.isSecondPost,
-      .pinnedAt = row.pinnedAt,
-      .ownerId = row.ownerId,
-      .channelId = row.channelId,
+      .pinnedAt = std::move(row.pinnedAt),
+      .ownerId = std::move(row.ownerId),
+      .channelId = std::move(row.channelId),
   };
 }
 
-ConnectionModel userSummaryFromRow(const ConnectionsTableData& row) {
-  return ConnectionModel{.id = row.id, .fullName = row.fullName, .profilePictureId = row.profilePictureId};
+ConnectionModel userSummaryFromRow(ConnectionsTableData row) {
+  return ConnectionModel{.id = std::move(row.id), .fullName = std::move(row.fullName), .profilePictureId = std::move(row.profilePictureId)};
 }
 
-VideoModel videoModelFromRow(const VideosTableData& row) {
-  return VideoModel{.id = row.id,
-                    .blurHash = row.blurHash,
+VideoModel videoModelFromRow(VideosTableData row) {
+  return VideoModel{.id = std::move(row.id),
+                    .blurHash = std::move(row.blurHash),
                     .ratio = row.ratio,
                     .createdAt = row.createdAt,
                     .updatedAt = row.updatedAt,
-                    .postId = row.postId};
+                    .postId = std::move(row.postId)};
 }
 
-FileModel fileModelFromRow(const FilesTableData& row) {
-  return FileModel{.id = row.id, .name = row.name, .size = row.size, .mimeType = row.mimeType, .postId = row.postId};
+FileModel fileModelFromRow(FilesTableData row) {
+  return FileModel{.id = std::move(row.id), .name = std::move(row.name), .size = row.size, .mimeType = std::move(row.mimeType), .postId = std::move(row.postId)};
 }
 
-AttachmentModel attachmentModelFromRow(const AttachmentsTableData& row) {
-  return AttachmentModel{.id = row.id,
-                         .attachmentType = row.attachmentType,
-                         .attachmentId = row.attachmentId,
+AttachmentModel attachmentModelFromRow(AttachmentsTableData row) {
+  return AttachmentModel{.id = std::move(row.id),
+                         .attachmentType = std::move(row.attachmentType),
+                         .attachmentId = std::move(row.attachmentId),
                          .order = static_cast<int>(row.order),
-                         .postId = row.postId};
+                         .postId = std::move(row.postId)};
 }
 
 PostsTableCompanion toPostsCompanion(const PostModel& post) {

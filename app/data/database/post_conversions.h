@@ -15,11 +15,11 @@ namespace quorvel {
 // column, the implicit row id absent. A media row's post_id always comes from
 // the post being cached, never from the model's own postId.
 
-PostModel postModelFromRow(const PostsTableData& row);
-ConnectionModel userSummaryFromRow(const ConnectionsTableData& row);
-VideoModel videoModelFromRow(const VideosTableData& row);
-FileModel fileModelFromRow(const FilesTableData& row);
-AttachmentModel attachmentModelFromRow(const AttachmentsTableData& row);
+PostModel postModelFromRow(PostsTableData row);
+ConnectionModel userSummaryFromRow(ConnectionsTableData row);
+VideoModel videoModelFromRow(VideosTableData row);
+FileModel fileModelFromRow(FilesTableData row);
+AttachmentModel attachmentModelFromRow(AttachmentsTableData row);
 
 PostsTableCompanion toPostsCompanion(const PostModel& post);
 AttachmentsTableCompanion toAttachmentsCompanion(const AttachmentModel& attachment, const QString& postId);

@@ -60,6 +60,38 @@ TEST_F(WritesTest, MinimalPostTakesDefaults) {
   EXPECT_EQ(row.toString().left(15), QStringLiteral("PostsTableData("));
 }
 
+// A text equal to the one in the same column of the row before is shared
+// rather than read again: every row still reads back its own text, the empty
+// text stays empty (not null) and NULL stays none.
+TEST_F(WritesTest, TextsRepeatedFromRowToRowReadBackUnchanged) {
+  const QList<std::optional<QString>> bodies{QStringLiteral("same"), QStringLiteral("same"), QString(""),
+                                             QString(""),            QStringLiteral("été"),  QStringLiteral("été"),
+                                             QStringLiteral("samf"), QStringLiteral("same")};
+  const QList<std::optional<QString>> owners{std::nullopt, QStringLiteral("o"), QStringLiteral("o"), std::nullopt,
+                                             std::nullopt, QStringLiteral("o"), QStringLiteral("p"), QStringLiteral("p")};
+  QList<PostsTableCompanion> rows;
+  for (qsizetype i = 0; i < bodies.size(); ++i) {
+    PostsTableCompanion row = minimalPost(QStringLiteral("p%1").arg(i));
+    row.body = *bodies[i];
+    if (owners[i]) {
+      wait(db->postDao().insertOrUpdate(
+          ConnectionsTableCompanion{.id = *owners[i], .fullName = QStringLiteral("Owner")}));
+      row.ownerId = owners[i];
+    }
+    rows.append(row);
+  }
+  wait(db->postDao().insertOrUpdateAll(rows));
+  const QList<PostsTableData> read =
+      wait(db->postDao().get<PostsTableData>({}, {core::db::OrderingTerm{QStringLiteral("id"), false}}));
+  ASSERT_EQ(read.size(), bodies.size());
+  for (qsizetype i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].body, *bodies[i]);
+    EXPECT_FALSE(read[i].body.isNull());
+    EXPECT_EQ(read[i].ownerId, owners[i]);
+  }
+}
+
 TEST_F(WritesTest, UpsertOverwritesOnlyPresentColumns) {
   auto full = minimalPost(QStringLiteral("p1"));
   full.likeCount = 4;
