@@ -38,6 +38,16 @@ bool isUnreadableFile(const DatabaseError& error) {
   const int primary = error.code() & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
+
+// Ends the transaction a failure left open. The failure is what the caller
+// hears of; a rollback that fails too (the connection is gone) adds nothing.
+void rollBack(SqliteConnection& conn) {
+  if (!conn.inTransaction()) return;
+  try {
+    conn.executeScript(QStringLiteral("ROLLBACK;"));
+  } catch (...) {
+  }
+}
 }  // namespace
 
 bool DatabaseWorker::readable(SqliteConnection& connection, QString* why) {
@@ -126,12 +136,7 @@ void DatabaseWorker::runWrite(const std::function<void(WriteContext&)>& body) {
     body(context);
     conn.executeScript(QStringLiteral("COMMIT;"));
   } catch (...) {
-    if (conn.inTransaction()) {
-      try {
-        conn.executeScript(QStringLiteral("ROLLBACK;"));
-      } catch (...) {
-      }
-    }
+    rollBack(conn);
     throw;
   }
   runWatchers(context.updates());
@@ -147,12 +152,7 @@ void DatabaseWorker::runRead(const std::function<void(SqliteConnection&)>& body)
   try {
     body(conn);
   } catch (...) {
-    if (conn.inTransaction()) {
-      try {
-        conn.execute(QStringLiteral("ROLLBACK"));
-      } catch (...) {
-      }
-    }
+    rollBack(conn);
     throw;
   }
   conn.execute(QStringLiteral("COMMIT"));
