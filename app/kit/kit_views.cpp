@@ -10,6 +10,7 @@
 #include "kit/user_initials.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QLocale>
 
 namespace quorvel {
@@ -34,6 +35,11 @@ void KitViews::setAssetsPath(const QString& path) {
   if (path == assetsPath_) return;
   assetsPath_ = path;
   Q_EMIT assetsPathChanged();
+}
+
+QSize KitViews::pictureSize(const QUrl& source) const {
+  if (!source.isLocalFile()) return {};
+  return QImageReader(source.toLocalFile()).size();
 }
 
 QString KitViews::userInitials(const QVariant& name) const {

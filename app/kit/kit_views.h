@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
+#include <QSize>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -42,6 +44,10 @@ class KitViews : public QObject {
   Q_INVOKABLE bool seeMoreHasToggle(const QString& text) const;
 
   Q_INVOKABLE QString relativeTimeLabel(const QDateTime& time) const;
+
+  // The size of a local picture as its file states it, read without decoding
+  // it; an invalid size when the file is missing or not a picture.
+  Q_INVOKABLE QSize pictureSize(const QUrl& source) const;
 
   QVariantMap texts() const { return texts_; }
   void setTexts(const QVariantMap& texts);

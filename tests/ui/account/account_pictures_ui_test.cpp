@@ -8,6 +8,7 @@
 #include "kit/kit_views.h"
 #include "env/navigation/app_routes.h"
 
+#include <QImageReader>
 #include <QQmlEngine>
 
 using namespace quorvel;
@@ -51,6 +52,42 @@ TEST_F(AccountPictures, TheLandingPageShowsItsBackgroundAndLogo) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return background->property("status").toInt() == kImageReady; }, 5000));
   EXPECT_EQ(background->width(), page(QStringLiteral("LandingRoute"))->width()) << "it covers the whole page";
   EXPECT_EQ(background->height(), page(QStringLiteral("LandingRoute"))->height());
+}
+
+// The background is decoded at the size it covers, not at its own: the decoded
+// size grows with the window, stays when the window gets smaller and never
+// goes above the picture's own size.
+TEST_F(AccountPictures, TheLandingBackgroundIsDecodedAtTheSizeItCovers) {
+  start();
+  ASSERT_TRUE(waitForPage("LandingRoute"));
+  useSourceAssets();
+  ASSERT_EQ(QImageReader(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/images/landing.jpg")).size(), QSize(1280, 800));
+  ASSERT_EQ(window()->devicePixelRatio(), 1.0);
+  QQuickItem* background = child(page(QStringLiteral("LandingRoute")), QStringLiteral("pageBackground"));
+  ASSERT_NE(background, nullptr);
+  const auto decoded = [&] { return QSize(int(background->implicitWidth()), int(background->implicitHeight())); };
+  ASSERT_EQ(window()->size(), QSize(800, 600));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return background->property("status").toInt() == kImageReady; }, 5000));
+  EXPECT_EQ(decoded(), QSize(960, 600)) << "covered by the height";
+  const struct {
+    QSize window;
+    QSize decoded;
+  } cases[] = {
+      {{400, 300}, {960, 600}},     // smaller: kept
+      {{1000, 700}, {1120, 700}},   // larger: decoded again
+      {{2000, 1400}, {1280, 800}},  // beyond the picture: its own size
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.window));
+    window()->resize(c.window);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return background->width() == c.window.width() &&
+                 background->property("status").toInt() == kImageReady && decoded() == c.decoded;
+        },
+        5000))
+        << "decoded at " << ::testing::PrintToString(decoded()) << ", shown at " << background->width();
+  }
 }
 
 TEST_F(AccountPictures, TheNameAndLocationStepsShowTheirPictures) {

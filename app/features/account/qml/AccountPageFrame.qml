@@ -22,13 +22,11 @@ Rectangle {
 
     color: frame.theme ? frame.theme.pageBackground : "#D5E4EB"
 
-    Image {
+    CoverPicture {
         objectName: "pageBackground"
         anchors.fill: parent
         visible: frame.backgroundSource.toString() !== ""
-        source: frame.backgroundSource
-        fillMode: Image.PreserveAspectCrop
-        asynchronous: true
+        picture: frame.backgroundSource
     }
 
     MouseArea {

@@ -106,13 +106,11 @@ FocusScope {
                     blurHash: page.channel.coverBlurHash ?? ""
                     requestWidth: 800
                 }
-                Image {
+                CoverPicture {
                     objectName: "channelCoverFallback"
                     anchors.fill: parent
                     visible: (page.channel.coverImageId ?? "") === ""
-                    source: visible ? "file:" + Kit.assetsPath + "/images/landing.jpg" : ""
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
+                    picture: visible ? "file:" + Kit.assetsPath + "/images/landing.jpg" : ""
                 }
                 Rectangle {
                     anchors.bottom: parent.bottom
