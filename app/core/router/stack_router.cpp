@@ -71,9 +71,15 @@ QCoro::Task<bool> StackRouter::replaceAll(QList<RouteValue> routes) {
 
 QCoro::Task<bool> StackRouter::replace(RouteValue route) {
   const std::weak_ptr<bool> alive = alive_;
+  // The route replaced is the one on top now. When the guards answer after it
+  // has left the stack or another route has covered it, nothing is replaced:
+  // the route on top then is not the one this was asked for.
+  const QPointer<RouteNode> replaced = top();
+  const bool wasEmpty = stack_.isEmpty();
   auto resolving = resolve(std::move(route), false, 0);
   auto resolved = co_await std::move(resolving);
   if (!resolved || alive.expired()) co_return false;
+  if (top() != replaced || (!replaced && !wasEmpty)) co_return false;
   RouteNode* old = stack_.isEmpty() ? nullptr : stack_.takeLast();
   // The views see the replaced stack once.
   apply(*resolved, false, old);

@@ -57,8 +57,9 @@ class StackRouter : public QObject {
   QCoro::Task<bool> replaceAll(QList<RouteValue> routes);
   // Replaces the top route of the root stack with this route, which passes
   // the guards first; the routes below stay as they are. True when it was
-  // replaced; false when a guard left the navigation unanswered (the stack
-  // stays as it was).
+  // replaced; false when a guard left the navigation unanswered, or when the
+  // route that was on top at the call has left the top before the guards
+  // answered (the stack stays as it was).
   QCoro::Task<bool> replace(RouteValue route);
   // Removes the top of the deepest stack that holds more than one route, else
   // the top of the root stack when it holds more than one. False when nothing

@@ -4,8 +4,12 @@
 #include "core/value/value.h"
 #include "support/task_result.h"
 
+#include "support/pending_task.h"
+
+#include <QCoroSignal>
 #include <QCoroTask>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -358,6 +362,49 @@ TEST(StackRouter, AGuardThatRefusesAReplacementLeavesTheTopRoute) {
   guard->refuse = "DetailRoute";
   EXPECT_FALSE(run(router.replace(route("DetailRoute", ScreenArgs{.id = "q"}))));
   EXPECT_EQ(router.describe(), (QStringList{"StartRoute", "ExtraRoute"}));
+}
+
+// A guard that answers for one route only once released.
+class HeldGuard final : public RouteGuard {
+ public:
+  QCoro::Task<GuardDecision> onNavigation(const RouteValue& value, StackRouter&) override {
+    if (value.name == held) co_await qCoro(&gate, &QTimer::timeout);
+    co_return GuardDecision::next();
+  }
+  void release() { gate.start(0); }
+  QString held;
+  QTimer gate;
+};
+
+// A replacement acts on the route that was on top when it was asked for. When
+// that route has gone or been covered by the time the guards answer, the
+// stack stays as the member left it.
+TEST(StackRouter, AReplacementWhoseRouteLeftTheTopMeanwhileChangesNothing) {
+  struct Case {
+    const char* meanwhile;
+    std::function<void(StackRouter&)> act;
+    QStringList expected;
+  };
+  const QList<Case> cases{
+      {"the route was popped", [](StackRouter& r) { r.pop(); }, {"StartRoute"}},
+      {"another route was pushed over it", [](StackRouter& r) { run(r.push(route("StepOneRoute"))); },
+       {"StartRoute", "ExtraRoute", "WizardRoute > StepOneRoute"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    StackRouter router(fixtureTable());
+    auto guard = std::make_shared<HeldGuard>();
+    guard->held = QStringLiteral("DetailRoute");
+    router.addGuard(guard);
+    run(router.start());
+    run(router.push(route("ExtraRoute")));
+    quorvel::testing::PendingTask<bool> replacing(router.replace(route("DetailRoute", ScreenArgs{.id = "r"})));
+    c.act(router);
+    guard->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replacing.done(); }, 5000));
+    EXPECT_EQ(replacing.value(), std::optional<bool>(false));
+    EXPECT_EQ(router.describe(), c.expected);
+  }
 }
 
 TEST(AnyRouteArgs, ComparesByClassAndFields) {
