@@ -314,13 +314,9 @@ void AuthorizedAnimatedImage::itemChange(ItemChange change, const ItemChangeData
 }
 
 void AuthorizedAnimatedImage::dropMovie() {
-  if (movie_) {
-    movie_->stop();
-    delete movie_;
-    movie_ = nullptr;
-  }
-  delete buffer_;
-  buffer_ = nullptr;
+  if (movie_) movie_->stop();
+  movie_.reset();
+  buffer_.reset();
 }
 
 void AuthorizedAnimatedImage::setStatus(Status status, QString error) {
@@ -372,17 +368,17 @@ void AuthorizedAnimatedImage::load() {
 
 void AuthorizedAnimatedImage::play(QByteArray bytes) {
   dropMovie();
-  buffer_ = new QBuffer;
+  buffer_ = std::make_unique<QBuffer>();
   buffer_->setData(bytes);
   buffer_->open(QIODevice::ReadOnly);
-  movie_ = new QMovie(buffer_, QByteArray());
+  movie_ = std::make_unique<QMovie>(buffer_.get(), QByteArray());
   movie_->setCacheMode(QMovie::CacheAll);
   if (!movie_->isValid()) {
     dropMovie();
     setStatus(Error, QStringLiteral("not a picture"));
     return;
   }
-  connect(movie_, &QMovie::frameChanged, this, [this] {
+  connect(movie_.get(), &QMovie::frameChanged, this, [this] {
     update();
     Q_EMIT currentFrameChanged();
   });

@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QBuffer;
@@ -145,8 +146,9 @@ class AuthorizedAnimatedImage : public QQuickPaintedItem {
   double progress_ = -1;
   QString error_;
   quint64 generation_ = 0;
-  QBuffer* buffer_ = nullptr;
-  QMovie* movie_ = nullptr;
+  // The movie reads the buffer: it goes first.
+  std::unique_ptr<QBuffer> buffer_;
+  std::unique_ptr<QMovie> movie_;
 };
 
 // Registers the provider on a view engine under "authorized".
