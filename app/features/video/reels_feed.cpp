@@ -155,10 +155,13 @@ QCoro::Task<void> ReelsController::syncNewest() {
 }
 
 void ReelsController::removePost(const QString& postId) {
-  QList<PostModel> items = state().items();
-  const qsizetype removed = items.removeIf([&postId](const PostModel& post) { return post.id() == postId; });
-  if (removed == 0) return;
-  publish(state().with(&C::items, std::move(items)));
+  if (std::optional<C> rest = withoutPost(state(), postId)) publish(std::move(*rest));
+}
+
+std::optional<Cursor<PostModel>> withoutPost(const Cursor<PostModel>& posts, const QString& postId) {
+  QList<PostModel> items = posts.items();
+  if (items.removeIf([&postId](const PostModel& post) { return post.id() == postId; }) == 0) return std::nullopt;
+  return posts.with(&C::items, std::move(items));
 }
 
 QList<ReelEntry> reelEntries(const QList<PostModel>& posts, int limit) {

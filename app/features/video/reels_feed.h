@@ -54,6 +54,10 @@ class ReelsController final : public core::Notifier<Cursor<PostModel>> {
 
 extern const core::NotifierProvider<ReelsController> reelsControllerProvider;
 
+// The list without the post deleted on the server (keys and flags kept); none
+// when the list does not hold it.
+std::optional<Cursor<PostModel>> withoutPost(const Cursor<PostModel>& posts, const QString& postId);
+
 // One reel: a video attachment of a post of the feed.
 struct ReelEntry {
   PostModel post;

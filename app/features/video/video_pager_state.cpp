@@ -421,10 +421,7 @@ void VideoPostsPageState::onAttached() {
 }
 
 void VideoPostsPageState::forgetPost(const QString& postId) {
-  QList<PostModel> items = posts_.items();
-  if (items.removeIf([&postId](const PostModel& post) { return post.id() == postId; }) > 0) {
-    setPosts(posts_.with(&C::items, std::move(items)));
-  }
+  if (std::optional<C> rest = withoutPost(posts_, postId)) setPosts(std::move(*rest));
 }
 
 void VideoPostsPageState::showEntries() {
