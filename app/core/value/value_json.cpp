@@ -26,25 +26,10 @@ void throwJsonError(const JsonPath& path, const char* problem) {
 }
 
 qint64 readJsonInteger(const QJsonValue& json, qint64 min, qint64 max, const JsonPath& path) {
-  if (!json.isDouble()) throwJsonError(path, "expected a number");
-  const double real = json.toDouble();
-  if (!std::isfinite(real)) throwJsonError(path, "expected a number");
-  // Any JSON number, truncated: 2.0 and 2.7 read 2.
-  const double whole = std::trunc(real);
-  // 2^63 is exactly representable; anything at or beyond it does not fit.
-  if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0) throwJsonError(path, "out of range");
-  // An integer held exactly by the JSON value keeps all its digits.
-  const qint64 value = whole == real ? json.toInteger(qint64(whole)) : qint64(whole);
-  if (value < min || value > max) throwJsonError(path, "out of range");
-  return value;
+  return readJsonIntegerOf(json, min, max, path);
 }
 
-QDateTime readJsonDateTime(const QJsonValue& json, const JsonPath& path) {
-  if (!json.isString()) throwJsonError(path, "expected an ISO 8601 date-time");
-  const QDateTime value = parseIsoDateTime(json.toString());
-  if (!value.isValid()) throwJsonError(path, "expected an ISO 8601 date-time");
-  return value;
-}
+QDateTime readJsonDateTime(const QJsonValue& json, const JsonPath& path) { return readJsonDateTimeOf(json, path); }
 
 QJsonValue writeJsonDateTime(const QDateTime& value) {
   if (!value.isValid()) return QJsonValue(QJsonValue::Null);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/iso_date_time.h"
 #include "core/value/value_ops.h"
 
 #include <QJsonArray>
@@ -7,6 +8,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -58,6 +60,12 @@ struct JsonPath {
 
 qint64 readJsonInteger(const QJsonValue& json, qint64 min, qint64 max, const JsonPath& path);
 QDateTime readJsonDateTime(const QJsonValue& json, const JsonPath& path);
+// The same reads over anything that answers as QJsonValue does (type(),
+// toDouble(), toInteger(), toString()), such as a member read in place.
+template <class Json>
+qint64 readJsonIntegerOf(const Json& json, qint64 min, qint64 max, const JsonPath& path);
+template <class Json>
+QDateTime readJsonDateTimeOf(const Json& json, const JsonPath& path);
 QJsonValue writeJsonDateTime(const QDateTime& value);
 QJsonValue writeJsonReal(double value);
 }  // namespace detail
@@ -193,6 +201,31 @@ void fromJsonValue(const QJsonValue& json, T& out, const detail::JsonPath& path)
     static_assert(alwaysFalse<T>, "this type of field has no JSON form");
   }
 }
+
+namespace detail {
+template <class Json>
+qint64 readJsonIntegerOf(const Json& json, qint64 min, qint64 max, const JsonPath& path) {
+  if (json.type() != QJsonValue::Double) throwJsonError(path, "expected a number");
+  const double real = json.toDouble();
+  if (!std::isfinite(real)) throwJsonError(path, "expected a number");
+  // Any JSON number, truncated: 2.0 and 2.7 read 2.
+  const double whole = std::trunc(real);
+  // 2^63 is exactly representable; anything at or beyond it does not fit.
+  if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0) throwJsonError(path, "out of range");
+  // An integer held exactly by the JSON value keeps all its digits.
+  const qint64 value = whole == real ? json.toInteger(qint64(whole)) : qint64(whole);
+  if (value < min || value > max) throwJsonError(path, "out of range");
+  return value;
+}
+
+template <class Json>
+QDateTime readJsonDateTimeOf(const Json& json, const JsonPath& path) {
+  if (json.type() != QJsonValue::String) throwJsonError(path, "expected an ISO 8601 date-time");
+  const QDateTime value = parseIsoDateTime(json.toString());
+  if (!value.isValid()) throwJsonError(path, "expected an ISO 8601 date-time");
+  return value;
+}
+}  // namespace detail
 
 template <class T>
 QJsonValue toJsonValue(const T& value) {

@@ -13,7 +13,7 @@ ConnectionModel ConnectionModel::fromJson(const QJsonObject& object) {
   static const jsonread::ObjectKeys<kKeyCount> kObjectKeys(kKeys);
   const jsonread::ObjectMembers<kKeyCount> json(object, kObjectKeys);
   std::optional<ImageModel> picture;
-  const QJsonValue& pictureJson = json.value(kProfilePicture);
+  const jsonread::Member pictureJson = json.value(kProfilePicture);
   if (pictureJson.isObject()) picture = jsonread::readValue<ImageModel>(pictureJson.toObject());
   // Initializers run in order: the picture id is taken before the picture moves.
   return ConnectionModel{.id = jsonread::requiredText(json.value(kId), "id", where),

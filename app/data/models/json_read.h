@@ -4,13 +4,17 @@
 
 #include <QCborMap>
 #include <QCborValue>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace quorvel::jsonread {
 
@@ -45,6 +49,51 @@ qint64 integer(const QJsonValue& v, const char* key, const char* where, qint64 f
 std::optional<qint64> optionalInteger(const QJsonValue& v, const char* key, const char* where);
 std::optional<QDateTime> optionalDateTime(const QJsonValue& v, const char* key, const char* where);
 std::optional<QJsonObject> optionalObject(const QJsonValue& v, const char* key, const char* where);
+
+// One member of an object found by ObjectMembers, read in place: its kind,
+// text, number and truth are read where the object holds them rather than
+// from a QJsonValue copied out for each member. It answers as the member's
+// QJsonValue would, Undefined when the object has none. The object must
+// outlive it.
+class Member {
+ public:
+  Member() = default;
+  explicit Member(QJsonObject::const_iterator at) : at_(at), type_(at.value().type()) {}
+
+  QJsonValue::Type type() const { return type_; }
+  bool isUndefined() const { return type_ == QJsonValue::Undefined; }
+  bool isNull() const { return type_ == QJsonValue::Null; }
+  bool isBool() const { return type_ == QJsonValue::Bool; }
+  bool isDouble() const { return type_ == QJsonValue::Double; }
+  bool isString() const { return type_ == QJsonValue::String; }
+  bool isArray() const { return type_ == QJsonValue::Array; }
+  bool isObject() const { return type_ == QJsonValue::Object; }
+
+  bool toBool() const { return present() && at_.value().toBool(); }
+  double toDouble() const { return present() ? at_.value().toDouble() : 0.0; }
+  qint64 toInteger(qint64 fallback = 0) const { return present() ? at_.value().toInteger(fallback) : fallback; }
+  QString toString() const { return present() ? at_.value().toString() : QString(); }
+  QJsonObject toObject() const { return present() ? at_.value().toObject() : QJsonObject(); }
+  QJsonArray toArray() const { return present() ? at_.value().toArray() : QJsonArray(); }
+  QJsonValue json() const { return present() ? QJsonValue(at_.value()) : QJsonValue(QJsonValue::Undefined); }
+  operator QJsonValue() const { return json(); }  // NOLINT(google-explicit-constructor)
+
+ private:
+  bool present() const { return type_ != QJsonValue::Undefined; }
+
+  QJsonObject::const_iterator at_;
+  QJsonValue::Type type_ = QJsonValue::Undefined;
+};
+
+QString requiredText(const Member& v, const char* key, const char* where);
+QString text(const Member& v, const char* key, const char* where, const QString& fallback = {});
+std::optional<QString> optionalText(const Member& v, const char* key, const char* where);
+std::optional<bool> optionalBool(const Member& v, const char* key, const char* where);
+bool flag(const Member& v, const char* key, const char* where);
+qint64 integer(const Member& v, const char* key, const char* where, qint64 fallback = 0);
+std::optional<qint64> optionalInteger(const Member& v, const char* key, const char* where);
+std::optional<QDateTime> optionalDateTime(const Member& v, const char* key, const char* where);
+std::optional<QJsonObject> optionalObject(const Member& v, const char* key, const char* where);
 
 // The keys a reader wants (key i for field or member i; an empty key for one
 // never read), kept as the values an object's keys compare with in place, so
@@ -104,14 +153,52 @@ class ObjectMembers {
     }
   }
 
-  QJsonValue value(std::size_t i) const {
-    return positions_[i] < 0 ? QJsonValue(QJsonValue::Undefined) : QJsonValue(json_.constBegin()[positions_[i]]);
+  Member value(std::size_t i) const {
+    return positions_[i] < 0 ? Member() : Member(json_.constBegin() + positions_[i]);
   }
 
  private:
   const QJsonObject& json_;
   std::array<qsizetype, N> positions_;
 };
+
+// T read from one member as core::fromJsonValue reads it from the member's
+// QJsonValue: texts, truths, numbers and date-times straight from the
+// object's storage, any other type through its QJsonValue.
+template <class T>
+void readMember(const Member& json, T& out, const core::detail::JsonPath& path) {
+  if constexpr (requires { core::ValueTraits<T>::fromJson(std::declval<const QJsonValue&>(), out); }) {
+    core::fromJsonValue(json.json(), out, path);
+  } else if constexpr (core::IsOptional<T>::value && !core::detail::IsNestedOptional<T>::value) {
+    const QJsonValue::Type type = json.type();
+    if (type == QJsonValue::Null || type == QJsonValue::Undefined) {
+      out.reset();
+      return;
+    }
+    typename T::value_type inner{};
+    readMember(json, inner, path);
+    out = std::move(inner);
+  } else if constexpr (std::is_same_v<T, QString>) {
+    if (json.type() != QJsonValue::String) core::detail::throwJsonError(path, "expected a text");
+    out = json.toString();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (json.type() != QJsonValue::Bool) core::detail::throwJsonError(path, "expected true or false");
+    out = json.toBool();
+  } else if constexpr (std::is_integral_v<T> && !std::is_enum_v<T>) {
+    static_assert(sizeof(T) <= sizeof(qint64));
+    constexpr qint64 max = std::in_range<qint64>(std::numeric_limits<T>::max())
+                               ? qint64(std::numeric_limits<T>::max())
+                               : std::numeric_limits<qint64>::max();
+    out = static_cast<T>(core::detail::readJsonIntegerOf(json, qint64(std::numeric_limits<T>::min()), max, path));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (json.type() != QJsonValue::Double) core::detail::throwJsonError(path, "expected a number");
+    out = static_cast<T>(json.toDouble());
+  } else if constexpr (std::is_same_v<T, QDateTime>) {
+    out = core::detail::readJsonDateTimeOf(json, path);
+  } else {
+    core::fromJsonValue(json.json(), out, path);
+  }
+}
 
 namespace detail {
 // The JSON key of every field of a value class that its reader reads, in
@@ -154,24 +241,25 @@ T readValue(const QJsonObject& object) {
               constexpr core::JsonRule rule = core::detail::jsonRuleFor<T, F>();
               if constexpr (!F::isCallback && rule.read) {
                 const core::detail::JsonPath here{&classPath, kNames[i]};
-                const QJsonValue json = members.value(i);
-                if (json.isUndefined()) {
+                const Member json = members.value(i);
+                const QJsonValue::Type type = json.type();
+                if (type == QJsonValue::Undefined) {
                   if (rule.required) core::detail::throwJsonError(here, "is required");
                   return;
                 }
-                if (json.isNull()) {
+                if (type == QJsonValue::Null) {
                   if (rule.required) core::detail::throwJsonError(here, "is required, found null");
                   if constexpr (!core::IsOptional<typename F::Type>::value) return;  // keeps its default
                 }
                 typename F::Type read{};
                 if constexpr (rule.lenient) {
                   try {
-                    core::fromJsonValue(json, read, here);
+                    readMember(json, read, here);
                   } catch (const core::JsonError&) {
                     return;  // keeps its default
                   }
                 } else {
-                  core::fromJsonValue(json, read, here);
+                  readMember(json, read, here);
                 }
                 result.*(F::member) = typename F::FieldType(std::move(read));
               }

@@ -62,7 +62,7 @@ const char* keyName(Key key) { return kKeys[key].data(); }
 // array of objects, each read by `read`, in the server's order.
 template <class T, class Read>
 QList<T> readList(const Members& json, Key key, Read read) {
-  const QJsonValue& value = json.value(key);
+  const jsonread::Member value = json.value(key);
   QList<T> items;
   if (value.isUndefined() || value.isNull()) return items;
   if (!value.isArray()) {
@@ -84,7 +84,7 @@ QList<T> readList(const Members& json, Key key, Read read) {
 }
 
 QDateTime requiredDateTime(const Members& json, Key key) {
-  const QJsonValue& value = json.value(key);
+  const jsonread::Member value = json.value(key);
   if (value.isUndefined() || value.isNull()) {
     throw core::JsonError(QStringLiteral("%1.%2: required").arg(QLatin1String(kWhere), QLatin1String(keyName(key))));
   }

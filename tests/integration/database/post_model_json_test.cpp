@@ -106,8 +106,16 @@ TEST(PostModelJson, MediaAreReadInOnePassAsTheirOwnReadersReadThem) {
   for (const char* text : {R"({"id": "v1", "blur_hash": "b", "ratio": 0.56, "post_id": "x"})", R"({"ratio": 1})"}) {
     expectReadAsItsOwnReader<VideoModel>(text);
   }
+  // Whole numbers beyond a double's exact range, whole doubles, and numbers
+  // out of the field's range.
+  for (const char* text : {R"({"id": "a1", "order": 2147483648})", R"({"id": "a1", "order": -2147483648.0})",
+                           R"({"id": "a1", "order": -2.5})"}) {
+    expectReadAsItsOwnReader<AttachmentModel>(text);
+  }
   for (const char* text : {R"({"id": "f1", "name": "notes.pdf", "size": 4096, "mime_type": "application/pdf"})",
-                           R"({"id": "f1", "size": -1.5})", R"({"id": "f1", "size": true})"}) {
+                           R"({"id": "f1", "size": -1.5})", R"({"id": "f1", "size": true})",
+                           R"({"id": "f1", "size": 9007199254740993})", R"({"id": "f1", "size": 4096.0})",
+                           R"({"id": "f1", "size": 1e19})", R"({"id": "f1", "size": -9223372036854775808})"}) {
     expectReadAsItsOwnReader<FileModel>(text);
   }
 }
