@@ -6,10 +6,10 @@
 
 #include "support/pending_task.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
 #include <QCoroTask>
+#include <QPromise>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -367,13 +367,14 @@ TEST(StackRouter, AGuardThatRefusesAReplacementLeavesTheTopRoute) {
 // A guard that answers for one route only once released.
 class HeldGuard final : public RouteGuard {
  public:
+  HeldGuard() { gate.start(); }
   QCoro::Task<GuardDecision> onNavigation(const RouteValue& value, StackRouter&) override {
-    if (value.name == held) co_await qCoro(&gate, &QTimer::timeout);
+    if (value.name == held) co_await gate.future();
     co_return GuardDecision::next();
   }
-  void release() { gate.start(0); }
+  void release() { gate.finish(); }
   QString held;
-  QTimer gate;
+  QPromise<void> gate;
 };
 
 // A replacement acts on the route that was on top when it was asked for. When
