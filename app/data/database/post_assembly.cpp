@@ -22,8 +22,31 @@ namespace {
 // The values as one JSON array of texts, bound as a single parameter and read
 // back by json_each: a list of any length is one statement text and one bound
 // value, not one placeholder and one value per element.
+// Ids are printable ASCII without quotes or backslashes, which JSON writes as
+// they are: such a list is quoted and joined here directly. Any other text
+// goes through Qt's JSON writer, which escapes it.
 QString jsonTextList(const QStringList& values) {
-  return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+  qsizetype length = 2;
+  for (const QString& value : values) {
+    for (const QChar c : value) {
+      const char16_t u = c.unicode();
+      if (u < 0x20 || u > 0x7e || u == u'"' || u == u'\\') {
+        return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+      }
+    }
+    length += value.size() + 3;
+  }
+  QString json;
+  json.reserve(length);
+  json.append(u'[');
+  for (const QString& value : values) {
+    if (json.size() > 1) json.append(u',');
+    json.append(u'"');
+    json.append(value);
+    json.append(u'"');
+  }
+  json.append(u']');
+  return json;
 }
 
 // The rows whose column is one of the values, ordered by that column, then
