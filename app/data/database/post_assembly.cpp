@@ -164,13 +164,21 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTa
     post.videos = core::Field<QList<VideoModel>>(videos.value(id));
     post.files = core::Field<QList<FileModel>>(files.value(id));
     post.attachments = core::Field<QList<AttachmentModel>>(attachments.value(id));
+    // A post with its channel or owner takes the id from that model: the
+    // same text, shared by all their posts rather than one copy per post.
     if (const std::optional<QString>& channelId = post.channelId()) {
       const auto channel = channels.constFind(*channelId);
-      if (channel != channels.cend()) post.channel = core::Field<std::optional<ChannelModel>>(*channel);
+      if (channel != channels.cend()) {
+        post.channel = core::Field<std::optional<ChannelModel>>(*channel);
+        post.channelId = core::Field<std::optional<QString>>(std::optional<QString>(channel->id()));
+      }
     }
     if (const std::optional<QString>& ownerId = post.ownerId()) {
       const auto owner = owners.constFind(*ownerId);
-      if (owner != owners.cend()) post.owner = core::Field<std::optional<ConnectionModel>>(*owner);
+      if (owner != owners.cend()) {
+        post.owner = core::Field<std::optional<ConnectionModel>>(*owner);
+        post.ownerId = core::Field<std::optional<QString>>(std::optional<QString>(owner->id()));
+      }
     }
     models.append(std::move(post));
   }
