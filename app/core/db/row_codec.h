@@ -78,7 +78,7 @@ class RowCodec {
   // column, which the next row shares when it holds the same text.
   struct CursorRows {
     std::vector<int> positions;
-    std::vector<QString> texts;
+    std::vector<ResultCursor::PreviousText> texts;
   };
 
   template <typename Row>

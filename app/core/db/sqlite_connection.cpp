@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cstring>
+
 #include "core/db/database_error.h"
 
 namespace quorvel::core::db {
@@ -270,16 +272,20 @@ QString ResultCursor::text(int column) const {
   return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
 }
 
-QString ResultCursor::text(int column, QString& previous) const {
+QString ResultCursor::text(int column, PreviousText& previous) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   const qsizetype size = sqlite3_column_bytes(stmt_, column);
-  // Equal texts of ASCII have as many bytes as UTF-16 units; any other text
-  // is simply decoded anew. The empty text is never shared (it is not null).
-  if (size > 0 && size == previous.size() && QAnyStringView::equal(QUtf8StringView(text, size), previous)) {
-    return previous;
+  // Equal bytes are the equal text, whatever its characters. The empty text
+  // is never shared (it is not null).
+  if (size > 0 && size == previous.bytes.size() && std::memcmp(text, previous.bytes.constData(), size) == 0) {
+    return previous.text;
   }
-  previous = QString::fromUtf8(text, size);
-  return previous;
+  // The buffer keeps its capacity from row to row: no allocation once it
+  // has held the longest text of the column.
+  previous.bytes.resize(size);
+  if (size > 0) std::memcpy(previous.bytes.data(), text, size);
+  previous.text = QString::fromUtf8(text, size);
+  return previous.text;
 }
 
 QByteArray ResultCursor::utf8(int column) const {

@@ -32,11 +32,17 @@ class ResultCursor {
   qint64 integer(int column) const;
   double real(int column) const;
   QString text(int column) const;
+  // The text last read from one column, with the bytes it was decoded from.
+  struct PreviousText {
+    QByteArray bytes;
+    QString text;
+  };
   // The same text, given as `previous` when that already holds it: a value
   // repeated from the row before (the post id of a post's media rows, a kind
-  // column) is shared rather than decoded and allocated again. `previous`
-  // then holds the text read.
-  QString text(int column, QString& previous) const;
+  // column) is shared rather than decoded and allocated again. The stored
+  // bytes are compared before anything is decoded; `previous` then holds the
+  // text read.
+  QString text(int column, PreviousText& previous) const;
   // The UTF-8 bytes of the value's text form.
   QByteArray utf8(int column) const;
 

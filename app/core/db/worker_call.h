@@ -21,7 +21,7 @@ namespace detail {
 struct PendingCall {
   virtual ~PendingCall() = default;
   // Gives a call that never reached its job the error of a closed worker.
-  virtual void failUnanswered() = 0;
+  virtual void failUnanswered(const std::exception_ptr& closedError) = 0;
 
   std::coroutine_handle<> awaiting;
   bool resumed = false;  // read and written on the UI thread only
@@ -52,21 +52,23 @@ class PendingCalls {
 
   // Wakes every waiting call in the order they were made. The worker must
   // have stopped: nothing answers them any more.
+  // The closing error is made once, for all the calls that never got an
+  // answer, and only when there is such a call.
   void resumeAll() {
     std::map<quint64, std::shared_ptr<detail::PendingCall>> calls;
     {
       std::lock_guard lock(mutex_);
       calls.swap(calls_);
     }
+    std::exception_ptr closedError;
     for (auto& [id, call] : calls) {
       if (call->resumed) continue;
       call->resumed = true;
-      call->failUnanswered();
+      if (!closedError) closedError = closedError_();
+      call->failUnanswered(closedError);
       call->awaiting.resume();
     }
   }
-
-  std::exception_ptr closedError() const { return closedError_(); }
 
  private:
   std::function<std::exception_ptr()> closedError_;
@@ -87,9 +89,8 @@ class WorkerCall {
     std::function<R()> job;
     std::optional<Stored> value;
     std::exception_ptr error;
-    std::exception_ptr closedError;
 
-    void failUnanswered() override {
+    void failUnanswered(const std::exception_ptr& closedError) override {
       if (!value && !error) error = closedError;
     }
   };
@@ -98,7 +99,6 @@ class WorkerCall {
   WorkerCall(QObject* worker, std::shared_ptr<PendingCalls> pending, std::function<R()> job)
       : worker_(worker), pending_(std::move(pending)), state_(std::make_shared<State>()) {
     state_->job = std::move(job);
-    state_->closedError = pending_->closedError();
   }
   // A call that fails at once, without reaching the worker.
   explicit WorkerCall(std::exception_ptr error) : worker_(nullptr), state_(std::make_shared<State>()) {

@@ -22,8 +22,31 @@ namespace {
 // The values as one JSON array of texts, bound as a single parameter and read
 // back by json_each: a list of any length is one statement text and one bound
 // value, not one placeholder and one value per element.
+// Ids are printable ASCII without quotes or backslashes, which JSON writes as
+// they are: such a list is quoted and joined here directly. Any other text
+// goes through Qt's JSON writer, which escapes it.
 QString jsonTextList(const QStringList& values) {
-  return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+  qsizetype length = 2;
+  for (const QString& value : values) {
+    for (const QChar c : value) {
+      const char16_t u = c.unicode();
+      if (u < 0x20 || u > 0x7e || u == u'"' || u == u'\\') {
+        return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+      }
+    }
+    length += value.size() + 3;
+  }
+  QString json;
+  json.reserve(length);
+  json.append(u'[');
+  for (const QString& value : values) {
+    if (json.size() > 1) json.append(u',');
+    json.append(u'"');
+    json.append(value);
+    json.append(u'"');
+  }
+  json.append(u']');
+  return json;
 }
 
 // The rows whose column is one of the values, ordered by that column, then
@@ -141,13 +164,21 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTa
     post.videos = core::Field<QList<VideoModel>>(videos.value(id));
     post.files = core::Field<QList<FileModel>>(files.value(id));
     post.attachments = core::Field<QList<AttachmentModel>>(attachments.value(id));
+    // A post with its channel or owner takes the id from that model: the
+    // same text, shared by all their posts rather than one copy per post.
     if (const std::optional<QString>& channelId = post.channelId()) {
       const auto channel = channels.constFind(*channelId);
-      if (channel != channels.cend()) post.channel = core::Field<std::optional<ChannelModel>>(*channel);
+      if (channel != channels.cend()) {
+        post.channel = core::Field<std::optional<ChannelModel>>(*channel);
+        post.channelId = core::Field<std::optional<QString>>(std::optional<QString>(channel->id()));
+      }
     }
     if (const std::optional<QString>& ownerId = post.ownerId()) {
       const auto owner = owners.constFind(*ownerId);
-      if (owner != owners.cend()) post.owner = core::Field<std::optional<ConnectionModel>>(*owner);
+      if (owner != owners.cend()) {
+        post.owner = core::Field<std::optional<ConnectionModel>>(*owner);
+        post.ownerId = core::Field<std::optional<QString>>(std::optional<QString>(owner->id()));
+      }
     }
     models.append(std::move(post));
   }

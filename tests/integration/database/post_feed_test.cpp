@@ -210,6 +210,44 @@ TEST_F(PostFeedTest, AssemblyJoinsMediaOwnerAndPictureInStorageOrder) {
   for (qsizetype i = 0; i < rows.size(); ++i) EXPECT_EQ(posts[i], assembledOneByOne(rows[i])) << i;
 }
 
+// Rows read one after the other share a text only when its bytes are the
+// same: texts of equal length that differ (café, cafè) stay apart. The
+// owner, channel and picture ids go to their queries as JSON lists too, and
+// are escaped there like the post ids.
+TEST_F(PostFeedTest, AssemblyKeepsApartTextsOfEqualLengthAndEscapesEveryIdList) {
+  const QStringList ids = {QStringLiteral("caf\u00e9"), QStringLiteral("caf\u00e8"), QStringLiteral("cafe"),
+                           QStringLiteral("say \"amen\"")};
+  QList<PostsTableCompanion> posts;
+  for (qsizetype i = 0; i < ids.size(); ++i) {
+    const QString& id = ids[i];
+    const QString owner = id + QStringLiteral("\\owner");
+    wait(dao().insertOrUpdate(looseImage(id + QStringLiteral("\"picture"))));
+    wait(dao().insertOrUpdate(ConnectionsTableCompanion{
+        .id = owner, .fullName = id, .profilePictureId = id + QStringLiteral("\"picture")}));
+    wait(dao().insertOrUpdate(ChannelsTableCompanion{.id = id + QStringLiteral("\nchannel"), .name = id}));
+    posts.append(postRow(id, 100 + i, owner, id + QStringLiteral("\nchannel")));
+  }
+  wait(dao().upsertPosts(posts));
+  for (const QString& id : ids) {
+    wait(dao().replacePostImages(id, {postImage(id + QStringLiteral("-1"), id), postImage(id + QStringLiteral("-2"), id)}));
+  }
+  wait(dao().addPostsToFeed("all", ids));
+
+  const auto rows = firstEmission(dao().watchFeedPosts("all")).first();
+  const QList<PostModel> models = wait(dao().mapPostRowsToModels(rows));
+  ASSERT_EQ(models.size(), ids.size());
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    const PostModel& post = models[i];
+    ASSERT_EQ(post.images().size(), 2) << post.id().toStdString();
+    for (const ImageModel& image : post.images()) EXPECT_EQ(image.postId(), std::optional<QString>(post.id()));
+    ASSERT_TRUE(post.owner().has_value() && post.owner()->profilePicture().has_value()) << post.id().toStdString();
+    EXPECT_EQ(post.owner()->fullName(), post.id());
+    ASSERT_TRUE(post.channel().has_value()) << post.id().toStdString();
+    EXPECT_EQ(post.channel()->name(), post.id());
+    EXPECT_EQ(post, assembledOneByOne(rows[i])) << post.id().toStdString();
+  }
+}
+
 TEST_F(PostFeedTest, AssemblyOfAnEmptyListReadsNothing) {
   EXPECT_TRUE(wait(dao().mapPostRowsToModels({})).isEmpty());
 }
