@@ -34,23 +34,7 @@ class Database {
   // Runs query(connection) on the worker, in one read transaction.
   template <typename F>
   QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> read(F query) {
-    using R = std::invoke_result_t<F&, SqliteConnection&>;
-    auto worker = worker_.get();
-    std::function<R()> job = [worker, query = std::move(query)]() mutable -> R {
-      if constexpr (std::is_void_v<R>) {
-        worker->runRead([&](SqliteConnection& connection) { query(connection); });
-      } else {
-        std::optional<R> result;
-        worker->runRead([&](SqliteConnection& connection) { result.emplace(query(connection)); });
-        return std::move(*result);
-      }
-    };
-    auto pending = call<R>(std::move(job));
-    if constexpr (std::is_void_v<R>) {
-      co_await pending;
-    } else {
-      co_return co_await pending;
-    }
+    return inTransaction<SqliteConnection>(std::move(query), &DatabaseWorker::runRead);
   }
 
   // Runs body(context) in one transaction on the worker (a batch is one such
@@ -58,23 +42,7 @@ class Database {
   // on success the watchers of the written tables are notified once.
   template <typename F>
   QCoro::Task<std::invoke_result_t<F&, WriteContext&>> write(F body) {
-    using R = std::invoke_result_t<F&, WriteContext&>;
-    auto worker = worker_.get();
-    std::function<R()> job = [worker, body = std::move(body)]() mutable -> R {
-      if constexpr (std::is_void_v<R>) {
-        worker->runWrite([&](WriteContext& context) { body(context); });
-      } else {
-        std::optional<R> result;
-        worker->runWrite([&](WriteContext& context) { result.emplace(body(context)); });
-        return std::move(*result);
-      }
-    };
-    auto pending = call<R>(std::move(job));
-    if constexpr (std::is_void_v<R>) {
-      co_await pending;
-    } else {
-      co_return co_await pending;
-    }
+    return inTransaction<WriteContext>(std::move(body), &DatabaseWorker::runWrite);
   }
 
   // Registers a query that runs now and again after every committed write to
@@ -131,6 +99,30 @@ class Database {
   const QString& path() const { return path_; }
 
  private:
+  // Runs body on the worker inside one transaction of the worker's `run`
+  // (runRead or runWrite) and hands its result back here.
+  template <typename Context, typename F>
+  QCoro::Task<std::invoke_result_t<F&, Context&>> inTransaction(
+      F body, void (DatabaseWorker::*run)(const std::function<void(Context&)>&)) {
+    using R = std::invoke_result_t<F&, Context&>;
+    auto worker = worker_.get();
+    std::function<R()> job = [worker, run, body = std::move(body)]() mutable -> R {
+      if constexpr (std::is_void_v<R>) {
+        (worker->*run)([&](Context& context) { body(context); });
+      } else {
+        std::optional<R> result;
+        (worker->*run)([&](Context& context) { result.emplace(body(context)); });
+        return std::move(*result);
+      }
+    };
+    auto pending = call<R>(std::move(job));
+    if constexpr (std::is_void_v<R>) {
+      co_await pending;
+    } else {
+      co_return co_await pending;
+    }
+  }
+
   template <typename R>
   WorkerCall<R> call(std::function<R()> job) {
     if (closed_) return WorkerCall<R>(std::make_exception_ptr(ConnectionClosedError()));

@@ -153,12 +153,9 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTa
 
   QList<PostModel> models;
   models.reserve(rows.size());
-  // The rows move into their models when the list is this call's alone (a
-  // list shared with its caller is left as it is).
-  const bool ownRows = rows.isDetached();
-  for (qsizetype i = 0; i < rows.size(); ++i) {
+  for (PostsTableData& row : rows) {
     // Filled in place: the model is still being built, nobody holds it yet.
-    PostModel post = ownRows ? postModelFromRow(std::move(rows[i])) : postModelFromRow(std::as_const(rows)[i]);
+    PostModel post = postModelFromRow(std::move(row));
     const QString& id = post.id();
     post.images = core::Field<QList<ImageModel>>(images.value(id));
     post.videos = core::Field<QList<VideoModel>>(videos.value(id));
