@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/log/stack_trace.h"
+#include "core/value/shared_value.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -30,6 +31,8 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsOptional<SharedValue<T>> : std::true_type {};
 template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>

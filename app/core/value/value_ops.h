@@ -2,6 +2,7 @@
 
 #include "core/value/enum_names.h"
 #include "core/value/field_desc.h"
+#include "core/value/shared_value.h"
 #include "core/value/value_policy.h"
 
 #include <QByteArray>
@@ -39,6 +40,9 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+// A shared value reads as an optional one.
+template <class T>
+struct IsOptional<SharedValue<T>> : std::true_type {};
 
 template <class T>
 struct IsQList : std::false_type {};

@@ -135,7 +135,8 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTa
     const auto found = pictures.constFind(*id);
     return found == pictures.cend() ? std::nullopt : std::optional<ImageModel>(*found);
   };
-  QHash<QString, ChannelModel> channels;
+  // Each channel and owner is one shared model, held by all its posts.
+  QHash<QString, core::SharedValue<ChannelModel>> channels;
   channels.reserve(channelRows.size());
   for (const ChannelsTableData& row : channelRows) {
     ChannelModel channel = channelModelFromRow(row);
@@ -143,7 +144,7 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTa
     if (auto cover = picture(row.coverImageId)) channel.coverImage = core::Field<std::optional<ImageModel>>(std::move(cover));
     channels.insert(row.id, std::move(channel));
   }
-  QHash<QString, ConnectionModel> owners;
+  QHash<QString, core::SharedValue<ConnectionModel>> owners;
   owners.reserve(ownerRows.size());
   for (const ConnectionsTableData& row : ownerRows) {
     ConnectionModel owner = userSummaryFromRow(row);
@@ -166,15 +167,15 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTa
     if (const std::optional<QString>& channelId = post.channelId()) {
       const auto channel = channels.constFind(*channelId);
       if (channel != channels.cend()) {
-        post.channel = core::Field<std::optional<ChannelModel>>(*channel);
-        post.channelId = core::Field<std::optional<QString>>(std::optional<QString>(channel->id()));
+        post.channel = core::Field<core::SharedValue<ChannelModel>>(*channel);
+        post.channelId = core::Field<std::optional<QString>>(std::optional<QString>((*channel)->id()));
       }
     }
     if (const std::optional<QString>& ownerId = post.ownerId()) {
       const auto owner = owners.constFind(*ownerId);
       if (owner != owners.cend()) {
-        post.owner = core::Field<std::optional<ConnectionModel>>(*owner);
-        post.ownerId = core::Field<std::optional<QString>>(std::optional<QString>(owner->id()));
+        post.owner = core::Field<core::SharedValue<ConnectionModel>>(*owner);
+        post.ownerId = core::Field<std::optional<QString>>(std::optional<QString>((*owner)->id()));
       }
     }
     models.append(std::move(post));

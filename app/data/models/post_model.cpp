@@ -102,10 +102,10 @@ bool flag(const Members& json, Key key) { return jsonread::flag(json.value(key),
 
 PostModel PostModel::fromJson(const QJsonObject& object) {
   const Members json(object, keys());
-  std::optional<ConnectionModel> owner;
+  core::SharedValue<ConnectionModel> owner;
   if (auto o = jsonread::optionalObject(json.value(kOwner), "owner", kWhere)) owner = ConnectionModel::fromJson(*o);
   // The channel is called a group on the wire.
-  std::optional<ChannelModel> channel;
+  core::SharedValue<ChannelModel> channel;
   if (auto o = jsonread::optionalObject(json.value(kGroup), "group", kWhere)) channel = ChannelModel::fromJson(*o);
 
   QList<ImageModel> images = readList<ImageModel>(json, kImages, jsonread::readValue<ImageModel>);

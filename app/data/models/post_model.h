@@ -40,8 +40,9 @@ struct PostModel final {
   core::Field<std::optional<QDateTime>> pinnedAt;
   core::Field<std::optional<QString>> ownerId;
   core::Field<std::optional<QString>> channelId;
-  core::Field<std::optional<ConnectionModel>> owner;
-  core::Field<std::optional<ChannelModel>> channel;
+  // Held once and shared: the posts of one owner or channel hold one model.
+  core::Field<core::SharedValue<ConnectionModel>> owner;
+  core::Field<core::SharedValue<ChannelModel>> channel;
   core::Field<QList<ImageModel>> images;
   core::Field<QList<VideoModel>> videos;
   core::Field<QList<FileModel>> files;

@@ -34,7 +34,7 @@ PostLocalRepository::PostLocalRepository(std::shared_ptr<PostDao> posts, std::sh
       appVersion_(std::move(appVersion)) {}
 
 void PostLocalRepository::savePostOwnerAndChannel(WriteContext& context, const PostModel& post) {
-  if (const std::optional<ConnectionModel>& owner = post.owner()) {
+  if (const core::SharedValue<ConnectionModel>& owner = post.owner()) {
     UserProfileDao::upsertConnection(context, toConnectionsCompanion(*owner));
     if (owner->profilePicture()) {
       UserProfileDao::insertImage(

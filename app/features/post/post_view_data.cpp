@@ -84,7 +84,7 @@ QVariantMap postViewData(const PostModel& post, const std::optional<QString>& si
   data[QStringLiteral("commentCount")] = post.commentCount();
   data[QStringLiteral("isViewed")] = post.isViewed();
 
-  const std::optional<ConnectionModel>& owner = post.owner();
+  const core::SharedValue<ConnectionModel>& owner = post.owner();
   const QString ownerName = owner ? owner->fullName() : QString();
   const bool own = owner && signedInUserId && owner->id() == *signedInUserId;
   data[QStringLiteral("hasOwner")] = owner.has_value();
@@ -103,7 +103,7 @@ QVariantMap postViewData(const PostModel& post, const std::optional<QString>& si
   }
   data[QStringLiteral("chip")] = chip;
 
-  const std::optional<ChannelModel>& channel = post.channel();
+  const core::SharedValue<ChannelModel>& channel = post.channel();
   data[QStringLiteral("hasChannel")] = channel.has_value();
   data[QStringLiteral("channelId")] = channel ? channel->id() : QString();
   data[QStringLiteral("channelName")] = channel ? channel->name() : QString();

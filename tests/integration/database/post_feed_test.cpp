@@ -248,6 +248,27 @@ TEST_F(PostFeedTest, AssemblyKeepsApartTextsOfEqualLengthAndEscapesEveryIdList) 
   }
 }
 
+// The posts of one owner or channel hold one model of it, not a copy each.
+TEST_F(PostFeedTest, AssemblyGivesThePostsOfOneOwnerOrChannelOneSharedModel) {
+  wait(dao().insertOrUpdate(ConnectionsTableCompanion{.id = "u1", .fullName = "Ada"}));
+  wait(dao().insertOrUpdate(ConnectionsTableCompanion{.id = "u2", .fullName = "Bo"}));
+  wait(dao().insertOrUpdate(ChannelsTableCompanion{.id = "ch1", .name = "Alpha"}));
+  wait(dao().insertOrUpdate(ChannelsTableCompanion{.id = "ch2", .name = "Beta"}));
+  wait(dao().upsertPosts({postRow("p1", 10, "u1", "ch1"), postRow("p2", 20, "u1", "ch1"),
+                          postRow("p3", 30, "u2", "ch2")}));
+  wait(dao().addPostsToFeed("all", {"p1", "p2", "p3"}));
+
+  const auto rows = firstEmission(dao().watchFeedPosts("all")).first();
+  const QList<PostModel> posts = wait(dao().mapPostRowsToModels(rows));
+  ASSERT_EQ(idsOf(posts), QStringList({"p3", "p2", "p1"}));
+  EXPECT_TRUE(posts[1].owner().sharesWith(posts[2].owner()));
+  EXPECT_TRUE(posts[1].channel().sharesWith(posts[2].channel()));
+  EXPECT_FALSE(posts[0].owner().sharesWith(posts[1].owner()));
+  EXPECT_FALSE(posts[0].channel().sharesWith(posts[1].channel()));
+  EXPECT_EQ(posts[0].owner()->fullName(), "Bo");
+  EXPECT_EQ(posts[0].channel()->name(), "Beta");
+}
+
 TEST_F(PostFeedTest, AssemblyOfAnEmptyListReadsNothing) {
   EXPECT_TRUE(wait(dao().mapPostRowsToModels({})).isEmpty());
 }
