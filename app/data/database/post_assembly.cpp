@@ -49,18 +49,18 @@ QString jsonTextList(const QStringList& values) {
   return json;
 }
 
-// The rows whose column is one of the values, ordered by that column, then
-// in storage order: the order of the column's index, so no sort is needed,
-// and the rows of each value stay in the order they were stored.
+// The rows whose column is one of the values: for each value in the list's
+// order, its rows in storage order. The loop runs over the list and looks
+// each value up in the column's index; the values are distinct, so no row
+// comes twice.
 template <typename Row>
 QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, const QString& jsonValues) {
   static const QString table = SqlCondition::quoteIdentifier(QString::fromUtf8(Row::tableSpec().name));
-  const QString quoted = SqlCondition::quoteIdentifier(column);
-  return TableStatements::selectRows<Row>(
-      connection,
-      QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + quoted +
-          QStringLiteral(" IN (SELECT value FROM json_each(?)) ORDER BY ") + quoted + QStringLiteral(" ASC, rowid ASC"),
-      {jsonValues});
+  return TableStatements::selectRows<Row>(connection,
+                                          QStringLiteral("SELECT ") + table + QStringLiteral(".* FROM json_each(?) AS ids CROSS JOIN ") +
+                                              table + QStringLiteral(" ON ") + table + QLatin1Char('.') +
+                                              SqlCondition::quoteIdentifier(column) + QStringLiteral(" = ids.value"),
+                                          {jsonValues});
 }
 
 template <typename Row>
@@ -70,12 +70,21 @@ QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, cons
 }
 
 // The rows grouped by a key, each group in the order read; each row moves
-// into its model.
+// into its model. The rows come ordered by the key, so a group is one run of
+// rows and its list is made at its final size.
 template <typename Model, typename Row, typename Key, typename Convert>
 QHash<QString, QList<Model>> groupBy(QList<Row> rows, Key key, Convert convert) {
   QHash<QString, QList<Model>> groups;
-  for (Row& row : rows) {
-    if (const std::optional<QString> k = key(row)) groups[*k].append(convert(std::move(row)));
+  for (qsizetype start = 0; start < rows.size();) {
+    const std::optional<QString> k = key(rows[start]);
+    qsizetype end = start + 1;
+    while (end < rows.size() && key(rows[end]) == k) ++end;
+    if (k) {
+      QList<Model>& group = groups[*k];
+      group.reserve(group.size() + (end - start));
+      for (qsizetype i = start; i < end; ++i) group.append(convert(std::move(rows[i])));
+    }
+    start = end;
   }
   return groups;
 }
