@@ -40,7 +40,8 @@ struct Page {
 
 Page makePage(int size) {
   Page page;
-  const QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000);
+  // In UTC, as every date-time of the page is when it comes from the API.
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC);
   for (int c = 0; c < kChannels; ++c) {
     page.channels.append({.id = QStringLiteral("channel-%1").arg(c),
                           .name = QStringLiteral("Channel %1").arg(c),

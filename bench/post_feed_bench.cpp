@@ -53,7 +53,8 @@ ImagesTableCompanion image(const QString& id, const QDateTime& at) {
 
 Cache makeCache(int posts) {
   Cache cache;
-  const QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000);
+  // In UTC, as every date-time of the page is when it comes from the API.
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC);
   for (int c = 0; c < kChannels; ++c) {
     const QString avatar = QStringLiteral("channel-avatar-%1").arg(c);
     const QString cover = QStringLiteral("channel-cover-%1").arg(c);
