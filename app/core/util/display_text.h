@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/log/stack_trace.h"
-#include "core/value/shared_value.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -31,8 +30,6 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsOptional<SharedValue<T>> : std::true_type {};
 template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>

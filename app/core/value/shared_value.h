@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace quorvel::core {
@@ -47,11 +46,6 @@ class SharedValue {
   std::optional<T> toOptional() const { return m_value ? std::optional<T>(*m_value) : std::nullopt; }
 
   void reset() noexcept { m_value.reset(); }
-  template <class... Args>
-  const T& emplace(Args&&... args) {
-    m_value = std::make_shared<const T>(std::forward<Args>(args)...);
-    return *m_value;
-  }
 
   // Whether both hold the very same value, not only an equal one.
   bool sharesWith(const SharedValue& other) const noexcept { return m_value == other.m_value; }
@@ -66,10 +60,5 @@ class SharedValue {
  private:
   std::shared_ptr<const T> m_value;
 };
-
-template <class T>
-struct IsSharedValue : std::false_type {};
-template <class T>
-struct IsSharedValue<SharedValue<T>> : std::true_type {};
 
 }  // namespace quorvel::core
