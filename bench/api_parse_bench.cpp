@@ -91,13 +91,15 @@ struct ParsedPage {
 };
 
 // The page as the post service reads it: the cursor metadata, then every
-// post in full with PostModel::fromJson.
+// post in full, one after another with one PostJsonReader (PostModel::fromJson
+// over the page, sharing the owners and channels that come again).
 ParsedPage parsePage(const QByteArray& bytes) {
   const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
   ParsedPage page{.meta = CursorMeta<PostModel>::fromJson(answer.value(QLatin1String("meta")).toObject()), .posts = {}};
   const QJsonArray data = answer.value(QLatin1String("data")).toArray();
   page.posts.reserve(data.size());
-  for (const QJsonValue& item : data) page.posts.append(PostModel::fromJson(item.toObject()));
+  PostJsonReader reader;
+  for (const QJsonValue& item : data) page.posts.append(reader.read(item.toObject()));
   return page;
 }
 

@@ -9,6 +9,8 @@
 #include "data/models/video_model.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
 #include <QList>
 
 #include <optional>
@@ -65,6 +67,28 @@ struct PostModel final {
                      likeCount, isLiked, prayerCount, isPrayed, praiseCount, isPraised, isOwner, isFeed, isViewed,
                      isFirstPost, isSecondPost, pinnedAt, ownerId, channelId, owner, channel, images, videos, files,
                      attachments)
+};
+
+// Reads the posts of one answer (a page, a list), one after another. An owner
+// or a channel that comes again with the very same JSON, as when several
+// posts of one channel or one member share a page, is read once, and those
+// posts hold one shared model, as posts read from the cache do. Each post
+// reads, and fails, exactly as PostModel::fromJson reads it.
+class PostJsonReader {
+ public:
+  PostModel read(const QJsonObject& json);
+
+  // What a post holds of an owner or channel already read, with the JSON it
+  // was read from.
+  template <class Model>
+  struct Seen {
+    QJsonObject json;
+    core::SharedValue<Model> model;
+  };
+
+ private:
+  QHash<QString, Seen<ConnectionModel>> owners_;
+  QHash<QString, Seen<ChannelModel>> channels_;
 };
 
 }  // namespace quorvel

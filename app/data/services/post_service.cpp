@@ -14,7 +14,8 @@ const core::Provider<std::shared_ptr<PostService>> postServiceProvider(
 PostsPage readPostsPage(const QJsonObject& body, const char* where) {
   PostsPage page;
   page.nextCursor = nextCursorOf(body, where);
-  page.posts = readEach<PostModel>(dataObjects(body, where), [](const QJsonObject& o) { return PostModel::fromJson(o); });
+  PostJsonReader reader;
+  page.posts = readEach<PostModel>(dataObjects(body, where), [&reader](const QJsonObject& o) { return reader.read(o); });
   return page;
 }
 

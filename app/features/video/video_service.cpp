@@ -38,9 +38,10 @@ Cursor<PostModel> parseCursorPostPage(const QJsonObject& body) {
   const QJsonValue data = body.value(QStringLiteral("data"));
   if (!data.isArray()) throw std::runtime_error("the page has no \"data\" list");
   QList<PostModel> items;
+  PostJsonReader reader;
   for (const QJsonValue& element : data.toArray()) {
     if (!element.isObject()) throw std::runtime_error("an element of \"data\" is not an object");
-    items.append(PostModel::fromJson(element.toObject()));
+    items.append(reader.read(element.toObject()));
   }
   return Cursor<PostModel>{.nextPageKey = optionalText(meta, QStringLiteral("next_cursor")),
                            .prevPageKey = optionalText(meta, QStringLiteral("prev_cursor")),

@@ -120,6 +120,75 @@ TEST(PostModelJson, MediaAreReadInOnePassAsTheirOwnReadersReadThem) {
   }
 }
 
+// The posts of one answer read one after another: each reads as
+// PostModel::fromJson reads it alone, and an owner or channel that comes
+// again with the same JSON is one model held by all its posts.
+TEST(PostJsonReader, PostsOfOneAnswerShareAnOwnerOrChannelThatComesAgainUnchanged) {
+  const char* const texts[] = {
+      R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z",
+          "owner": {"id": "u1", "full_name": "Ada", "profile_picture": {"id": "pic", "file_id": "f"}},
+          "group": {"id": "ch1", "name": "Alpha", "member_count": 3, "avatar_image": {"id": "av"}}})",
+      // The same owner and channel again, their keys in another order.
+      R"({"id": "p2", "created_at": "2024-05-01T11:00:00Z",
+          "owner": {"profile_picture": {"file_id": "f", "id": "pic"}, "full_name": "Ada", "id": "u1"},
+          "group": {"avatar_image": {"id": "av"}, "member_count": 3, "name": "Alpha", "id": "ch1"}})",
+      // The same ids with other contents: read as they stand.
+      R"({"id": "p3", "created_at": "2024-05-01T12:00:00Z",
+          "owner": {"id": "u1", "full_name": "Ada L.", "profile_picture": {"id": "pic", "file_id": "f"}},
+          "group": {"id": "ch1", "name": "Alpha", "member_count": 4, "avatar_image": {"id": "av"}}})",
+      // Another owner, no channel.
+      R"({"id": "p4", "created_at": "2024-05-01T13:00:00Z", "owner": {"id": "u2", "full_name": "Grace"}})",
+      // The changed owner and channel once more.
+      R"({"id": "p5", "created_at": "2024-05-01T14:00:00Z",
+          "owner": {"id": "u1", "full_name": "Ada L.", "profile_picture": {"id": "pic", "file_id": "f"}},
+          "group": {"id": "ch1", "name": "Alpha", "member_count": 4, "avatar_image": {"id": "av"}}})"};
+  PostJsonReader reader;
+  QList<PostModel> posts;
+  for (const char* text : texts) {
+    posts.append(reader.read(object(text)));
+    EXPECT_EQ(posts.last(), PostModel::fromJson(object(text))) << text;
+  }
+  EXPECT_TRUE(posts[1].owner().sharesWith(posts[0].owner()));
+  EXPECT_TRUE(posts[1].channel().sharesWith(posts[0].channel()));
+  EXPECT_FALSE(posts[2].owner().sharesWith(posts[0].owner()));
+  EXPECT_FALSE(posts[2].channel().sharesWith(posts[0].channel()));
+  EXPECT_EQ(posts[2].owner()->fullName(), "Ada L.");
+  EXPECT_EQ(posts[2].channel()->memberCount(), 4);
+  EXPECT_EQ(posts[3].owner()->fullName(), "Grace");
+  EXPECT_FALSE(posts[3].channel().has_value());
+  EXPECT_TRUE(posts[4].owner().sharesWith(posts[2].owner()));
+  EXPECT_TRUE(posts[4].channel().sharesWith(posts[2].channel()));
+}
+
+// A post that fails alone fails in the reader with the same error, and the
+// reader goes on with the next post.
+TEST(PostJsonReader, APostThatFailsAloneFailsTheSameInTheReader) {
+  PostJsonReader reader;
+  const QJsonObject good = object(R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z",
+                                      "owner": {"id": "u1", "full_name": "Ada"}, "group": {"id": "ch1"}})");
+  const PostModel first = reader.read(good);
+  for (const char* text : {R"({"id": "p2", "created_at": "2024-05-01T10:00:00Z", "owner": {"id": 7}})",
+                           R"({"id": "p2", "created_at": "2024-05-01T10:00:00Z", "owner": {"full_name": "Ada"}})",
+                           R"({"id": "p2", "created_at": "2024-05-01T10:00:00Z", "group": {"id": "ch1", "name": 3}})",
+                           R"({"id": "p2", "created_at": "2024-05-01T10:00:00Z", "owner": "u1"})",
+                           R"({"id": "p2", "owner": {"id": "u1", "full_name": "Ada"}})"}) {
+    QString alone;
+    try {
+      PostModel::fromJson(object(text));
+    } catch (const core::JsonError& error) {
+      alone = QString::fromUtf8(error.what());
+    }
+    ASSERT_FALSE(alone.isEmpty()) << text;
+    try {
+      reader.read(object(text));
+      ADD_FAILURE() << "read without an error: " << text;
+    } catch (const core::JsonError& error) {
+      EXPECT_EQ(QString::fromUtf8(error.what()), alone) << text;
+    }
+  }
+  EXPECT_TRUE(reader.read(good).owner().sharesWith(first.owner()));
+}
+
 TEST(PostModelJson, WritesItsKeysInOrderWithNullPinAndNestedForms) {
   const PostModel post = PostModel::fromJson(object(
       R"({"id": "p1", "created_at": "2024-05-01T10:00:00Z", "owner": {"id": "u1"}, "videos": [{"id": "v1"}]})"));
