@@ -97,7 +97,9 @@ class RowCodec {
     row.forEachField([&](std::size_t i, auto& field) {
       using Field = std::remove_cvref_t<decltype(field)>;
       const int position = rows.positions[i];
-      if (position < 0 || cursor.isNull(position)) {
+      // The cell's storage class, asked once for the null check and the read.
+      const ResultCursor::Type type = position < 0 ? ResultCursor::Type::Null : cursor.type(position);
+      if (type == ResultCursor::Type::Null) {
         if constexpr (kIsOptional<Field>) {
           field = std::nullopt;
         } else {
@@ -107,7 +109,7 @@ class RowCodec {
       } else if constexpr (std::is_same_v<typename Unwrap<Field>::type, QString>) {
         field = cursor.text(position, rows.texts[i]);
       } else {
-        field = decodeCell<typename Unwrap<Field>::type>(cursor, position, spec.columns[i]);
+        field = decodeCell<typename Unwrap<Field>::type>(cursor, position, type, spec.columns[i]);
       }
     });
     return row;
@@ -269,24 +271,26 @@ class RowCodec {
     }
   }
 
+  // A cell that is not null, of storage class `type`.
   template <typename T>
-  static T decodeCell(const ResultCursor& cursor, int position, const ColumnSpec& column) {
+  static T decodeCell(const ResultCursor& cursor, int position, ResultCursor::Type type, const ColumnSpec& column) {
     if constexpr (std::is_same_v<T, qint64>) {
-      return integerCell(cursor, position, column);
+      return integerCell(cursor, position, type, column);
     } else if constexpr (std::is_same_v<T, double>) {
       return cursor.real(position);
     } else if constexpr (std::is_same_v<T, bool>) {
-      return integerCell(cursor, position, column) != 0;
+      return integerCell(cursor, position, type, column) != 0;
     } else if constexpr (std::is_same_v<T, QDateTime>) {
-      return ValueCodec::dateTimeOf(integerCell(cursor, position, column));
+      return ValueCodec::dateTimeOf(integerCell(cursor, position, type, column));
     } else {
       return ValueCodec::textList(cursor.utf8(position), QString::fromUtf8(column.name));
     }
   }
 
   // An integer unchanged, a real truncated toward zero, a text parsed.
-  static qint64 integerCell(const ResultCursor& cursor, int position, const ColumnSpec& column) {
-    switch (cursor.type(position)) {
+  static qint64 integerCell(const ResultCursor& cursor, int position, ResultCursor::Type type,
+                            const ColumnSpec& column) {
+    switch (type) {
       case ResultCursor::Type::Integer:
         return cursor.integer(position);
       case ResultCursor::Type::Real:
