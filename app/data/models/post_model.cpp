@@ -98,11 +98,13 @@ int count(const Members& json, Key key) {
 
 bool flag(const Members& json, Key key) { return jsonread::flag(json.value(key), keyName(key), kWhere); }
 
+}  // namespace
+
 // The owner or channel read from `json`, or the one already read from the
 // same JSON. Found by its id; a nested object without a text id is read on
 // its own, and fails as it would alone.
 template <class Model>
-core::SharedValue<Model> sharedModel(QHash<QString, PostJsonReader::Seen<Model>>* seen, const QJsonObject& json) {
+core::SharedValue<Model> PostJsonReader::shared(QHash<QString, Seen<Model>>* seen, const QJsonObject& json) {
   if (!seen) return Model::fromJson(json);
   const QJsonValue id = json.value(QLatin1String("id"));
   if (!id.isString()) return Model::fromJson(json);
@@ -110,20 +112,21 @@ core::SharedValue<Model> sharedModel(QHash<QString, PostJsonReader::Seen<Model>>
   const auto found = seen->constFind(key);
   if (found != seen->cend() && found->json == json) return found->model;
   core::SharedValue<Model> model(Model::fromJson(json));
-  seen->insert(std::move(key), PostJsonReader::Seen<Model>{json, model});
+  seen->insert(std::move(key), Seen<Model>{json, model});
   return model;
 }
 
-// One post; owners and channels already read are taken from `owners` and
-// `channels` when given.
-PostModel readPost(const QJsonObject& object, QHash<QString, PostJsonReader::Seen<ConnectionModel>>* owners,
-                   QHash<QString, PostJsonReader::Seen<ChannelModel>>* channels) {
+PostModel PostJsonReader::readPost(const QJsonObject& object, PostJsonReader* sharing) {
   const Members json(object, keys());
   core::SharedValue<ConnectionModel> owner;
-  if (auto o = jsonread::optionalObject(json.value(kOwner), "owner", kWhere)) owner = sharedModel(owners, *o);
+  if (auto o = jsonread::optionalObject(json.value(kOwner), "owner", kWhere)) {
+    owner = shared(sharing ? &sharing->owners_ : nullptr, *o);
+  }
   // The channel is called a group on the wire.
   core::SharedValue<ChannelModel> channel;
-  if (auto o = jsonread::optionalObject(json.value(kGroup), "group", kWhere)) channel = sharedModel(channels, *o);
+  if (auto o = jsonread::optionalObject(json.value(kGroup), "group", kWhere)) {
+    channel = shared(sharing ? &sharing->channels_ : nullptr, *o);
+  }
 
   QList<ImageModel> images = readList<ImageModel>(json, kImages, jsonread::readValue<ImageModel>);
   QList<VideoModel> videos = readList<VideoModel>(json, kVideos, jsonread::readValue<VideoModel>);
@@ -165,11 +168,9 @@ PostModel readPost(const QJsonObject& object, QHash<QString, PostJsonReader::See
   };
 }
 
-}  // namespace
+PostModel PostModel::fromJson(const QJsonObject& json) { return PostJsonReader::readPost(json, nullptr); }
 
-PostModel PostModel::fromJson(const QJsonObject& json) { return readPost(json, nullptr, nullptr); }
-
-PostModel PostJsonReader::read(const QJsonObject& json) { return readPost(json, &owners_, &channels_); }
+PostModel PostJsonReader::read(const QJsonObject& json) { return readPost(json, this); }
 
 PostType PostModel::type() const {
   if (const auto value = core::enumFromName<PostType>(typeString())) return *value;

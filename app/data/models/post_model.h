@@ -78,15 +78,22 @@ class PostJsonReader {
  public:
   PostModel read(const QJsonObject& json);
 
-  // What a post holds of an owner or channel already read, with the JSON it
-  // was read from.
+ private:
+  friend struct PostModel;
+
+  // An owner or channel already read, with the JSON it was read from.
   template <class Model>
   struct Seen {
     QJsonObject json;
     core::SharedValue<Model> model;
   };
 
- private:
+  // One post. With `sharing`, an owner or channel read before from the same
+  // JSON is taken from it; without, each is read on its own.
+  static PostModel readPost(const QJsonObject& json, PostJsonReader* sharing);
+  template <class Model>
+  static core::SharedValue<Model> shared(QHash<QString, Seen<Model>>* seen, const QJsonObject& json);
+
   QHash<QString, Seen<ConnectionModel>> owners_;
   QHash<QString, Seen<ChannelModel>> channels_;
 };
