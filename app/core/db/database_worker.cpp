@@ -95,6 +95,14 @@ std::unique_ptr<SqliteConnection> DatabaseWorker::openConnection() {
   // media decrypted once. The cache fills only as pages are read. (Set once
   // the file is known to be readable: the pragma reads the file.)
   connection->executeScript(QStringLiteral("PRAGMA cache_size = -8192;"));
+  // The file belongs to this connection alone (one client runs at a time, and
+  // a reset closes the connection before the files go): the lock taken by the
+  // first statement is kept until the connection closes. Each transaction then
+  // skips taking and dropping the file lock and the check of the file's change
+  // counter, which here means reading and decrypting its first page, and the
+  // journal is kept between writes, its header cleared, instead of being
+  // created and deleted for each one.
+  connection->executeScript(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;"));
   migrate(*connection);
   return connection;
 }
