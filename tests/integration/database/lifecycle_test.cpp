@@ -114,11 +114,14 @@ TEST_F(LifecycleTest, ResetClosesOldHandleAndGivesNewEmptyDatabaseWithSameKey) {
   Emissions<QList<ConfigTableData>> emissions;
   auto handle = db->supportDao().watch<ConfigTableData>().listen(emissions.onData(), emissions.onError());
   drain(*db);
+  const QString journal = path() + QStringLiteral("-journal");
+  ASSERT_TRUE(QFile::exists(journal)) << "the journal is kept between writes while the database is open";
 
   wait(opener.resetAppDatabase(db));
 
   EXPECT_TRUE(db->isClosed());
   EXPECT_FALSE(QFile::exists(path()));
+  EXPECT_FALSE(QFile::exists(journal)) << "the kept journal goes with its database";
   EXPECT_TRUE(QFile::exists(messaging)) << "the messaging database is not this reset's";
   EXPECT_TRUE(QFile::exists(lookalike)) << "only the database's own files are deleted";
   try {
