@@ -117,7 +117,8 @@ sqlite3_stmt* SqliteConnection::prepare(const QString& sql) {
   return stmt;
 }
 
-void SqliteConnection::bind(sqlite3_stmt* stmt, const QVariantList& params, const QString& sql) {
+void SqliteConnection::bind(sqlite3_stmt* stmt, const QVariantList& params, const QString& sql,
+                            std::vector<QByteArray>& texts) {
   const int expected = sqlite3_bind_parameter_count(stmt);
   if (expected != params.size()) {
     throw DatabaseError(QStringLiteral("Statement expects %1 parameters, %2 given: %3")
@@ -125,6 +126,7 @@ void SqliteConnection::bind(sqlite3_stmt* stmt, const QVariantList& params, cons
                             .arg(params.size())
                             .arg(excerpt(sql)));
   }
+  texts.reserve(std::size_t(params.size()));
   for (int i = 0; i < params.size(); ++i) {
     const QVariant& value = params.at(i);
     const int index = i + 1;
@@ -160,12 +162,14 @@ void SqliteConnection::bind(sqlite3_stmt* stmt, const QVariantList& params, cons
           rc = sqlite3_bind_int64(stmt, index, value.toDateTime().toSecsSinceEpoch());
           break;
         case QMetaType::QString: {
-          // The text is bound where it lies: the parameters outlive the step.
-          // A null text is the empty text, never NULL.
-          static const char16_t empty[] = u"";
-          const QString& text = *static_cast<const QString*>(value.constData());
-          const void* data = text.isNull() ? static_cast<const void*>(empty) : text.utf16();
-          rc = sqlite3_bind_text16(stmt, index, data, static_cast<int>(text.size() * 2), SQLITE_STATIC);
+          // Bound in the file's encoding, UTF-8, so SQLite converts nothing
+          // itself; the bytes are kept in `texts` until the statement is
+          // reset. A null text is the empty text, never NULL (constData is
+          // never null).
+          texts.push_back(static_cast<const QString*>(value.constData())->toUtf8());
+          const QByteArray& utf8 = texts.back();
+          rc = sqlite3_bind_text64(stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                   SQLITE_STATIC, SQLITE_UTF8);
           break;
         }
         default: {
@@ -182,9 +186,11 @@ void SqliteConnection::bind(sqlite3_stmt* stmt, const QVariantList& params, cons
 
 namespace {
 // Resets a statement when the scope ends, so a cached statement never keeps a
-// read transaction open or holds bound values.
+// read transaction open or holds bound values; the bytes of its bound texts
+// are freed after that.
 struct StatementReset {
   sqlite3_stmt* stmt;
+  std::vector<QByteArray> texts = {};
   ~StatementReset() {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -212,7 +218,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int i) {
 qint64 SqliteConnection::execute(const QString& sql, const QVariantList& params) {
   sqlite3_stmt* stmt = prepare(sql);
   StatementReset reset{stmt};
-  bind(stmt, params, sql);
+  bind(stmt, params, sql, reset.texts);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
@@ -223,7 +229,7 @@ qint64 SqliteConnection::execute(const QString& sql, const QVariantList& params)
 QList<SqlRow> SqliteConnection::select(const QString& sql, const QVariantList& params) {
   sqlite3_stmt* stmt = prepare(sql);
   StatementReset reset{stmt};
-  bind(stmt, params, sql);
+  bind(stmt, params, sql, reset.texts);
   auto columns = std::make_shared<SqlRow::Columns>();
   const int count = sqlite3_column_count(stmt);
   for (int i = 0; i < count; ++i) {
@@ -248,7 +254,7 @@ void SqliteConnection::query(const QString& sql, const QVariantList& params,
                              const std::function<void(const ResultCursor&)>& onRow) {
   sqlite3_stmt* stmt = prepare(sql);
   StatementReset reset{stmt};
-  bind(stmt, params, sql);
+  bind(stmt, params, sql, reset.texts);
   const ResultCursor cursor(stmt);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) onRow(cursor);

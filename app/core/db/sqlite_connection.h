@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/db/sql_row.h"
 
@@ -87,7 +88,8 @@ class SqliteConnection {
  private:
   SqliteConnection(sqlite3* db, QString path);
   sqlite3_stmt* prepare(const QString& sql);
-  void bind(sqlite3_stmt* stmt, const QVariantList& params, const QString& sql);
+  // Texts are bound as UTF-8 held in `texts`, which must outlive the step.
+  void bind(sqlite3_stmt* stmt, const QVariantList& params, const QString& sql, std::vector<QByteArray>& texts);
   [[noreturn]] void fail(int rc, const QString& context) const;
 
   sqlite3* db_;

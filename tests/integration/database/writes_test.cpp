@@ -62,13 +62,18 @@ TEST_F(WritesTest, MinimalPostTakesDefaults) {
 
 // A text equal to the one in the same column of the row before is shared
 // rather than read again: every row still reads back its own text, the empty
-// text stays empty (not null) and NULL stays none.
+// text stays empty (not null), a null text is written as the empty text (the
+// column takes no NULL), characters beyond the basic plane survive, and NULL
+// stays none.
 TEST_F(WritesTest, TextsRepeatedFromRowToRowReadBackUnchanged) {
   const QList<std::optional<QString>> bodies{QStringLiteral("same"), QStringLiteral("same"), QString(""),
                                              QString(""),            QStringLiteral("été"),  QStringLiteral("été"),
-                                             QStringLiteral("samf"), QStringLiteral("same")};
-  const QList<std::optional<QString>> owners{std::nullopt, QStringLiteral("o"), QStringLiteral("o"), std::nullopt,
-                                             std::nullopt, QStringLiteral("o"), QStringLiteral("p"), QStringLiteral("p")};
+                                             QStringLiteral("samf"), QStringLiteral("same"), QString(),
+                                             QStringLiteral("🙏 amen")};
+  const QList<std::optional<QString>> owners{std::nullopt,       QStringLiteral("o"), QStringLiteral("o"),
+                                             std::nullopt,       std::nullopt,        QStringLiteral("o"),
+                                             QStringLiteral("p"), QStringLiteral("p"), std::nullopt,
+                                             QStringLiteral("ø")};
   QList<PostsTableCompanion> rows;
   for (qsizetype i = 0; i < bodies.size(); ++i) {
     PostsTableCompanion row = minimalPost(QStringLiteral("p%1").arg(i));
