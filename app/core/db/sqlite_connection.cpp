@@ -161,21 +161,15 @@ void SqliteConnection::bind(sqlite3_stmt* stmt, const QVariantList& params, cons
         case QMetaType::QDateTime:
           rc = sqlite3_bind_int64(stmt, index, value.toDateTime().toSecsSinceEpoch());
           break;
-        case QMetaType::QString: {
-          // Bound in the file's encoding, UTF-8, so SQLite converts nothing
-          // itself; the bytes are kept in `texts` until the statement is
-          // reset. A null text is the empty text, never NULL (constData is
-          // never null).
-          texts.push_back(static_cast<const QString*>(value.constData())->toUtf8());
+        default: {
+          // Texts, and any other value as its text, are bound in the file's
+          // encoding, UTF-8, so SQLite converts nothing itself; the bytes are
+          // kept in `texts` until the statement is reset. A null text is the
+          // empty text, never NULL (constData is never null).
+          texts.push_back(value.toString().toUtf8());
           const QByteArray& utf8 = texts.back();
           rc = sqlite3_bind_text64(stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
                                    SQLITE_STATIC, SQLITE_UTF8);
-          break;
-        }
-        default: {
-          const QByteArray text = value.toString().toUtf8();
-          rc = sqlite3_bind_text64(stmt, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
           break;
         }
       }
