@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QStringList>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -81,10 +82,20 @@ class RowCodec {
     std::vector<ResultCursor::PreviousText> texts;
   };
 
+  // The position of a column that read() leaves unread: the caller fills
+  // that field itself, from what else it knows of the row.
+  static constexpr int kFilledByCaller = -2;
+
   template <typename Row>
-  static CursorRows cursorRows(const ResultCursor& cursor) {
+  static CursorRows cursorRows(const ResultCursor& cursor, std::string_view filledByCaller = {}) {
     CursorRows rows{.positions = positions<Row>(cursor), .texts = {}};
     rows.texts.resize(rows.positions.size());
+    if (!filledByCaller.empty()) {
+      const TableLayout& spec = Row::tableSpec();
+      for (std::size_t i = 0; i < spec.columns.size(); ++i) {
+        if (filledByCaller == spec.columns[i].name) rows.positions[i] = kFilledByCaller;
+      }
+    }
     return rows;
   }
 
@@ -97,6 +108,7 @@ class RowCodec {
     row.forEachField([&](std::size_t i, auto& field) {
       using Field = std::remove_cvref_t<decltype(field)>;
       const int position = rows.positions[i];
+      if (position == kFilledByCaller) return;
       // The cell's storage class, asked once for the null check and the read.
       const ResultCursor::Type type = position < 0 ? ResultCursor::Type::Null : cursor.type(position);
       if (type == ResultCursor::Type::Null) {

@@ -77,12 +77,22 @@ class TableStatements {
   template <typename Row>
   static QList<Row> selectRows(SqliteConnection& connection, const QString& sql, const QVariantList& params = {}) {
     QList<Row> rows;
+    forEachRow<Row>(connection, sql, params, [&rows](Row&& row, const ResultCursor&) { rows.append(std::move(row)); });
+    return rows;
+  }
+
+  // The same rows handed one at a time to onRow(row, cursor) as they are
+  // read, for a caller that keeps something other than the rows themselves.
+  // The column named by filledByCaller, if any, is left unread: the caller
+  // sets that field from the other columns of the cursor.
+  template <typename Row, typename OnRow>
+  static void forEachRow(SqliteConnection& connection, const QString& sql, const QVariantList& params, OnRow&& onRow,
+                         std::string_view filledByCaller = {}) {
     std::optional<RowCodec::CursorRows> reader;
     connection.query(sql, params, [&](const ResultCursor& cursor) {
-      if (!reader) reader = RowCodec::cursorRows<Row>(cursor);
-      rows.append(RowCodec::read<Row>(cursor, *reader));
+      if (!reader) reader = RowCodec::cursorRows<Row>(cursor, filledByCaller);
+      onRow(RowCodec::read<Row>(cursor, *reader), cursor);
     });
-    return rows;
   }
 
  private:

@@ -69,24 +69,45 @@ QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, cons
   return rowsWhereIn<Row>(connection, column, jsonTextList(values));
 }
 
-// The rows grouped by a key, each group in the order read; each row moves
-// into its model. The rows come ordered by the key, so a group is one run of
-// rows and its list is made at its final size.
-template <typename Model, typename Row, typename Key, typename Convert>
-QHash<QString, QList<Model>> groupBy(QList<Row> rows, Key key, Convert convert) {
-  QHash<QString, QList<Model>> groups;
-  for (qsizetype start = 0; start < rows.size();) {
-    const std::optional<QString> k = key(rows[start]);
-    qsizetype end = start + 1;
-    while (end < rows.size() && key(rows[end]) == k) ++end;
-    if (k) {
-      QList<Model>& group = groups[*k];
-      group.reserve(group.size() + (end - start));
-      for (qsizetype i = start; i < end; ++i) group.append(convert(std::move(rows[i])));
-    }
-    start = end;
-  }
-  return groups;
+// The media of each post of the list, as models: element i holds those of
+// postIds[i], in storage order. json_each hands out the ids in the list's
+// order with their index as `key`, and the join reads all the rows of one id
+// before the next: a post's rows are one run, gathered in a small list used
+// again for every run, then moved into the post's list made at its size.
+// The post_id column is not decoded: each row takes the id text of the list,
+// shared with the post's own.
+template <typename Model, typename Row, typename Convert>
+QList<QList<Model>> mediaOfPosts(SqliteConnection& connection, const QStringList& postIds, const QString& jsonPostIds,
+                                 Convert convert) {
+  static const QString table = SqlCondition::quoteIdentifier(QString::fromUtf8(Row::tableSpec().name));
+  static const QString sql = QStringLiteral("SELECT ids.key, ") + table +
+                             QStringLiteral(".* FROM json_each(?) AS ids CROSS JOIN ") + table + QStringLiteral(" ON ") +
+                             table + QStringLiteral(".post_id = ids.value");
+  QList<QList<Model>> media(postIds.size());
+  std::vector<Model> run;
+  qsizetype runIndex = -1;
+  const auto closeRun = [&] {
+    if (runIndex < 0) return;
+    QList<Model>& list = media[runIndex];
+    list.reserve(list.size() + qsizetype(run.size()));
+    for (Model& model : run) list.append(std::move(model));
+    run.clear();
+  };
+  TableStatements::forEachRow<Row>(
+      connection, sql, {jsonPostIds},
+      [&](Row&& row, const core::db::ResultCursor& cursor) {
+        const qint64 index = cursor.integer(0);
+        if (index < 0 || index >= postIds.size()) return;
+        if (index != runIndex) {
+          closeRun();
+          runIndex = index;
+        }
+        row.postId = postIds[index];
+        run.push_back(convert(std::move(row)));
+      },
+      "post_id");
+  closeRun();
+  return media;
 }
 
 QStringList distinctIds(const QSet<QString>& ids) { return QStringList(ids.cbegin(), ids.cend()); }
@@ -95,29 +116,36 @@ QStringList distinctIds(const QSet<QString>& ids) { return QStringList(ids.cbegi
 
 QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTableData> rows) {
   if (rows.isEmpty()) return {};
-  QSet<QString> postIds;
+  // The distinct post ids in the order of the rows, and where each row's
+  // post sits among them.
+  QStringList postIds;
+  postIds.reserve(rows.size());
+  std::vector<qsizetype> slotOfRow(rows.size());
   QSet<QString> ownerIds;
   QSet<QString> channelIds;
-  for (const PostsTableData& row : std::as_const(rows)) {
-    postIds.insert(row.id);
-    if (row.ownerId) ownerIds.insert(*row.ownerId);
-    if (row.channelId) channelIds.insert(*row.channelId);
+  {
+    QHash<QString, qsizetype> slots;  // the slot plus one; 0 for an id not yet seen
+    slots.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+      const PostsTableData& row = rows.at(i);
+      qsizetype& slot = slots[row.id];
+      if (slot == 0) {
+        postIds.append(row.id);
+        slot = postIds.size();
+      }
+      slotOfRow[std::size_t(i)] = slot - 1;
+      if (row.ownerId) ownerIds.insert(*row.ownerId);
+      if (row.channelId) channelIds.insert(*row.channelId);
+    }
   }
-  const QString postIdList = jsonTextList(distinctIds(postIds));
+  const QString postIdList = jsonTextList(postIds);
 
   // Step 1: the media of every post, one query per kind.
-  const auto images = groupBy<ImageModel>(
-      rowsWhereIn<ImagesTableData>(connection, QStringLiteral("post_id"), postIdList),
-      [](const ImagesTableData& r) { return r.postId; }, imageModelFromRow);
-  const auto videos = groupBy<VideoModel>(
-      rowsWhereIn<VideosTableData>(connection, QStringLiteral("post_id"), postIdList),
-      [](const VideosTableData& r) { return r.postId; }, videoModelFromRow);
-  const auto files = groupBy<FileModel>(
-      rowsWhereIn<FilesTableData>(connection, QStringLiteral("post_id"), postIdList),
-      [](const FilesTableData& r) { return r.postId; }, fileModelFromRow);
-  const auto attachments = groupBy<AttachmentModel>(
-      rowsWhereIn<AttachmentsTableData>(connection, QStringLiteral("post_id"), postIdList),
-      [](const AttachmentsTableData& r) { return std::optional<QString>(r.postId); }, attachmentModelFromRow);
+  const auto images = mediaOfPosts<ImageModel, ImagesTableData>(connection, postIds, postIdList, imageModelFromRow);
+  const auto videos = mediaOfPosts<VideoModel, VideosTableData>(connection, postIds, postIdList, videoModelFromRow);
+  const auto files = mediaOfPosts<FileModel, FilesTableData>(connection, postIds, postIdList, fileModelFromRow);
+  const auto attachments =
+      mediaOfPosts<AttachmentModel, AttachmentsTableData>(connection, postIds, postIdList, attachmentModelFromRow);
 
   // Steps 2 and 3: the channels and the owners, then all their pictures at
   // once; each channel and owner becomes a model once for the whole list.
@@ -163,14 +191,18 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTa
 
   QList<PostModel> models;
   models.reserve(rows.size());
-  for (PostsTableData& row : rows) {
+  // The rows move into their models when this list is their only holder; a
+  // list shared with the caller (a watched list keeps its last rows) is read
+  // from, not copied whole first.
+  const bool ownRows = rows.isDetached();
+  for (qsizetype i = 0; i < rows.size(); ++i) {
     // Filled in place: the model is still being built, nobody holds it yet.
-    PostModel post = postModelFromRow(std::move(row));
-    const QString& id = post.id();
-    post.images = core::Field<QList<ImageModel>>(images.value(id));
-    post.videos = core::Field<QList<VideoModel>>(videos.value(id));
-    post.files = core::Field<QList<FileModel>>(files.value(id));
-    post.attachments = core::Field<QList<AttachmentModel>>(attachments.value(id));
+    PostModel post = ownRows ? postModelFromRow(std::move(rows[i])) : postModelFromRow(rows.at(i));
+    const qsizetype slot = slotOfRow[std::size_t(i)];
+    post.images = core::Field<QList<ImageModel>>(images.at(slot));
+    post.videos = core::Field<QList<VideoModel>>(videos.at(slot));
+    post.files = core::Field<QList<FileModel>>(files.at(slot));
+    post.attachments = core::Field<QList<AttachmentModel>>(attachments.at(slot));
     // A post with its channel or owner takes the id from that model: the
     // same text, shared by all their posts rather than one copy per post.
     if (const std::optional<QString>& channelId = post.channelId()) {

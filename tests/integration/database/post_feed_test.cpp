@@ -269,6 +269,23 @@ TEST_F(PostFeedTest, AssemblyGivesThePostsOfOneOwnerOrChannelOneSharedModel) {
   EXPECT_EQ(posts[0].channel()->name(), "Beta");
 }
 
+// A list that names one post twice gives it its media both times, and the
+// posts after it still get their own.
+TEST_F(PostFeedTest, AssemblyOfAPostListedTwiceGivesItsMediaBothTimes) {
+  wait(dao().upsertPosts({postRow("p1", 10), postRow("p2", 20)}));
+  wait(dao().replacePostImages("p1", {postImage("i1", "p1"), postImage("i2", "p1")}));
+  wait(dao().replacePostAttachments("p2", {postAttachment("a1", "image", "i9", 0, "p2")}));
+  wait(dao().addPostsToFeed("all", {"p1", "p2"}));
+  const auto rows = firstEmission(dao().watchFeedPosts("all")).first();
+  ASSERT_EQ(idsOf(rows), QStringList({"p2", "p1"}));
+
+  const QList<PostModel> posts = wait(dao().mapPostRowsToModels({rows[1], rows[0], rows[1]}));
+  ASSERT_EQ(idsOf(posts), QStringList({"p1", "p2", "p1"}));
+  for (const PostModel& post : posts) EXPECT_EQ(post, assembledOneByOne(post.id() == "p1" ? rows[1] : rows[0]));
+  EXPECT_EQ(posts[2].images().size(), 2);
+  EXPECT_EQ(posts[1].attachments().first().postId(), "p2");
+}
+
 TEST_F(PostFeedTest, AssemblyOfAnEmptyListReadsNothing) {
   EXPECT_TRUE(wait(dao().mapPostRowsToModels({})).isEmpty());
 }
