@@ -49,47 +49,51 @@ QString jsonTextList(const QStringList& values) {
   return json;
 }
 
-// The rows whose column is one of the values: for each value in the list's
-// order, its rows in storage order. The loop runs over the list and looks
-// each value up in the column's index; the values are distinct, so no row
-// comes twice.
-template <typename Row>
-QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, const QString& jsonValues) {
-  static const QString table = SqlCondition::quoteIdentifier(QString::fromUtf8(Row::tableSpec().name));
-  return TableStatements::selectRows<Row>(connection,
-                                          QStringLiteral("SELECT ") + table + QStringLiteral(".* FROM json_each(?) AS ids CROSS JOIN ") +
-                                              table + QStringLiteral(" ON ") + table + QLatin1Char('.') +
-                                              SqlCondition::quoteIdentifier(column) + QStringLiteral(" = ids.value"),
-                                          {jsonValues});
+// The join of a JSON list of values, bound as the one parameter, to the rows
+// of `table` whose column is one of them ("... FROM json_each(?) AS ids CROSS
+// JOIN t ON t.column = ids.value"): for each value in the list's order, its
+// rows in storage order. The loop runs over the list and looks each value up
+// in the column's index; the values are distinct, so no row comes twice.
+QString joinedToList(const QString& table, const QString& column) {
+  return QStringLiteral(" FROM json_each(?) AS ids CROSS JOIN ") + table + QStringLiteral(" ON ") + table +
+         QLatin1Char('.') + SqlCondition::quoteIdentifier(column) + QStringLiteral(" = ids.value");
 }
 
+template <typename Row>
+const QString& quotedTableName() {
+  static const QString table = SqlCondition::quoteIdentifier(QString::fromUtf8(Row::tableSpec().name));
+  return table;
+}
+
+// The rows whose column is one of the values, in the order of joinedToList.
 template <typename Row>
 QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, const QStringList& values) {
   if (values.isEmpty()) return {};
-  return rowsWhereIn<Row>(connection, column, jsonTextList(values));
+  const QString& table = quotedTableName<Row>();
+  return TableStatements::selectRows<Row>(
+      connection, QStringLiteral("SELECT ") + table + QStringLiteral(".*") + joinedToList(table, column),
+      {jsonTextList(values)});
 }
 
 // The media of each post of the list, as models: element i holds those of
-// postIds[i], in storage order. json_each hands out the ids in the list's
-// order with their index as `key`, and the join reads all the rows of one id
-// before the next: a post's rows are one run, gathered in a small list used
-// again for every run, then moved into the post's list made at its size.
+// postIds[i], in storage order. json_each hands out the ids with their index
+// as `key`, and the join reads all the rows of one id before the next: a
+// post's rows are one run, gathered in a small list used again for every
+// run, then moved into the post's list made at its size.
 // The post_id column is not decoded: each row takes the id text of the list,
 // shared with the post's own.
 template <typename Model, typename Row, typename Convert>
 QList<QList<Model>> mediaOfPosts(SqliteConnection& connection, const QStringList& postIds, const QString& jsonPostIds,
                                  Convert convert) {
-  static const QString table = SqlCondition::quoteIdentifier(QString::fromUtf8(Row::tableSpec().name));
-  static const QString sql = QStringLiteral("SELECT ids.key, ") + table +
-                             QStringLiteral(".* FROM json_each(?) AS ids CROSS JOIN ") + table + QStringLiteral(" ON ") +
-                             table + QStringLiteral(".post_id = ids.value");
+  static const QString sql = QStringLiteral("SELECT ids.key, ") + quotedTableName<Row>() + QStringLiteral(".*") +
+                             joinedToList(quotedTableName<Row>(), QStringLiteral("post_id"));
   QList<QList<Model>> media(postIds.size());
   std::vector<Model> run;
   qsizetype runIndex = -1;
   const auto closeRun = [&] {
     if (runIndex < 0) return;
     QList<Model>& list = media[runIndex];
-    list.reserve(list.size() + qsizetype(run.size()));
+    list.reserve(qsizetype(run.size()));
     for (Model& model : run) list.append(std::move(model));
     run.clear();
   };
