@@ -371,8 +371,10 @@ void AuthorizedAnimatedImage::play(QByteArray bytes) {
   buffer_ = std::make_unique<QBuffer>();
   buffer_->setData(bytes);
   buffer_->open(QIODevice::ReadOnly);
+  // Frames are decoded as they are shown, from the bytes kept here: a strip of
+  // previews holding every decoded frame of each would take megabytes apiece.
   movie_ = std::make_unique<QMovie>(buffer_.get(), QByteArray());
-  movie_->setCacheMode(QMovie::CacheAll);
+  movie_->setCacheMode(QMovie::CacheNone);
   if (!movie_->isValid()) {
     dropMovie();
     setStatus(Error, QStringLiteral("not a picture"));

@@ -112,6 +112,16 @@ TEST_F(VideoThumbnailUiTest, TheAnimatedPreviewPlaysAndItsTokenStaysWithTheApi) 
       },
       10000))
       << "colours seen: " << seen.size();
+  // After the last frame the preview starts again from the first.
+  bool lastShown = false;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QRgb pixel = view->grabWindow().pixel(178, 100);
+        if (pixel == qRgb(0, 0, 255)) lastShown = true;
+        return lastShown && pixel == qRgb(255, 0, 0);
+      },
+      10000))
+      << "the preview did not start again after its last frame";
   EXPECT_FALSE(shown(part("videoThumbnailRefresh")));
 
   const QList<devserver::HttpRequest> asked = thumbnailRequests(QStringLiteral("gif"));
