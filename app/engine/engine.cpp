@@ -39,6 +39,17 @@ class GuardedApplication final : public QGuiApplication {
   }
 };
 
+// Small pictures (icons, logos, avatars) share one atlas texture, which Qt
+// sizes after the window: 1024 x 1024 (4 MiB) for ours, even when it holds a
+// single logo, and with software GL it lives in the process. At 512 x 512 it
+// takes 1 MiB; pictures that no longer fit get textures of their own size, as
+// larger pictures always do. A size set in the environment is left as it is.
+void sizeTextureAtlases() {
+  constexpr char kAtlasSide[] = "512";
+  if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")) qputenv("QSG_ATLAS_WIDTH", kAtlasSide);
+  if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", kAtlasSide);
+}
+
 }  // namespace
 }  // namespace quorvel
 
@@ -86,6 +97,7 @@ void holdFirstFrameForChecks(QuorvelEngine& engine) {
 QuorvelEngine* create(const QuorvelEngineProject* project, const QuorvelWindowOptions* window) {
   if (!project || !project->assets_path || !window) return nullptr;
   auto engine = std::make_unique<QuorvelEngine>();
+  sizeTextureAtlases();
   // The application reads no command-line arguments.
   engine->app = std::make_unique<GuardedApplication>(engine->argc, engine->argv);
   engine->assetsPath = QString::fromUtf8(project->assets_path);
