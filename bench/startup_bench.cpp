@@ -6,11 +6,17 @@
 //
 // Idle memory: the resident memory of each program some seconds after its
 // first frame, when nothing is left to do (reported in MiB, the ratio beside).
+// It is measured twice: offscreen with Qt Quick's software renderer, and in a
+// window on a virtual X display drawn with software GL (Mesa's llvmpipe), as a
+// desktop without a graphics driver would draw it. With GL, each program is
+// started once before it is measured, so that both find their shader caches
+// filled, as they are from a member's second start on.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -59,6 +65,8 @@ class Launch {
 
   bool ready() const { return fd_ >= 0; }
   void set(const char* name, const char* value) { env_.insert(QString::fromLatin1(name), QString::fromLatin1(value)); }
+  void set(const char* name, const QString& value) { env_.insert(QString::fromLatin1(name), value); }
+  void unset(const char* name) { env_.remove(QString::fromLatin1(name)); }
 
   // Starts the program and waits for its first frame; the seconds it took,
   // or none when it ended or timed out first.
@@ -147,15 +155,69 @@ std::optional<double> residentBytes(qint64 pid) {
   return std::nullopt;
 }
 
+// An X server of its own, without a screen of its own, for the GL figures;
+// none when Xvfb is not installed or does not start.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) return;
+    // -displayfd 1: the server picks a free display and writes its number.
+    server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    if (!server_.waitForStarted(10000)) return;
+    QByteArray number;
+    while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAllStandardOutput();
+    bool ok = false;
+    const int display = number.trimmed().toInt(&ok);
+    if (ok) name_ = QStringLiteral(":%1").arg(display);
+  }
+  ~VirtualDisplay() { stop(server_); }
+
+  // ":N", or empty when there is no display.
+  const QString& name() const { return name_; }
+
+ private:
+  QProcess server_;
+  QString name_;
+};
+
+enum class Drawing { kOffscreen, kSoftwareGl };
+
 // Started, shown, left idle for a few seconds, then measured and ended. The
 // figure is the "idle_MiB" counter (the time is that of the whole run).
-void runIdle(benchmark::State& state, const QString& program) {
+void runIdle(benchmark::State& state, const QString& program, Drawing drawing) {
   Launch launch;
   if (!launch.ready()) {
     state.SkipWithError("no pipe for the first-frame report");
     return;
   }
   launch.set("QUORVEL_BENCH_STAY", "1");
+  std::optional<VirtualDisplay> display;
+  if (drawing == Drawing::kSoftwareGl) {
+    display.emplace();
+    if (display->name().isEmpty()) {
+      state.SkipWithError("no virtual X display (Xvfb) for the GL figure");
+      return;
+    }
+    launch.set("QT_QPA_PLATFORM", "xcb");
+    launch.set("DISPLAY", display->name());
+    launch.set("LIBGL_ALWAYS_SOFTWARE", "1");
+    launch.unset("QT_QUICK_BACKEND");
+    launch.unset("WAYLAND_DISPLAY");
+    // The start that fills the shader caches: left idle as long as the
+    // measured one, so that whatever it draws after its first frame is
+    // cached too.
+    QProcess first;
+    const bool drawn = launch.startUntilFirstFrame(first, program).has_value();
+    if (drawn) std::this_thread::sleep_for(kIdleSettle);
+    stop(first);
+    if (!drawn) {
+      state.SkipWithError("the program did not draw its first frame");
+      return;
+    }
+  }
   double total = 0;
   for (auto _ : state) {
     QProcess process;
@@ -181,8 +243,12 @@ QString bareWindow() { return QCoreApplication::applicationDirPath() + QStringLi
 
 void BM_ClientFirstFrame(benchmark::State& state) { runUntilFirstFrame(state, client()); }
 void BM_BareQuickWindowFirstFrame(benchmark::State& state) { runUntilFirstFrame(state, bareWindow()); }
-void BM_ClientIdleMemory(benchmark::State& state) { runIdle(state, client()); }
-void BM_BareQuickWindowIdleMemory(benchmark::State& state) { runIdle(state, bareWindow()); }
+void BM_ClientIdleMemory(benchmark::State& state) { runIdle(state, client(), Drawing::kOffscreen); }
+void BM_BareQuickWindowIdleMemory(benchmark::State& state) { runIdle(state, bareWindow(), Drawing::kOffscreen); }
+void BM_ClientIdleMemorySoftwareGl(benchmark::State& state) { runIdle(state, client(), Drawing::kSoftwareGl); }
+void BM_BareQuickWindowIdleMemorySoftwareGl(benchmark::State& state) {
+  runIdle(state, bareWindow(), Drawing::kSoftwareGl);
+}
 
 }  // namespace
 
@@ -190,5 +256,8 @@ BENCHMARK(BM_BareQuickWindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManua
 BENCHMARK(BM_ClientFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BareQuickWindowIdleMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ClientIdleMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareQuickWindowIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ClientIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
 QUORVEL_BENCH_RATIO(BM_ClientFirstFrame, BM_BareQuickWindowFirstFrame);
 QUORVEL_BENCH_RATIO(BM_ClientIdleMemory, BM_BareQuickWindowIdleMemory);
+QUORVEL_BENCH_RATIO(BM_ClientIdleMemorySoftwareGl, BM_BareQuickWindowIdleMemorySoftwareGl);
