@@ -39,15 +39,21 @@ class GuardedApplication final : public QGuiApplication {
   }
 };
 
-// Small pictures (icons, logos, avatars) share one atlas texture, which Qt
-// sizes after the window: 1024 x 1024 (4 MiB) for ours, even when it holds a
-// single logo, and with software GL it lives in the process. At 512 x 512 it
-// takes 1 MiB; pictures that no longer fit get textures of their own size, as
-// larger pictures always do. A size set in the environment is left as it is.
-void sizeTextureAtlases() {
+// Memory of pictures, set before the first window unless the environment
+// says otherwise:
+// - Small pictures (icons, logos, avatars) share one atlas texture, which Qt
+//   sizes after the window: 1024 x 1024 (4 MiB) for ours, even when it holds
+//   a single logo, and with software GL it lives in the process. At 512 x 512
+//   it takes 1 MiB; pictures that no longer fit get textures of their own
+//   size, as larger pictures always do.
+// - A picture's decoded pixels are let go once they are a texture, instead of
+//   being kept beside it. The one window never loses its scene graph (it is
+//   persistent), so its textures are never made again from the pixels.
+void setPictureMemory() {
   constexpr char kAtlasSide[] = "512";
   if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")) qputenv("QSG_ATLAS_WIDTH", kAtlasSide);
   if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", kAtlasSide);
+  if (!qEnvironmentVariableIsSet("QSG_TRANSIENT_IMAGES")) qputenv("QSG_TRANSIENT_IMAGES", "1");
 }
 
 }  // namespace
@@ -97,7 +103,7 @@ void holdFirstFrameForChecks(QuorvelEngine& engine) {
 QuorvelEngine* create(const QuorvelEngineProject* project, const QuorvelWindowOptions* window) {
   if (!project || !project->assets_path || !window) return nullptr;
   auto engine = std::make_unique<QuorvelEngine>();
-  sizeTextureAtlases();
+  setPictureMemory();
   // The application reads no command-line arguments.
   engine->app = std::make_unique<GuardedApplication>(engine->argc, engine->argv);
   engine->assetsPath = QString::fromUtf8(project->assets_path);
