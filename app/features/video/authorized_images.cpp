@@ -5,6 +5,8 @@
 #include "env/app_config.h"
 
 #include <QCoroFuture>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QBuffer>
 #include <QHostAddress>
 #include <QMovie>
@@ -111,8 +113,7 @@ class AuthorizedImageProvider::Host : public QObject {
  public:
   explicit Host(core::ProviderContainer& container)
       : container_(&container), fetcher_(appConfig().baseUrl(), [this] { return token(); }, this) {
-    cache_.setMaxCost(64 * 1024 * 1024);
-    bytes_.setMaxCost(16 * 1024 * 1024);
+    bytes_.setMaxCost(32 * 1024 * 1024);
   }
   // The view engine may keep the provider after the container is gone: from
   // then on there is no member and no picture.
@@ -124,10 +125,7 @@ class AuthorizedImageProvider::Host : public QObject {
   // none of the previous member's pictures.
   void dropCacheOnMemberChange() {
     const std::optional<QString> current = token();
-    if (current != lastToken_) {
-      cache_.clear();
-      bytes_.clear();
-    }
+    if (current != lastToken_) bytes_.clear();
     lastToken_ = current;
   }
   QString base() const { return appConfig().baseUrl(); }
@@ -152,7 +150,9 @@ class AuthorizedImageProvider::Host : public QObject {
   }
   QPointer<core::ProviderContainer> container_;
   AuthorizedFetcher fetcher_;
-  QCache<QString, QImage> cache_;
+  // Fetched bytes by address, pictures and animations alike: encoded, a
+  // picture takes a fraction of its decoded pixels, and the pixels on screen
+  // then live once, in their texture.
   QCache<QString, QByteArray> bytes_;
   std::optional<QString> lastToken_;
 };
@@ -177,6 +177,38 @@ class Response : public QQuickImageResponse {
 AuthorizedImageProvider::AuthorizedImageProvider(core::ProviderContainer& container) : host_(new Host(container)) {}
 AuthorizedImageProvider::~AuthorizedImageProvider() { host_->deleteLater(); }
 
+// The picture is decoded on a pool thread, so that the UI keeps drawing, and
+// answered on the host's thread. Bytes that decode are kept by address,
+// unless the member changed meanwhile.
+void AuthorizedImageProvider::decodeAndAnswer(QPointer<Host> host, QPointer<QQuickImageResponse> target,
+                                              QString url, QByteArray bytes, QSize requestedSize) {
+  auto* decoding = new QFutureWatcher<QImage>(host.data());
+  const std::optional<QString> member = host->token();
+  QObject::connect(decoding, &QFutureWatcherBase::finished, host.data(),
+                   [decoding, host, target, url = std::move(url), bytes, member] {
+                     decoding->deleteLater();
+                     auto* response = static_cast<Response*>(target.data());
+                     if (!response) return;
+                     QImage image = decoding->result();
+                     if (image.isNull()) {
+                       response->finish({}, QStringLiteral("not a picture"));
+                       return;
+                     }
+                     if (host && host->token() == member && !host->bytes_.contains(url)) {
+                       host->bytes_.insert(url, new QByteArray(bytes), int(std::min<qsizetype>(bytes.size(), INT_MAX)));
+                     }
+                     response->finish(std::move(image), {});
+                   });
+  decoding->setFuture(QtConcurrent::run([bytes, requestedSize] {
+    QImage image;
+    if (!image.loadFromData(bytes)) return QImage();
+    if (requestedSize.isValid() && !requestedSize.isEmpty()) {
+      image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
+  }));
+}
+
 QQuickImageResponse* AuthorizedImageProvider::requestImageResponse(const QString& id, const QSize& requestedSize) {
   auto* response = new Response;
   QPointer<Response> target(response);
@@ -193,8 +225,8 @@ QQuickImageResponse* AuthorizedImageProvider::requestImageResponse(const QString
     }
     const QString url = *address;
     host->dropCacheOnMemberChange();
-    if (const QImage* cached = host->cache_.object(url)) {
-      if (target) target->finish(*cached, {});
+    if (const QByteArray* cached = host->bytes_.object(url)) {
+      decodeAndAnswer(host, target.data(), url, *cached, requestedSize);
       return;
     }
     host->fetcher_.fetch(QUrl(url), [host, target, url, requestedSize](AuthorizedFetcher::Result result) {
@@ -203,17 +235,11 @@ QQuickImageResponse* AuthorizedImageProvider::requestImageResponse(const QString
         target->finish({}, QStringLiteral("the application is closing"));
         return;
       }
-      QImage image;
-      if (result.error.isEmpty() && !image.loadFromData(result.body)) result.error = QStringLiteral("not a picture");
       if (!result.error.isEmpty()) {
         target->finish({}, result.error);
         return;
       }
-      if (requestedSize.isValid() && !requestedSize.isEmpty()) {
-        image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-      }
-      if (host) host->cache_.insert(url, new QImage(image), int(image.sizeInBytes()));
-      target->finish(image, {});
+      decodeAndAnswer(host, target.data(), url, std::move(result.body), requestedSize);
     });
   });
   return response;

@@ -64,7 +64,8 @@ class AuthorizedFetcher : public QObject {
 
 // The pictures of the core API for views: "image://authorized/image/{id}?width=400"
 // and "image://authorized/thumbnail/{videoId}/{jpg|gif}?width=..&height=..".
-// Loaded pictures are kept by address (not by token); a sign-out empties the cache.
+// Loaded pictures are kept by address (not by token), as their fetched bytes;
+// a sign-out empties the cache.
 // An animated picture (the GIF preview of a video) is fetched the same way
 // as bytes (`fetchBytes`), which an AuthorizedAnimatedImage plays.
 class AuthorizedImageProvider : public QQuickAsyncImageProvider {
@@ -81,6 +82,8 @@ class AuthorizedImageProvider : public QQuickAsyncImageProvider {
 
  private:
   class Host;
+  static void decodeAndAnswer(QPointer<Host> host, QPointer<QQuickImageResponse> target, QString url,
+                              QByteArray bytes, QSize requestedSize);
   Host* host_;
 };
 
