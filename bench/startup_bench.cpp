@@ -155,8 +155,8 @@ std::optional<double> residentBytes(qint64 pid) {
   return std::nullopt;
 }
 
-// An X server of its own, without a screen of its own, for the GL figures;
-// none when Xvfb is not installed or does not start.
+// A virtual X server (Xvfb) for the GL figures, started for them and ended
+// after; no display when Xvfb is not installed or does not start.
 class VirtualDisplay {
  public:
   VirtualDisplay() {
