@@ -9,9 +9,6 @@ AccountPageFrame {
     property string routeName
     showAppBar: false
     pageState: LandingState { id: state; page: root; onCloseMenu: menu.close() }
-    // The state by a name that items of the menu can reach (their own
-    // `state` property hides the id there).
-    readonly property LandingState landing: state
 
     objectName: "page:LandingRoute"
     backgroundSource: "file:" + Kit.assetsPath + "/images/landing.jpg"
@@ -56,51 +53,42 @@ AccountPageFrame {
         anchors.fill: parent
         visible: false
         z: 10
-        function open() { menu.visible = true }
+        function open() { menu.visible = true; sheetFrame.forceActiveFocus() }
         function close() { menu.visible = false }
 
-        // Made when the menu opens, so that the page starts without it.
-        Loader {
+        Rectangle {
             anchors.fill: parent
-            active: menu.visible
-            onLoaded: item.focusSheet()
-            sourceComponent: Item {
-                function focusSheet() { sheetFrame.forceActiveFocus() }
-                Rectangle {
-                    anchors.fill: parent
-                    color: "#66000000"
-                    MouseArea { anchors.fill: parent; onClicked: menu.close() }
-                }
-                Rectangle {
-                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                    height: entries.implicitHeight + 32
-                    radius: 12
-                    color: root.theme ? root.theme.surface : "white"
-                    MouseArea { anchors.fill: parent }
-                    SheetFrame {
-                        id: sheetFrame
-                        anchors.fill: parent
-                        anchors.topMargin: 16
-                        autofocus: false
-                        onCloseRequested: menu.close()
-                        Column {
-                            id: entries
-                            width: sheetFrame.width
-                            ItemDelegate {
-                                objectName: "qrMenuItem"
-                                width: parent.width
-                                leftPadding: 32; rightPadding: 32; topPadding: 8; bottomPadding: 8
-                                text: "\uD83D\uDCF7  " + (root.landing.texts["2_0_sign_in_landing_page_landing_newAccount_QRmenuItem"] || "")
-                                onClicked: root.landing.chooseQrCode()
-                            }
-                            ItemDelegate {
-                                objectName: "channelCodeMenuItem"
-                                width: parent.width
-                                leftPadding: 32; rightPadding: 32; topPadding: 8; bottomPadding: 8
-                                text: "#  " + (root.landing.texts["2_0_sign_in_landing_page_landing_newAccount_ChannelCodemenuItem"] || "")
-                                onClicked: root.landing.chooseChannelCode()
-                            }
-                        }
+            color: "#66000000"
+            MouseArea { anchors.fill: parent; onClicked: menu.close() }
+        }
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: entries.implicitHeight + 32
+            radius: 12
+            color: root.theme ? root.theme.surface : "white"
+            MouseArea { anchors.fill: parent }
+            SheetFrame {
+                id: sheetFrame
+                anchors.fill: parent
+                anchors.topMargin: 16
+                autofocus: false
+                onCloseRequested: menu.close()
+                Column {
+                    id: entries
+                    width: sheetFrame.width
+                    ItemDelegate {
+                        objectName: "qrMenuItem"
+                        width: parent.width
+                        leftPadding: 32; rightPadding: 32; topPadding: 8; bottomPadding: 8
+                        text: "\uD83D\uDCF7  " + (state.texts["2_0_sign_in_landing_page_landing_newAccount_QRmenuItem"] || "")
+                        onClicked: state.chooseQrCode()
+                    }
+                    ItemDelegate {
+                        objectName: "channelCodeMenuItem"
+                        width: parent.width
+                        leftPadding: 32; rightPadding: 32; topPadding: 8; bottomPadding: 8
+                        text: "#  " + (state.texts["2_0_sign_in_landing_page_landing_newAccount_ChannelCodemenuItem"] || "")
+                        onClicked: state.chooseChannelCode()
                     }
                 }
             }
