@@ -128,6 +128,9 @@ class AuthorizedImageProvider::Host : public QObject {
     if (current != lastToken_) bytes_.clear();
     lastToken_ = current;
   }
+  void keep(const QString& url, const QByteArray& bytes) {
+    bytes_.insert(url, new QByteArray(bytes), int(std::min<qsizetype>(bytes.size(), INT_MAX)));
+  }
   QString base() const { return appConfig().baseUrl(); }
   // The core API address of a picture id; none for an unknown one.
   std::optional<QString> urlOf(const QString& id) const {
@@ -195,7 +198,7 @@ void AuthorizedImageProvider::decodeAndAnswer(QPointer<Host> host, QPointer<QQui
                        return;
                      }
                      if (host && host->token() == member && !host->bytes_.contains(url)) {
-                       host->bytes_.insert(url, new QByteArray(bytes), int(std::min<qsizetype>(bytes.size(), INT_MAX)));
+                       host->keep(url, bytes);
                      }
                      response->finish(std::move(image), {});
                    });
@@ -275,7 +278,7 @@ void AuthorizedImageProvider::fetchBytes(const QString& id, QObject* context, By
           done({}, result.error);
           return;
         }
-        host->bytes_.insert(url, new QByteArray(result.body), int(std::min<qsizetype>(result.body.size(), INT_MAX)));
+        host->keep(url, result.body);
         done(result.body, {});
       },
       [target, progress](qint64 received, qint64 total) {
