@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QHostAddress>
 #include <QMovie>
+#include <QMutex>
 #include <QPainter>
 #include <QNetworkReply>
 #include <QPromise>
@@ -160,9 +161,30 @@ class AuthorizedImageProvider::Host : public QObject {
   std::optional<QString> lastToken_;
 };
 
-namespace {
-class Response : public QQuickImageResponse {
+// The way from the host to a response. The image loader deletes a cancelled
+// response on its own thread, at any moment; the host, on the UI thread,
+// reaches the response only under this lock, and not at all once it is gone.
+struct AuthorizedImageProvider::Answer {
+  QMutex mutex;
+  Response* response = nullptr;
+
+  bool pending() {
+    const QMutexLocker lock(&mutex);
+    return response != nullptr;
+  }
+  void give(QImage image, QString error = {});
+  void fail(QString error) { give({}, std::move(error)); }
+};
+
+class AuthorizedImageProvider::Response : public QQuickImageResponse {
  public:
+  explicit Response(std::shared_ptr<AuthorizedImageProvider::Answer> answer) : answer_(std::move(answer)) {
+    answer_->response = this;
+  }
+  ~Response() override {
+    const QMutexLocker lock(&answer_->mutex);
+    answer_->response = nullptr;
+  }
   QQuickTextureFactory* textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(image_); }
   QString errorString() const override { return error_; }
   void finish(QImage image, QString error) {
@@ -172,10 +194,15 @@ class Response : public QQuickImageResponse {
   }
 
  private:
+  std::shared_ptr<AuthorizedImageProvider::Answer> answer_;
   QImage image_;
   QString error_;
 };
-}  // namespace
+
+void AuthorizedImageProvider::Answer::give(QImage image, QString error) {
+  const QMutexLocker lock(&mutex);
+  if (response) response->finish(std::move(image), std::move(error));
+}
 
 AuthorizedImageProvider::AuthorizedImageProvider(core::ProviderContainer& container) : host_(new Host(container)) {}
 AuthorizedImageProvider::~AuthorizedImageProvider() { host_->deleteLater(); }
@@ -183,24 +210,22 @@ AuthorizedImageProvider::~AuthorizedImageProvider() { host_->deleteLater(); }
 // The picture is decoded on a pool thread, so that the UI keeps drawing, and
 // answered on the host's thread. Bytes that decode are kept by address,
 // unless the member changed meanwhile.
-void AuthorizedImageProvider::decodeAndAnswer(QPointer<Host> host, QPointer<QQuickImageResponse> target,
-                                              QString url, QByteArray bytes, QSize requestedSize) {
+void AuthorizedImageProvider::decodeAndAnswer(QPointer<Host> host, std::shared_ptr<Answer> answer, QString url,
+                                              QByteArray bytes, QSize requestedSize) {
   auto* decoding = new QFutureWatcher<QImage>(host.data());
   const std::optional<QString> member = host->token();
   QObject::connect(decoding, &QFutureWatcherBase::finished, host.data(),
-                   [decoding, host, target, url = std::move(url), bytes, member] {
+                   [decoding, host, answer, url = std::move(url), bytes, member] {
                      decoding->deleteLater();
-                     auto* response = static_cast<Response*>(target.data());
-                     if (!response) return;
                      QImage image = decoding->result();
                      if (image.isNull()) {
-                       response->finish({}, QStringLiteral("not a picture"));
+                       answer->fail(QStringLiteral("not a picture"));
                        return;
                      }
                      if (host && host->token() == member && !host->bytes_.contains(url)) {
                        host->keep(url, bytes);
                      }
-                     response->finish(std::move(image), {});
+                     answer->give(std::move(image));
                    });
   decoding->setFuture(QtConcurrent::run([bytes, requestedSize] {
     QImage image;
@@ -213,36 +238,37 @@ void AuthorizedImageProvider::decodeAndAnswer(QPointer<Host> host, QPointer<QQui
 }
 
 QQuickImageResponse* AuthorizedImageProvider::requestImageResponse(const QString& id, const QSize& requestedSize) {
-  auto* response = new Response;
-  QPointer<Response> target(response);
+  auto answer = std::make_shared<Answer>();
+  auto* response = new Response(answer);
   QPointer<Host> host(host_);
-  QMetaObject::invokeMethod(host_, [host, target, id, requestedSize] {
+  QMetaObject::invokeMethod(host_, [host, answer, id, requestedSize] {
     if (!host || !host->hasContainer()) {
-      if (target) target->finish({}, QStringLiteral("the application is closing"));
+      answer->fail(QStringLiteral("the application is closing"));
       return;
     }
     const std::optional<QString> address = host->urlOf(id);
     if (!address) {
-      if (target) target->finish({}, QStringLiteral("unknown picture"));
+      answer->fail(QStringLiteral("unknown picture"));
       return;
     }
     const QString url = *address;
     host->dropCacheOnMemberChange();
     if (const QByteArray* cached = host->bytes_.object(url)) {
-      decodeAndAnswer(host, target.data(), url, *cached, requestedSize);
+      decodeAndAnswer(host, answer, url, *cached, requestedSize);
       return;
     }
-    host->fetcher_.fetch(QUrl(url), [host, target, url, requestedSize](AuthorizedFetcher::Result result) {
-      if (!target) return;
+    host->fetcher_.fetch(QUrl(url), [host, answer, url, requestedSize](AuthorizedFetcher::Result result) {
+      // A picture no longer wanted is not decoded.
+      if (!answer->pending()) return;
       if (!host || !host->hasContainer()) {
-        target->finish({}, QStringLiteral("the application is closing"));
+        answer->fail(QStringLiteral("the application is closing"));
         return;
       }
       if (!result.error.isEmpty()) {
-        target->finish({}, result.error);
+        answer->fail(result.error);
         return;
       }
-      decodeAndAnswer(host, target.data(), url, std::move(result.body), requestedSize);
+      decodeAndAnswer(host, answer, url, std::move(result.body), requestedSize);
     });
   });
   return response;

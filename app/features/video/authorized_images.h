@@ -82,8 +82,10 @@ class AuthorizedImageProvider : public QQuickAsyncImageProvider {
 
  private:
   class Host;
-  static void decodeAndAnswer(QPointer<Host> host, QPointer<QQuickImageResponse> target, QString url,
-                              QByteArray bytes, QSize requestedSize);
+  class Response;
+  struct Answer;
+  static void decodeAndAnswer(QPointer<Host> host, std::shared_ptr<Answer> answer, QString url, QByteArray bytes,
+                              QSize requestedSize);
   Host* host_;
 };
 
