@@ -26,9 +26,11 @@
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -237,6 +239,13 @@ class ShellFixture : public ::testing::Test {
 
   void click(QQuickItem* item) {
     ASSERT_NE(item, nullptr);
+    // Positioners lay out new children when the window polishes, before its
+    // next frame: until then they all sit at the top, and the last one would
+    // take the click. A grab polishes at once, without running events that
+    // could replace the item.
+    const QPointer<QQuickItem> target(item);
+    if (QQuickTest::qIsPolishScheduled(window_.get())) window_->grabWindow();
+    ASSERT_FALSE(target.isNull()) << "the item went away while the window was laid out";
     const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);
     settle();
