@@ -112,8 +112,8 @@ QCoro::Task<AuthorizedFetcher::Result> AuthorizedFetcher::get(QUrl url, Progress
 // the image loader's thread, and keeps loaded pictures by address.
 class AuthorizedImageProvider::Host : public QObject {
  public:
-  explicit Host(core::ProviderContainer& container)
-      : container_(&container), fetcher_(appConfig().baseUrl(), [this] { return token(); }, this) {
+  Host(core::ProviderContainer& container, QObject* parent)
+      : QObject(parent), container_(&container), fetcher_(appConfig().baseUrl(), [this] { return token(); }, this) {
     bytes_.setMaxCost(32 * 1024 * 1024);
   }
   // The view engine may keep the provider after the container is gone: from
@@ -164,13 +164,16 @@ class AuthorizedImageProvider::Host : public QObject {
 // The way from the host to a response. The image loader deletes a cancelled
 // response on its own thread, at any moment; the host, on the UI thread,
 // reaches the response only under this lock, and not at all once it is gone.
+// A response is answered once: a cancelled one at once, so that the loader
+// can let it go, and no picture is fetched or decoded for it afterwards.
 struct AuthorizedImageProvider::Answer {
   QMutex mutex;
   Response* response = nullptr;
+  bool answered = false;
 
   bool pending() {
     const QMutexLocker lock(&mutex);
-    return response != nullptr;
+    return response && !answered;
   }
   void give(QImage image, QString error = {});
   void fail(QString error) { give({}, std::move(error)); }
@@ -187,6 +190,7 @@ class AuthorizedImageProvider::Response : public QQuickImageResponse {
   }
   QQuickTextureFactory* textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(image_); }
   QString errorString() const override { return error_; }
+  void cancel() override { answer_->fail(QStringLiteral("cancelled")); }
   void finish(QImage image, QString error) {
     image_ = std::move(image);
     error_ = std::move(error);
@@ -201,11 +205,18 @@ class AuthorizedImageProvider::Response : public QQuickImageResponse {
 
 void AuthorizedImageProvider::Answer::give(QImage image, QString error) {
   const QMutexLocker lock(&mutex);
-  if (response) response->finish(std::move(image), std::move(error));
+  if (!response || answered) return;
+  answered = true;
+  response->finish(std::move(image), std::move(error));
 }
 
-AuthorizedImageProvider::AuthorizedImageProvider(core::ProviderContainer& container) : host_(new Host(container)) {}
-AuthorizedImageProvider::~AuthorizedImageProvider() { host_->deleteLater(); }
+AuthorizedImageProvider::AuthorizedImageProvider(core::ProviderContainer& container, QObject* engine)
+    : host_(new Host(container, engine)) {}
+
+// The engine deletes the host with itself. The provider goes with the engine
+// too, on the engine's thread (then the host is still there), or later with
+// the last response, which the image loader deletes on its own thread.
+AuthorizedImageProvider::~AuthorizedImageProvider() = default;
 
 // The picture is decoded on a pool thread, so that the UI keeps drawing, and
 // answered on the host's thread. Bytes that decode are kept by address,
@@ -241,7 +252,13 @@ QQuickImageResponse* AuthorizedImageProvider::requestImageResponse(const QString
   auto answer = std::make_shared<Answer>();
   auto* response = new Response(answer);
   QPointer<Host> host(host_);
-  QMetaObject::invokeMethod(host_, [host, answer, id, requestedSize] {
+  if (!host) {
+    answer->fail(QStringLiteral("the application is closing"));
+    return response;
+  }
+  QMetaObject::invokeMethod(host, [host, answer, id, requestedSize] {
+    // A picture no longer wanted is neither fetched nor decoded.
+    if (!answer->pending()) return;
     if (!host || !host->hasContainer()) {
       answer->fail(QStringLiteral("the application is closing"));
       return;
@@ -258,7 +275,6 @@ QQuickImageResponse* AuthorizedImageProvider::requestImageResponse(const QString
       return;
     }
     host->fetcher_.fetch(QUrl(url), [host, answer, url, requestedSize](AuthorizedFetcher::Result result) {
-      // A picture no longer wanted is not decoded.
       if (!answer->pending()) return;
       if (!host || !host->hasContainer()) {
         answer->fail(QStringLiteral("the application is closing"));
@@ -278,7 +294,7 @@ void AuthorizedImageProvider::fetchBytes(const QString& id, QObject* context, By
                                          AuthorizedFetcher::Progress progress) {
   QPointer<QObject> target(context);
   QPointer<Host> host(host_);
-  if (!host->hasContainer()) {
+  if (!host || !host->hasContainer()) {
     done({}, QStringLiteral("the application is closing"));
     return;
   }
@@ -313,7 +329,7 @@ void AuthorizedImageProvider::fetchBytes(const QString& id, QObject* context, By
 }
 
 void installAuthorizedImages(QQmlEngine* engine, core::ProviderContainer& container) {
-  engine->addImageProvider(QStringLiteral("authorized"), new AuthorizedImageProvider(container));
+  engine->addImageProvider(QStringLiteral("authorized"), new AuthorizedImageProvider(container, engine));
 }
 
 void ImageRetry::failed() {

@@ -65,12 +65,14 @@ class AuthorizedFetcher : public QObject {
 // The pictures of the core API for views: "image://authorized/image/{id}?width=400"
 // and "image://authorized/thumbnail/{videoId}/{jpg|gif}?width=..&height=..".
 // Loaded pictures are kept by address (not by token), as their fetched bytes;
-// a sign-out empties the cache.
+// a sign-out empties the cache. The fetching and the kept bytes live with the
+// view engine (`engine`): the engine keeps the provider itself for as long as
+// an unanswered response is held, which can be past the engine's own end.
 // An animated picture (the GIF preview of a video) is fetched the same way
 // as bytes (`fetchBytes`), which an AuthorizedAnimatedImage plays.
 class AuthorizedImageProvider : public QQuickAsyncImageProvider {
  public:
-  explicit AuthorizedImageProvider(core::ProviderContainer& container);
+  AuthorizedImageProvider(core::ProviderContainer& container, QObject* engine);
   ~AuthorizedImageProvider() override;
   QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
 
@@ -86,7 +88,7 @@ class AuthorizedImageProvider : public QQuickAsyncImageProvider {
   struct Answer;
   static void decodeAndAnswer(QPointer<Host> host, std::shared_ptr<Answer> answer, QString url, QByteArray bytes,
                               QSize requestedSize);
-  Host* host_;
+  QPointer<Host> host_;
 };
 
 // An animated picture of the core API, played: `source` is a picture id of

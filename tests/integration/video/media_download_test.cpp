@@ -10,6 +10,7 @@
 #include "features/video/video_service.h"
 #include "kit/snack_bar_controller.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -214,7 +215,8 @@ TEST_F(MediaDownloadTest, AFailedPictureIsTriedAgainAfterThreeEightTwentyAndFort
 // the member from is gone (a window closed late): its requests then fail.
 TEST_F(MediaDownloadTest, APictureAskedForAfterItsContainerIsGoneFails) {
   auto gone = std::make_unique<core::ProviderContainer>();
-  AuthorizedImageProvider provider(*gone);
+  QObject engine;
+  AuthorizedImageProvider provider(*gone, &engine);
   // Asked for from the image loader's thread, as the engine does.
   QThread* ui = QThread::currentThread();
   auto ask = [&provider, ui](const QString& id) {
@@ -238,6 +240,50 @@ TEST_F(MediaDownloadTest, APictureAskedForAfterItsContainerIsGoneFails) {
   EXPECT_TRUE(QTest::qWaitFor([&finished] { return finished == 2; }, 5000));
   EXPECT_FALSE(early->errorString().isEmpty());
   EXPECT_FALSE(late->errorString().isEmpty());
+}
+
+// A picture the image loader no longer wants is answered at once, so that the
+// loader can let its response go, and is neither fetched nor decoded.
+TEST_F(MediaDownloadTest, ACancelledPictureIsAnsweredAtOnceAndNeverFetched) {
+  QObject engine;
+  AuthorizedImageProvider provider(*container, &engine);
+  QThread* ui = QThread::currentThread();
+  auto ask = [&provider, ui](const QString& id) {
+    QQuickImageResponse* response = nullptr;
+    std::thread loader([&] {
+      response = provider.requestImageResponse(id, QSize());
+      response->moveToThread(ui);
+    });
+    loader.join();
+    return std::unique_ptr<QQuickImageResponse>(response);
+  };
+  QImage picture(8, 6, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  answerImage(QStringLiteral("0190-img-8"), png, "image/png");
+
+  std::unique_ptr<QQuickImageResponse> cancelled = ask(QStringLiteral("image/0190-img-7"));
+  std::unique_ptr<QQuickImageResponse> wanted = ask(QStringLiteral("image/0190-img-8"));
+  int cancelledFinished = 0;
+  int wantedFinished = 0;
+  QObject::connect(cancelled.get(), &QQuickImageResponse::finished, cancelled.get(),
+                   [&cancelledFinished] { ++cancelledFinished; }, Qt::DirectConnection);
+  QObject::connect(wanted.get(), &QQuickImageResponse::finished, wanted.get(),
+                   [&wantedFinished] { ++wantedFinished; }, Qt::DirectConnection);
+  // Cancelled before the host has run the request's work.
+  cancelled->cancel();
+  EXPECT_EQ(cancelledFinished, 1);
+  EXPECT_EQ(cancelled->errorString(), QStringLiteral("cancelled"));
+
+  // The host takes requests in order: once the next picture is answered, the
+  // cancelled one has had its turn.
+  ASSERT_TRUE(QTest::qWaitFor([&wantedFinished] { return wantedFinished == 1; }, 5000));
+  EXPECT_TRUE(wanted->errorString().isEmpty()) << wanted->errorString().toStdString();
+  EXPECT_TRUE(server.requestLog().matching("GET", QStringLiteral("/api/images/0190-img-7/url")).isEmpty());
+  EXPECT_EQ(cancelledFinished, 1) << "a response is answered once";
 }
 
 TEST(BlurHash, DecodesAValidHashAndRefusesMalformedOnes) {
