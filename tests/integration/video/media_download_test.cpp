@@ -38,6 +38,19 @@ class MediaDownloadTest : public VideoFixture {
     server.script("GET", QStringLiteral("/api/images/") + id + QStringLiteral("/url"), ScriptedAnswer::response(response),
                   1);
   }
+  // A picture asked for from the image loader's thread, as the engine does;
+  // the response is then handed to this thread.
+  static std::unique_ptr<QQuickImageResponse> askFromLoaderThread(AuthorizedImageProvider& provider,
+                                                                  const QString& id) {
+    QThread* ui = QThread::currentThread();
+    QQuickImageResponse* response = nullptr;
+    std::thread loader([&] {
+      response = provider.requestImageResponse(id, QSize());
+      response->moveToThread(ui);
+    });
+    loader.join();
+    return std::unique_ptr<QQuickImageResponse>(response);
+  }
   QTemporaryDir downloads;
 };
 
@@ -217,17 +230,7 @@ TEST_F(MediaDownloadTest, APictureAskedForAfterItsContainerIsGoneFails) {
   auto gone = std::make_unique<core::ProviderContainer>();
   QObject engine;
   AuthorizedImageProvider provider(*gone, &engine);
-  // Asked for from the image loader's thread, as the engine does.
-  QThread* ui = QThread::currentThread();
-  auto ask = [&provider, ui](const QString& id) {
-    QQuickImageResponse* response = nullptr;
-    std::thread loader([&] {
-      response = provider.requestImageResponse(id, QSize());
-      response->moveToThread(ui);
-    });
-    loader.join();
-    return std::unique_ptr<QQuickImageResponse>(response);
-  };
+  auto ask = [&provider](const QString& id) { return askFromLoaderThread(provider, id); };
   // One asked for before the container goes (its work is still queued), one after.
   std::unique_ptr<QQuickImageResponse> early = ask(QStringLiteral("image/0190-img-9"));
   gone.reset();
@@ -247,16 +250,7 @@ TEST_F(MediaDownloadTest, APictureAskedForAfterItsContainerIsGoneFails) {
 TEST_F(MediaDownloadTest, ACancelledPictureIsAnsweredAtOnceAndNeverFetched) {
   QObject engine;
   AuthorizedImageProvider provider(*container, &engine);
-  QThread* ui = QThread::currentThread();
-  auto ask = [&provider, ui](const QString& id) {
-    QQuickImageResponse* response = nullptr;
-    std::thread loader([&] {
-      response = provider.requestImageResponse(id, QSize());
-      response->moveToThread(ui);
-    });
-    loader.join();
-    return std::unique_ptr<QQuickImageResponse>(response);
-  };
+  auto ask = [&provider](const QString& id) { return askFromLoaderThread(provider, id); };
   QImage picture(8, 6, QImage::Format_RGB32);
   picture.fill(Qt::blue);
   QByteArray png;
