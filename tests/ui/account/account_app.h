@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/window_click.h"
+
 #include "core/router/route_node.h"
 #include "core/storage/memory_secure_storage.h"
 #include "devserver/account_routes.h"
@@ -131,8 +133,7 @@ class AccountApp : public ::testing::Test {
   void click(QQuickItem* item) {
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isVisible());
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre);
+    clickCentreOf(window(), item);
     settle();
   }
   // Clicks into a field and types the text.

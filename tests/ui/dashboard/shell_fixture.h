@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/task_result.h"
+#include "support/window_click.h"
 
 #include "core/async/clock.h"
 #include "core/async/fake_clock.h"
@@ -24,13 +25,11 @@
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQuickTest/quicktest.h>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -238,16 +237,7 @@ class ShellFixture : public ::testing::Test {
   static bool shown(QQuickItem* item) { return item && item->isVisible() && item->width() > 0 && item->height() > 0; }
 
   void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    // Positioners lay out new children when the window polishes, before its
-    // next frame: until then they all sit at the top, and the last one would
-    // take the click. A grab polishes at once, without running events that
-    // could replace the item.
-    const QPointer<QQuickItem> target(item);
-    if (QQuickTest::qIsPolishScheduled(window_.get())) window_->grabWindow();
-    ASSERT_FALSE(target.isNull()) << "the item went away while the window was laid out";
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);
+    clickCentreOf(window_.get(), item);
     settle();
   }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/window_click.h"
+
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -66,8 +68,7 @@ class KitScene {
   }
 
   void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centreOf(item));
+    quorvel::testing::clickCentreOf(&window_, item);
     settle();
   }
 
