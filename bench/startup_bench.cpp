@@ -10,12 +10,21 @@
 // window on a virtual X display drawn with software GL (Mesa's llvmpipe), as a
 // desktop without a graphics driver would draw it. With GL, each program is
 // started once before it is measured, so that both find their shader caches
-// filled, as they are from a member's second start on.
+// filled, as they are from a member's second start on. The client is measured
+// on its landing page and, under GL, signed in: the returning member of a
+// local backend started for the run, on the dashboard with its home feed.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -31,8 +40,16 @@
 #include <thread>
 
 #include "bench_ratio.h"
+#include "support/task_result.h"
+
+#include "core/providers/provider_container.h"
+#include "data/api/token_notifier.h"
+#include "devserver/account_routes.h"
+#include "env/device_providers.h"
 
 namespace {
+
+using namespace quorvel;
 
 constexpr int kFrameTimeoutMs = 60000;
 constexpr auto kIdleSettle = std::chrono::seconds(3);
@@ -64,6 +81,7 @@ class Launch {
   }
 
   bool ready() const { return fd_ >= 0; }
+  QString folder() const { return home_.path(); }
   void set(const char* name, const char* value) { env_.insert(QString::fromLatin1(name), QString::fromLatin1(value)); }
   void set(const char* name, const QString& value) { env_.insert(QString::fromLatin1(name), value); }
   void unset(const char* name) { env_.remove(QString::fromLatin1(name)); }
@@ -183,17 +201,163 @@ class VirtualDisplay {
   QString name_;
 };
 
+// The local backend as a process of its own on a free port of loopback,
+// keeping its accounts in the given folder; ended with this object.
+class LocalBackend {
+ public:
+  explicit LocalBackend(const QString& folder) {
+    const QString portFile = folder + QStringLiteral("/backend-port");
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.start(QStringLiteral(QUORVEL_DEVSERVER_PROGRAM),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), portFile,
+                   QStringLiteral("--accounts-file"), folder + QStringLiteral("/backend-accounts.json")});
+    if (!server_.waitForStarted(10000)) return;
+    // The port file is written whole (saved under another name, then renamed).
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000 && server_.state() == QProcess::Running) {
+      QFile file(portFile);
+      if (file.open(QIODevice::ReadOnly)) {
+        port_ = file.readAll().trimmed().toInt();
+        if (port_ > 0) return;
+      }
+      QThread::msleep(20);
+    }
+    port_ = 0;
+  }
+  ~LocalBackend() { stop(server_); }
+
+  // 0 when the backend did not start.
+  int port() const { return port_; }
+  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+  // Signs the returning member in as the sign-in pages do (a code asked for,
+  // then the code sent back); the access token, or empty when refused.
+  QString signIn() {
+    QNetworkAccessManager network;
+    const QJsonObject phone{{QStringLiteral("country_code"), QLatin1String(devserver::kReturningMemberDialCode)},
+                            {QStringLiteral("phone"), QLatin1String(devserver::kReturningMemberPhone)}};
+    if (post(network, QStringLiteral("/api/auth/sms/sign-in/code"), phone).isEmpty()) return {};
+    QJsonObject code = phone;
+    code.insert(QStringLiteral("sign_in_code"), QLatin1String(devserver::kAccountSmsCode));
+    const QJsonObject answer = post(network, QStringLiteral("/api/auth/sms/sign-in"), code);
+    return answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("access_token")).toString();
+  }
+
+ private:
+  // The answer's body, or an empty object for a failed request.
+  QJsonObject post(QNetworkAccessManager& network, const QString& path, const QJsonObject& body) {
+    QNetworkRequest request(QUrl(baseUrl() + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(10000);
+    std::unique_ptr<QNetworkReply> reply(network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (reply->error() != QNetworkReply::NoError) return {};
+    return QJsonDocument::fromJson(reply->readAll()).object();
+  }
+
+  QProcess server_;
+  int port_ = 0;
+};
+
+// A copy of the client's bundle whose configuration points at the given
+// backend. The runner is copied (it finds its data beside its own file, links
+// resolved); the library and the assets are linked, and the settings file is
+// rewritten. Empty when it could not be made.
+QString bundleFor(const QString& folder, const LocalBackend& backend) {
+  const QDir source(QStringLiteral(QUORVEL_BUNDLE_DIR));
+  const QString target = folder + QStringLiteral("/bundle");
+  const QString runner = target + QStringLiteral("/Quorvel");
+  if (!QDir().mkpath(target + QStringLiteral("/data/assets"))) return {};
+  if (!QFile::copy(source.filePath(QStringLiteral("Quorvel")), runner)) return {};
+  if (!QFile::link(source.filePath(QStringLiteral("data/app.so")), target + QStringLiteral("/data/app.so"))) return {};
+  const QDir assets(source.filePath(QStringLiteral("data/assets")));
+  for (const QString& name : assets.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    if (!QFile::link(assets.filePath(name), target + QStringLiteral("/data/assets/") + name)) return {};
+  }
+  QFile settings(assets.filePath(QStringLiteral(".env")));
+  if (!settings.open(QIODevice::ReadOnly)) return {};
+  QString text = QString::fromUtf8(settings.readAll());
+  text.replace(QRegularExpression(QStringLiteral("^DEVSERVER=.*$"), QRegularExpression::MultilineOption),
+               QStringLiteral("DEVSERVER=") + backend.baseUrl());
+  text.replace(QRegularExpression(QStringLiteral("^MESSAGING_REVERB_PORT=.*$"), QRegularExpression::MultilineOption),
+               QStringLiteral("MESSAGING_REVERB_PORT=%1").arg(backend.port()));
+  QFile copy(target + QStringLiteral("/data/assets/.env"));
+  if (!copy.open(QIODevice::WriteOnly) || copy.write(text.toUtf8()) < 0) return {};
+  return runner;
+}
+
+// The client's secure storage, opened as the client opens it (the run's own
+// throwaway keyring), holding the access token of the member a start finds.
+class ClientKeyring {
+ public:
+  bool holdToken(const QString& token) {
+    try {
+      quorvel::testing::resultOf(storage_->write(TokenNotifier::kStorageKey, token));
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+  // Signed out again, also when the client changed the token; the landing
+  // figures, started from the same keyring, find no member.
+  void forgetToken() {
+    try {
+      quorvel::testing::resultOf(storage_->remove(TokenNotifier::kStorageKey));
+    } catch (...) {
+    }
+  }
+
+ private:
+  core::ProviderContainer container_;
+  std::shared_ptr<core::SecureStorage> storage_ = container_.read(secureStorageProvider);
+};
+
 enum class Drawing { kOffscreen, kSoftwareGl };
+enum class Member { kSignedOut, kSignedIn };
 
 // Started, shown, left idle for a few seconds, then measured and ended. The
 // figure is the "idle_MiB" counter (the time is that of the whole run).
-void runIdle(benchmark::State& state, const QString& program, Drawing drawing) {
+void runIdle(benchmark::State& state, QString program, Drawing drawing, Member member = Member::kSignedOut) {
   Launch launch;
   if (!launch.ready()) {
     state.SkipWithError("no pipe for the first-frame report");
     return;
   }
   launch.set("QUORVEL_BENCH_STAY", "1");
+  std::optional<LocalBackend> backend;
+  std::optional<ClientKeyring> keyring;
+  QString token;
+  if (member == Member::kSignedIn) {
+    backend.emplace(launch.folder());
+    if (backend->port() == 0) {
+      state.SkipWithError("the local backend did not start");
+      return;
+    }
+    token = backend->signIn();
+    if (token.isEmpty()) {
+      state.SkipWithError("the local backend refused the returning member");
+      return;
+    }
+    program = bundleFor(launch.folder(), *backend);
+    if (program.isEmpty()) {
+      state.SkipWithError("no bundle pointing at the local backend could be made");
+      return;
+    }
+    keyring.emplace();
+  }
+  // Every start finds the member's token, and leaves none behind.
+  const auto start = [&](QProcess& process) -> bool {
+    if (keyring && !keyring->holdToken(token)) return false;
+    return launch.startUntilFirstFrame(process, program).has_value();
+  };
+  const auto end = [&](QProcess& process) {
+    stop(process);
+    if (keyring) keyring->forgetToken();
+  };
   std::optional<VirtualDisplay> display;
   if (drawing == Drawing::kSoftwareGl) {
     display.emplace();
@@ -210,9 +374,9 @@ void runIdle(benchmark::State& state, const QString& program, Drawing drawing) {
     // measured one, so that whatever it draws after its first frame is
     // cached too.
     QProcess first;
-    const bool drawn = launch.startUntilFirstFrame(first, program).has_value();
+    const bool drawn = start(first);
     if (drawn) std::this_thread::sleep_for(kIdleSettle);
-    stop(first);
+    end(first);
     if (!drawn) {
       state.SkipWithError("the program did not draw its first frame");
       return;
@@ -221,14 +385,14 @@ void runIdle(benchmark::State& state, const QString& program, Drawing drawing) {
   double total = 0;
   for (auto _ : state) {
     QProcess process;
-    if (!launch.startUntilFirstFrame(process, program)) {
-      stop(process);
+    if (!start(process)) {
+      end(process);
       state.SkipWithError("the program did not draw its first frame");
       return;
     }
     std::this_thread::sleep_for(kIdleSettle);
     const std::optional<double> bytes = residentBytes(process.processId());
-    stop(process);
+    end(process);
     if (!bytes) {
       state.SkipWithError("the program's memory could not be read");
       return;
@@ -249,6 +413,9 @@ void BM_ClientIdleMemorySoftwareGl(benchmark::State& state) { runIdle(state, cli
 void BM_BareQuickWindowIdleMemorySoftwareGl(benchmark::State& state) {
   runIdle(state, bareWindow(), Drawing::kSoftwareGl);
 }
+void BM_ClientSignedInIdleMemorySoftwareGl(benchmark::State& state) {
+  runIdle(state, client(), Drawing::kSoftwareGl, Member::kSignedIn);
+}
 
 }  // namespace
 
@@ -258,6 +425,8 @@ BENCHMARK(BM_BareQuickWindowIdleMemory)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_ClientIdleMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BareQuickWindowIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ClientIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ClientSignedInIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
 QUORVEL_BENCH_RATIO(BM_ClientFirstFrame, BM_BareQuickWindowFirstFrame);
 QUORVEL_BENCH_RATIO(BM_ClientIdleMemory, BM_BareQuickWindowIdleMemory);
 QUORVEL_BENCH_RATIO(BM_ClientIdleMemorySoftwareGl, BM_BareQuickWindowIdleMemorySoftwareGl);
+QUORVEL_BENCH_RATIO(BM_ClientSignedInIdleMemorySoftwareGl, BM_BareQuickWindowIdleMemorySoftwareGl);
