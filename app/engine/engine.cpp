@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include "engine/engine_window.h"
+#include "engine/renderer_choice.h"
 
 #include "core/log/log.h"
 #include "core/log/stack_trace.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -54,6 +57,17 @@ void setPictureMemory() {
   if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")) qputenv("QSG_ATLAS_WIDTH", kAtlasSide);
   if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", kAtlasSide);
   if (!qEnvironmentVariableIsSet("QSG_TRANSIENT_IMAGES")) qputenv("QSG_TRANSIENT_IMAGES", "1");
+}
+
+// Drawing: see chooseRenderer. Set before the first window; the player draws
+// video through its software output with either renderer.
+void chooseWindowRenderer() {
+#if defined(Q_OS_LINUX)
+  if (chooseRenderer(currentRendererEnvironment()) == Renderer::kSoftware) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    core::debugPrint(QStringLiteral("OpenGL runs on the processor here: drawing with Qt Quick's software renderer"));
+  }
+#endif
 }
 
 }  // namespace
@@ -106,6 +120,7 @@ QuorvelEngine* create(const QuorvelEngineProject* project, const QuorvelWindowOp
   setPictureMemory();
   // The application reads no command-line arguments.
   engine->app = std::make_unique<GuardedApplication>(engine->argc, engine->argv);
+  chooseWindowRenderer();
   engine->assetsPath = QString::fromUtf8(project->assets_path);
   engine->host = std::make_unique<AppHost>();
   engine->window = std::make_unique<EngineWindow>(*window);
