@@ -13,6 +13,12 @@
 // filled, as they are from a member's second start on. The client is measured
 // on its landing page and, under GL, signed in: the returning member of a
 // local backend started for the run, on the dashboard with its home feed.
+//
+// On such a display the client finds that OpenGL would run on the processor
+// and draws with Qt Quick's software renderer instead, as it does for a
+// member; the bare window keeps Qt's default, OpenGL. The "GlForced" figures
+// name OpenGL to the client as well (QSG_RHI_BACKEND), so that what the
+// client itself costs when drawn the same way as the bare window stays seen.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -316,7 +322,13 @@ class ClientKeyring {
   std::shared_ptr<core::SecureStorage> storage_ = container_.read(secureStorageProvider);
 };
 
-enum class Drawing { kOffscreen, kSoftwareGl };
+enum class Drawing {
+  kOffscreen,
+  // An X display with Mesa's software OpenGL: each program draws as it chooses.
+  kSoftwareGl,
+  // The same, with OpenGL named as Qt Quick's graphics interface.
+  kSoftwareGlForced,
+};
 enum class Member { kSignedOut, kSignedIn };
 
 // Started, shown, left idle for a few seconds, then measured and ended. The
@@ -359,7 +371,7 @@ void runIdle(benchmark::State& state, QString program, Drawing drawing, Member m
     if (keyring) keyring->forgetToken();
   };
   std::optional<VirtualDisplay> display;
-  if (drawing == Drawing::kSoftwareGl) {
+  if (drawing != Drawing::kOffscreen) {
     display.emplace();
     if (display->name().isEmpty()) {
       state.SkipWithError("no virtual X display (Xvfb) for the GL figure");
@@ -369,7 +381,9 @@ void runIdle(benchmark::State& state, QString program, Drawing drawing, Member m
     launch.set("DISPLAY", display->name());
     launch.set("LIBGL_ALWAYS_SOFTWARE", "1");
     launch.unset("QT_QUICK_BACKEND");
+    launch.unset("QSG_RHI_BACKEND");
     launch.unset("WAYLAND_DISPLAY");
+    if (drawing == Drawing::kSoftwareGlForced) launch.set("QSG_RHI_BACKEND", "opengl");
     // The start that fills the shader caches: left idle as long as the
     // measured one, so that whatever it draws after its first frame is
     // cached too.
@@ -416,6 +430,12 @@ void BM_BareQuickWindowIdleMemorySoftwareGl(benchmark::State& state) {
 void BM_ClientSignedInIdleMemorySoftwareGl(benchmark::State& state) {
   runIdle(state, client(), Drawing::kSoftwareGl, Member::kSignedIn);
 }
+void BM_ClientIdleMemorySoftwareGlForced(benchmark::State& state) {
+  runIdle(state, client(), Drawing::kSoftwareGlForced);
+}
+void BM_ClientSignedInIdleMemorySoftwareGlForced(benchmark::State& state) {
+  runIdle(state, client(), Drawing::kSoftwareGlForced, Member::kSignedIn);
+}
 
 }  // namespace
 
@@ -426,7 +446,11 @@ BENCHMARK(BM_ClientIdleMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BareQuickWindowIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ClientIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ClientSignedInIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ClientIdleMemorySoftwareGlForced)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ClientSignedInIdleMemorySoftwareGlForced)->Unit(benchmark::kMillisecond)->Iterations(1);
 QUORVEL_BENCH_RATIO(BM_ClientFirstFrame, BM_BareQuickWindowFirstFrame);
 QUORVEL_BENCH_RATIO(BM_ClientIdleMemory, BM_BareQuickWindowIdleMemory);
 QUORVEL_BENCH_RATIO(BM_ClientIdleMemorySoftwareGl, BM_BareQuickWindowIdleMemorySoftwareGl);
 QUORVEL_BENCH_RATIO(BM_ClientSignedInIdleMemorySoftwareGl, BM_BareQuickWindowIdleMemorySoftwareGl);
+QUORVEL_BENCH_RATIO(BM_ClientIdleMemorySoftwareGlForced, BM_BareQuickWindowIdleMemorySoftwareGl);
+QUORVEL_BENCH_RATIO(BM_ClientSignedInIdleMemorySoftwareGlForced, BM_BareQuickWindowIdleMemorySoftwareGl);
