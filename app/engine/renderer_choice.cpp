@@ -21,10 +21,13 @@ bool openable(const QString& path) {
 
 // A device node the OpenGL drivers could render with: a DRM card or render
 // node (a virtual card without 3D counts too: when in doubt, the default
-// stays), or the proprietary NVIDIA driver's control device.
+// stays), the proprietary NVIDIA driver's control device, or the GPU that
+// Windows lends to its Linux subsystem.
 bool hasGraphicsDevice(const QString& devicesPath) {
   const QDir dev(devicesPath);
-  if (openable(dev.filePath(QStringLiteral("nvidiactl")))) return true;
+  for (const QString& device : {QStringLiteral("nvidiactl"), QStringLiteral("dxg")}) {
+    if (openable(dev.filePath(device))) return true;
+  }
   const QDir dri(dev.filePath(QStringLiteral("dri")));
   const QStringList nodes =
       dri.entryList({QStringLiteral("renderD*"), QStringLiteral("card*")}, QDir::System | QDir::Files);

@@ -27,7 +27,7 @@ enum class Renderer {
 
 // The renderer for a machine whose OpenGL would run on the processor: no
 // graphics device the drivers could open (no DRM node, no proprietary NVIDIA
-// device), or software rendering asked of Mesa. An emulated GPU compiles each
+// device, no GPU lent by Windows), or software rendering asked of Mesa. An emulated GPU compiles each
 // kind of scene-graph material into machine code and keeps every program,
 // glyph atlas and texture in the process; Qt Quick's software renderer paints
 // the same scenes, only where they changed, with none of that. Where a device

@@ -28,6 +28,7 @@ const Case kCases[] = {
     {"a render node", {"dri/renderD128"}, "", false, Renderer::kDefault},
     {"a card without a render node", {"dri/card0"}, "", false, Renderer::kDefault},
     {"the NVIDIA driver's control device", {"nvidiactl"}, "", false, Renderer::kDefault},
+    {"a GPU lent by Windows", {"dxg"}, "", false, Renderer::kDefault},
     {"other device nodes only", {"null", "dri/by-path/"}, "", false, Renderer::kSoftware},
     {"Mesa told to render in software", {"dri/renderD128"}, "1", false, Renderer::kSoftware},
     {"Mesa told so in words", {"dri/renderD128"}, "true", false, Renderer::kSoftware},
