@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -212,25 +214,16 @@ class VirtualDisplay {
 class LocalBackend {
  public:
   explicit LocalBackend(const QString& folder) {
-    const QString portFile = folder + QStringLiteral("/backend-port");
-    server_.setStandardOutputFile(QProcess::nullDevice());
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_.start(QStringLiteral(QUORVEL_DEVSERVER_PROGRAM),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), portFile,
-                   QStringLiteral("--accounts-file"), folder + QStringLiteral("/backend-accounts.json")});
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--accounts-file"),
+                   folder + QStringLiteral("/backend-accounts.json")});
+    // Once it listens, the backend prints its base address on one line.
     if (!server_.waitForStarted(10000)) return;
-    // The port file is written whole (saved under another name, then renamed).
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000 && server_.state() == QProcess::Running) {
-      QFile file(portFile);
-      if (file.open(QIODevice::ReadOnly)) {
-        port_ = file.readAll().trimmed().toInt();
-        if (port_ > 0) return;
-      }
-      QThread::msleep(20);
+    while (!server_.canReadLine() && server_.waitForReadyRead(10000)) {
     }
-    port_ = 0;
+    const QUrl base(QString::fromUtf8(server_.readLine()).trimmed());
+    port_ = std::max(base.port(), 0);
   }
   ~LocalBackend() { stop(server_); }
 
