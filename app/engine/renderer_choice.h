@@ -27,11 +27,12 @@ enum class Renderer {
 
 // The renderer for a machine whose OpenGL would run on the processor: no
 // graphics device the drivers could open (no DRM node, no proprietary NVIDIA
-// device, no GPU lent by Windows), or software rendering asked of Mesa. An emulated GPU compiles each
-// kind of scene-graph material into machine code and keeps every program,
-// glyph atlas and texture in the process; Qt Quick's software renderer paints
-// the same scenes, only where they changed, with none of that. Where a device
-// might accelerate, or a renderer is named, Qt Quick chooses as usual.
+// device, no GPU lent by Windows), or software rendering asked of Mesa. An
+// emulated GPU compiles each kind of scene-graph material into machine code
+// and keeps every program, glyph atlas and texture in the process; Qt Quick's
+// software renderer paints the same scenes, only where they changed, with none
+// of that. Where a device might accelerate, or a renderer is named, Qt Quick
+// chooses as usual.
 Renderer chooseRenderer(const RendererEnvironment& environment);
 
 }  // namespace quorvel
