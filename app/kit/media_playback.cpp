@@ -15,14 +15,14 @@ namespace {
 // The engine's library by its versioned name, as the runtime linker knows it.
 constexpr const char* kEngineLibrary = "libmpv.so.2";
 
-struct State {
+struct PlaybackState {
   bool registered = false;
   std::atomic<bool> started{false};
   MediaEngineApi api{};
 };
 
-State& state() {
-  static State value;
+PlaybackState& state() {
+  static PlaybackState value;
   return value;
 }
 

@@ -11,7 +11,7 @@ using core::db::TableStatements;
 using core::db::WriteContext;
 
 namespace {
-SqlCondition idIs(const QString& id) { return SqlCondition::equals(QStringLiteral("id"), id); }
+SqlCondition channelIdIs(const QString& id) { return SqlCondition::equals(QStringLiteral("id"), id); }
 
 QList<ChannelsTableData> selectChannelsOfFeed(core::db::SqliteConnection& connection, const QString& feedKey) {
   static const QString sql = QStringLiteral(
@@ -25,7 +25,7 @@ void setImageId(WriteContext& context, const QString& channelId, core::db::Field
                 const std::optional<QString>& imageId) {
   ChannelsTableCompanion change;
   change.*column = imageId;
-  TableStatements::update(context, change, idIs(channelId));
+  TableStatements::update(context, change, channelIdIs(channelId));
 }
 }  // namespace
 
@@ -38,7 +38,7 @@ const ChannelFeedIndexesTable& ChannelDao::channelFeedIndexes() const {
 const ImagesTable& ChannelDao::images() const { return attachedDatabase().images(); }
 
 core::Stream<std::optional<ChannelsTableData>> ChannelDao::watchChannel(const QString& channelId) const {
-  return watchSingle<ChannelsTableData>(idIs(channelId));
+  return watchSingle<ChannelsTableData>(channelIdIs(channelId));
 }
 
 core::Stream<QList<ChannelsTableData>> ChannelDao::watchChannelsOfFeed(const QString& feedKey) const {
@@ -119,12 +119,12 @@ QCoro::Task<void> ChannelDao::setChannelCoverImageId(QString channelId, std::opt
 }
 
 QCoro::Task<std::optional<ChannelsTableData>> ChannelDao::findChannel(QString channelId) {
-  auto task = getSingle<ChannelsTableData>(idIs(channelId));
+  auto task = getSingle<ChannelsTableData>(channelIdIs(channelId));
   co_return co_await std::move(task);
 }
 
 QCoro::Task<std::optional<ImagesTableData>> ChannelDao::findImage(QString imageId) {
-  auto task = getSingle<ImagesTableData>(idIs(imageId));
+  auto task = getSingle<ImagesTableData>(channelIdIs(imageId));
   co_return co_await std::move(task);
 }
 
@@ -150,7 +150,7 @@ QCoro::Task<void> ChannelDao::replaceChannelFeed(QString feedKey, QStringList ch
 }
 
 QCoro::Task<void> ChannelDao::deleteChannelsWhere(QString channelId) {
-  auto task = deleteWhere<ChannelsTableData>(idIs(channelId));
+  auto task = deleteWhere<ChannelsTableData>(channelIdIs(channelId));
   co_await std::move(task);
 }
 
@@ -160,7 +160,7 @@ QCoro::Task<void> ChannelDao::deleteChannelFeedIndexes(QString channelId) {
 }
 
 QCoro::Task<void> ChannelDao::resetChannelUnseenCount(QString channelId) {
-  auto task = update(ChannelsTableCompanion{.unseenPostCount = qint64(0)}, idIs(channelId));
+  auto task = update(ChannelsTableCompanion{.unseenPostCount = qint64(0)}, channelIdIs(channelId));
   co_await std::move(task);
 }
 

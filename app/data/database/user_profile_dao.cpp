@@ -8,7 +8,7 @@ using core::db::SqlCondition;
 using core::db::TableStatements;
 
 namespace {
-SqlCondition idIs(const QString& id) { return SqlCondition::equals(QStringLiteral("id"), id); }
+SqlCondition profileIdIs(const QString& id) { return SqlCondition::equals(QStringLiteral("id"), id); }
 }  // namespace
 
 UserProfileDao::UserProfileDao(AppDatabase& database) : DatabaseAccessor(database) {}
@@ -21,7 +21,7 @@ const ImagesTable& UserProfileDao::images() const { return attachedDatabase().im
 core::Stream<QList<UsersTableData>> UserProfileDao::watchCurrentUserRow() const { return watch<UsersTableData>(); }
 
 core::Stream<std::optional<ProfilesTableData>> UserProfileDao::watchProfileRow(const QString& profileId) const {
-  return watchSingle<ProfilesTableData>(idIs(profileId));
+  return watchSingle<ProfilesTableData>(profileIdIs(profileId));
 }
 
 void UserProfileDao::upsertConnection(core::db::WriteContext& context, const ConnectionsTableCompanion& connection) {
@@ -43,12 +43,12 @@ QCoro::Task<void> UserProfileDao::insertImage(ImagesTableCompanion image) {
 }
 
 QCoro::Task<std::optional<ConnectionsTableData>> UserProfileDao::getConnection(QString connectionId) {
-  auto task = getSingle<ConnectionsTableData>(idIs(connectionId));
+  auto task = getSingle<ConnectionsTableData>(profileIdIs(connectionId));
   co_return co_await std::move(task);
 }
 
 QCoro::Task<std::optional<ImagesTableData>> UserProfileDao::findImage(QString imageId) {
-  auto task = getSingle<ImagesTableData>(idIs(imageId));
+  auto task = getSingle<ImagesTableData>(profileIdIs(imageId));
   co_return co_await std::move(task);
 }
 
@@ -71,21 +71,21 @@ QCoro::Task<void> UserProfileDao::clearProfileLocation(QString profileId) {
   ProfilesTableCompanion change{.locationAddress = std::nullopt,
                                 .locationCountry = std::nullopt,
                                 .locationId = std::nullopt};
-  auto task = update(std::move(change), idIs(profileId));
+  auto task = update(std::move(change), profileIdIs(profileId));
   co_await std::move(task);
 }
 
 QCoro::Task<void> UserProfileDao::setProfileBackgroundImageId(QString profileId, std::optional<QString> imageId) {
   ProfilesTableCompanion change;
   change.backgroundImageId = imageId;
-  auto task = update(std::move(change), idIs(profileId));
+  auto task = update(std::move(change), profileIdIs(profileId));
   co_await std::move(task);
 }
 
 QCoro::Task<void> UserProfileDao::setProfilePictureId(QString profileId, std::optional<QString> imageId) {
   ProfilesTableCompanion change;
   change.profilePictureId = imageId;
-  auto task = update(std::move(change), idIs(profileId));
+  auto task = update(std::move(change), profileIdIs(profileId));
   co_await std::move(task);
 }
 

@@ -14,7 +14,7 @@ QUORVEL_VALUE_DEFINE(NotificationModel)
 
 namespace {
 
-constexpr const char* kWhere = "NotificationModel";
+constexpr const char* kNotificationWhere = "NotificationModel";
 
 constexpr std::array<const char*, 11> kTypeNames{
     "groupInvitationRequested", "postLiked",           "postCommented",       "inviteAccepted",
@@ -46,14 +46,14 @@ QJsonValue decodeJsonValue(const QString& text) {
 NotificationModel readNotification(const QJsonObject& json) {
   const QJsonValue payload = json.value(QStringLiteral("data"));
   const QString data = payload.isString() ? payload.toString() : encodeJsonValue(payload);
-  const QString id = jsonread::requiredText(json, "id", kWhere);
-  const QString type = jsonread::requiredText(json, "type", kWhere);
-  const QString created = jsonread::requiredText(json, "created_at", kWhere);
+  const QString id = jsonread::requiredText(json, "id", kNotificationWhere);
+  const QString type = jsonread::requiredText(json, "type", kNotificationWhere);
+  const QString created = jsonread::requiredText(json, "created_at", kNotificationWhere);
   const QDateTime createdAt = QDateTime::fromString(created, Qt::ISODateWithMs);
   if (!createdAt.isValid()) {
     throw core::JsonError(QStringLiteral("NotificationModel.created_at: expected an ISO 8601 date-time"));
   }
-  const bool isRead = jsonread::optionalBool(json, "is_read", kWhere).value_or(false);
+  const bool isRead = jsonread::optionalBool(json, "is_read", kNotificationWhere).value_or(false);
   return NotificationModel{.id = id, .typeString = type, .data = data, .createdAt = createdAt, .isRead = isRead};
 }
 

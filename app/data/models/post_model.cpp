@@ -12,7 +12,7 @@ QUORVEL_VALUE_DEFINE(PostModel)
 
 namespace {
 
-constexpr const char* kWhere = "PostModel";
+constexpr const char* kPostWhere = "PostModel";
 
 // The post's keys, in the order the object holds them.
 enum Key : std::size_t {
@@ -67,7 +67,7 @@ QList<T> readList(const Members& json, Key key, Read read) {
   if (value.isUndefined() || value.isNull()) return items;
   if (!value.isArray()) {
     throw core::JsonError(
-        QStringLiteral("%1.%2: expected an array").arg(QLatin1String(kWhere), QLatin1String(keyName(key))));
+        QStringLiteral("%1.%2: expected an array").arg(QLatin1String(kPostWhere), QLatin1String(keyName(key))));
   }
   const QJsonArray array = value.toArray();
   items.reserve(array.size());
@@ -75,7 +75,7 @@ QList<T> readList(const Members& json, Key key, Read read) {
     const QJsonValue item = array.at(i);
     if (!item.isObject()) {
       throw core::JsonError(QStringLiteral("%1.%2[%3]: expected an object")
-                                .arg(QLatin1String(kWhere), QLatin1String(keyName(key)))
+                                .arg(QLatin1String(kPostWhere), QLatin1String(keyName(key)))
                                 .arg(i));
     }
     items.append(read(item.toObject()));
@@ -86,17 +86,17 @@ QList<T> readList(const Members& json, Key key, Read read) {
 QDateTime requiredDateTime(const Members& json, Key key) {
   const jsonread::Member value = json.value(key);
   if (value.isUndefined() || value.isNull()) {
-    throw core::JsonError(QStringLiteral("%1.%2: required").arg(QLatin1String(kWhere), QLatin1String(keyName(key))));
+    throw core::JsonError(QStringLiteral("%1.%2: required").arg(QLatin1String(kPostWhere), QLatin1String(keyName(key))));
   }
-  std::optional<QDateTime> parsed = jsonread::optionalDateTime(value, keyName(key), kWhere);
+  std::optional<QDateTime> parsed = jsonread::optionalDateTime(value, keyName(key), kPostWhere);
   return *parsed;
 }
 
 int count(const Members& json, Key key) {
-  return static_cast<int>(jsonread::integer(json.value(key), keyName(key), kWhere));
+  return static_cast<int>(jsonread::integer(json.value(key), keyName(key), kPostWhere));
 }
 
-bool flag(const Members& json, Key key) { return jsonread::flag(json.value(key), keyName(key), kWhere); }
+bool flag(const Members& json, Key key) { return jsonread::flag(json.value(key), keyName(key), kPostWhere); }
 
 }  // namespace
 
@@ -119,12 +119,12 @@ core::SharedValue<Model> PostJsonReader::shared(QHash<QString, Seen<Model>>* see
 PostModel PostJsonReader::readPost(const QJsonObject& object, PostJsonReader* sharing) {
   const Members json(object, keys());
   core::SharedValue<ConnectionModel> owner;
-  if (auto o = jsonread::optionalObject(json.value(kOwner), "owner", kWhere)) {
+  if (auto o = jsonread::optionalObject(json.value(kOwner), "owner", kPostWhere)) {
     owner = shared(sharing ? &sharing->owners_ : nullptr, *o);
   }
   // The channel is called a group on the wire.
   core::SharedValue<ChannelModel> channel;
-  if (auto o = jsonread::optionalObject(json.value(kGroup), "group", kWhere)) {
+  if (auto o = jsonread::optionalObject(json.value(kGroup), "group", kPostWhere)) {
     channel = shared(sharing ? &sharing->channels_ : nullptr, *o);
   }
 
@@ -137,9 +137,9 @@ PostModel PostJsonReader::readPost(const QJsonObject& object, PostJsonReader* sh
   // Initializers run in order: the ids are taken before the owner and the
   // channel move into the post.
   return PostModel{
-      .id = jsonread::requiredText(json.value(kId), "id", kWhere),
-      .typeString = jsonread::text(json.value(kType), "type", kWhere, QStringLiteral("post")),
-      .body = jsonread::text(json.value(kBody), "body", kWhere),
+      .id = jsonread::requiredText(json.value(kId), "id", kPostWhere),
+      .typeString = jsonread::text(json.value(kType), "type", kPostWhere, QStringLiteral("post")),
+      .body = jsonread::text(json.value(kBody), "body", kPostWhere),
       .createdAt = requiredDateTime(json, kCreatedAt),
       .isEditable = flag(json, kIsEditable),
       .isDeletable = flag(json, kIsDeletable),
@@ -156,7 +156,7 @@ PostModel PostJsonReader::readPost(const QJsonObject& object, PostJsonReader* sh
       .isViewed = flag(json, kIsViewed),
       .isFirstPost = flag(json, kIsFirstPost),
       .isSecondPost = flag(json, kIsSecondPost),
-      .pinnedAt = jsonread::optionalDateTime(json.value(kPinnedAt), "pinned_at", kWhere),
+      .pinnedAt = jsonread::optionalDateTime(json.value(kPinnedAt), "pinned_at", kPostWhere),
       .ownerId = owner ? std::optional<QString>(owner->id()) : std::nullopt,
       .channelId = channel ? std::optional<QString>(channel->id()) : std::nullopt,
       .owner = std::move(owner),

@@ -29,7 +29,7 @@ void passOn(QCoro::Task<void> task) {
 }
 
 // Runs an action whose failure goes to the application's error guard.
-core::detail::FireAndForget guarded(QCoro::Task<void> task) {
+core::detail::FireAndForget guardedChannelTask(QCoro::Task<void> task) {
   try {
     co_await std::move(task);
   } catch (...) {
@@ -582,7 +582,7 @@ void ChannelDetailState::confirm(const QString& kind, const char* title, const c
                                 .destructive = destructive};
   QPointer<ChannelDetailState> self(this);
   question.onConfirm = [self, action](DialogState&) {
-    if (self) guarded(action(self));
+    if (self) guardedChannelTask(action(self));
   };
   showConfirmDialog(kind, std::move(question));
 }
@@ -638,7 +638,7 @@ void ChannelDetailState::cancelRequest() {
     self->popToPage();
     self->refreshAfterAction();
   };
-  guarded(action(c, channelId_, this));
+  guardedChannelTask(action(c, channelId_, this));
 }
 
 void ChannelDetailState::acceptInvitation() {
@@ -649,7 +649,7 @@ void ChannelDetailState::acceptInvitation() {
     co_await std::move(accept);
     if (self) self->refreshAfterAction();
   };
-  guarded(action(c, invitation_->id, this));
+  guardedChannelTask(action(c, invitation_->id, this));
 }
 
 void ChannelDetailState::declineInvitation() {

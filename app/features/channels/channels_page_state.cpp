@@ -13,7 +13,7 @@
 namespace quorvel {
 
 namespace {
-void passOn(QCoro::Task<void> task) { core::unawaited(std::move(task), QStringLiteral("Discover: ")); }
+void passDiscoverTask(QCoro::Task<void> task) { core::unawaited(std::move(task), QStringLiteral("Discover: ")); }
 }  // namespace
 
 ChannelsPageState::ChannelsPageState(QObject* parent) : PostViewsState(parent) {}
@@ -33,7 +33,7 @@ void ChannelsPageState::onAttached() {
     Q_EMIT suggestedChanged();
   });
   refreshSuggested();
-  passOn(runAnnouncement(this, c));
+  passDiscoverTask(runAnnouncement(this, c));
   subscriptions_.push_back(c->listen(
       discoverResetProvider,
       [this](const int*, const int& value) {
@@ -63,7 +63,7 @@ void ChannelsPageState::refreshSuggested() {
     }
     done();
   };
-  passOn(run(this, c->read(channelServiceProvider)));
+  passDiscoverTask(run(this, c->read(channelServiceProvider)));
 }
 
 QCoro::Task<void> ChannelsPageState::runAnnouncement(QPointer<ChannelsPageState> self,
@@ -107,7 +107,7 @@ void ChannelsPageState::setSearchText(const QString& text) {
   if (text.isEmpty()) clearFocus();
   Q_EMIT searchTextChanged();
   Q_EMIT debouncedChanged();
-  passOn(runDebounce(this, text, ++debounceSerial_));
+  passDiscoverTask(runDebounce(this, text, ++debounceSerial_));
 }
 
 QCoro::Task<void> ChannelsPageState::runDebounce(QPointer<ChannelsPageState> self, QString text, int serial) {
@@ -139,7 +139,7 @@ void ChannelsPageState::watchPage(int page) {
   core::ProviderContainer* c = container();
   if (!c || debounced_.size() < 2 || pages_.contains(page)) return;
   pages_.insert(page, Page{});
-  passOn(runPage(this, c->read(searchServiceProvider), analytics(), debounced_, page, generation_));
+  passDiscoverTask(runPage(this, c->read(searchServiceProvider), analytics(), debounced_, page, generation_));
 }
 
 QCoro::Task<void> ChannelsPageState::runPage(QPointer<ChannelsPageState> self, std::shared_ptr<SearchService> service,
@@ -244,7 +244,7 @@ void ChannelsPageState::refresh() {
   if (!c || refreshing_) return;
   refreshing_ = true;
   Q_EMIT refreshingChanged();
-  passOn(runRefresh(this, c));
+  passDiscoverTask(runRefresh(this, c));
 }
 
 QCoro::Task<void> ChannelsPageState::runRefresh(QPointer<ChannelsPageState> self, core::ProviderContainer* container) {

@@ -8,10 +8,10 @@
 namespace quorvel::testing {
 namespace {
 
-QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject parseNews(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 TEST(NewsStoryModelJson, ReadsTheSupporterForm) {
-  const NewsStoryModel story = NewsStoryModel::fromJson(parse(R"({
+  const NewsStoryModel story = NewsStoryModel::fromJson(parseNews(R"({
     "id": "s1", "headline": "Flood relief", "summary": null, "region": "Asia", "region_iso": "AS",
     "region_undisclosed": true, "post_created_at": "2024-03-04T05:06:07Z", "post_id": "p9",
     "channel": "news", "topics": [{"name": "relief", "title": "Relief"}, "not an object", {"name": "aid"}],
@@ -37,7 +37,7 @@ TEST(NewsStoryModelJson, ReadsTheSupporterForm) {
 }
 
 TEST(NewsStoryModelJson, DefaultsAndFailures) {
-  const NewsStoryModel bare = NewsStoryModel::fromJson(parse(R"({"id": "s1", "post_created_at": "soon",
+  const NewsStoryModel bare = NewsStoryModel::fromJson(parseNews(R"({"id": "s1", "post_created_at": "soon",
                                                                  "metrics": [1], "cover": null})"));
   EXPECT_FALSE(bare.postCreatedAt().has_value());
   EXPECT_TRUE(bare.metrics().isEmpty());
@@ -48,7 +48,7 @@ TEST(NewsStoryModelJson, DefaultsAndFailures) {
                            R"({"id": "s", "reactions": {"prayers": "3"}})", R"({"id": "s", "post_created_at": 5})",
                            R"({"id": "s", "region_undisclosed": "yes"})", R"({"id": "s", "topics": {}})",
                            R"({"id": "s", "cover": {"brightness": "dim"}})"}) {
-    EXPECT_THROW(NewsStoryModel::fromJson(parse(text)), core::JsonError) << text;
+    EXPECT_THROW(NewsStoryModel::fromJson(parseNews(text)), core::JsonError) << text;
   }
 }
 
@@ -66,7 +66,7 @@ TEST(NewsTopicModelJson, PositionsCountOnlyObjects) {
   EXPECT_FALSE(topics.at(1).latestPostAt().has_value());
   EXPECT_EQ(topics.at(1).title(), QString());
   EXPECT_TRUE(topics.at(0).toJson().contains("total_stories"));
-  EXPECT_THROW(NewsTopicModel::fromJson(parse(R"({"name": "x", "latest_post_at": 5})"), 0), core::JsonError);
+  EXPECT_THROW(NewsTopicModel::fromJson(parseNews(R"({"name": "x", "latest_post_at": 5})"), 0), core::JsonError);
 }
 
 class NewsModelRowsTest : public DatabaseFixture {

@@ -25,10 +25,10 @@ using quorvel::devserver::HttpResponse;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWireWaitMs = 5000;
 
 // Reads from the socket until `count` complete answers (by Content-Length)
-// have arrived or the connection closed; bounded by kWaitMs per read. The
+// have arrived or the connection closed; bounded by kWireWaitMs per read. The
 // server shares this thread, so waiting runs the event loop.
 QList<QByteArray> readAnswers(QTcpSocket& socket, int count) {
   QSignalSpy readyRead(&socket, &QTcpSocket::readyRead);
@@ -49,7 +49,7 @@ QList<QByteArray> readAnswers(QTcpSocket& socket, int count) {
       pos = headEnd + 4 + length;
     }
     if (answers.size() >= count || socket.state() != QAbstractSocket::ConnectedState) break;
-    if (socket.bytesAvailable() == 0 && !readyRead.wait(kWaitMs)) break;
+    if (socket.bytesAvailable() == 0 && !readyRead.wait(kWireWaitMs)) break;
     data += socket.readAll();
   }
   return answers;
@@ -68,7 +68,7 @@ class WireTest : public ::testing::Test {
   void connect(QTcpSocket& s) {
     QSignalSpy connected(&s, &QTcpSocket::connected);
     s.connectToHost(QHostAddress::LocalHost, server.port());
-    ASSERT_TRUE(connected.wait(kWaitMs));
+    ASSERT_TRUE(connected.wait(kWireWaitMs));
   }
 
   DevServer server;
@@ -107,7 +107,7 @@ TEST_F(WireTest, ARequestSplitAcrossWritesIsAssembled) {
 TEST_F(WireTest, AClientExpectingContinueIsToldToSendItsBody) {
   socket.write("POST /echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n");
   QSignalSpy readyRead(&socket, &QTcpSocket::readyRead);
-  ASSERT_TRUE(readyRead.wait(kWaitMs));
+  ASSERT_TRUE(readyRead.wait(kWireWaitMs));
   EXPECT_EQ(socket.readAll(), "HTTP/1.1 100 Continue\r\n\r\n");
   socket.write("body");
   const QList<QByteArray> answers = readAnswers(socket, 1);
@@ -123,7 +123,7 @@ TEST_F(WireTest, ConnectionCloseIsHonouredAndGarbageGets400) {
   EXPECT_TRUE(answers[0].contains("Connection: close"));
   QSignalSpy disconnected(&socket, &QTcpSocket::disconnected);
   EXPECT_TRUE(socket.state() == QAbstractSocket::UnconnectedState ||
-              disconnected.wait(kWaitMs));
+              disconnected.wait(kWireWaitMs));
 
   QTcpSocket other;
   connect(other);
@@ -158,9 +158,9 @@ TEST(DevServerWebSocket, UpgradeRequestsAreHandedToAWebSocketServer) {
     url.setScheme("ws");
     url.setPath("/ws");
     client.open(url);
-    ASSERT_TRUE(connected.wait(kWaitMs));
+    ASSERT_TRUE(connected.wait(kWireWaitMs));
     client.sendTextMessage("hi");
-    ASSERT_TRUE(message.wait(kWaitMs));
+    ASSERT_TRUE(message.wait(kWireWaitMs));
     EXPECT_EQ(message.first().first().toString(), "echo:hi");
     ASSERT_EQ(server.requestLog().size(), 1);
     EXPECT_EQ(server.requestLog().last().path, "/ws");
@@ -178,8 +178,8 @@ TEST(DevServerProgram, WritesItsPortServesAndQuitsOnSigterm) {
   QProcess process;
   process.setProcessEnvironment(quorvel::testing::childEnvironment());
   process.start(program, {"--port", "0", "--port-file", portFile, "--build-number", "1300"});
-  ASSERT_TRUE(process.waitForStarted(kWaitMs));
-  ASSERT_TRUE(process.waitForReadyRead(kWaitMs));
+  ASSERT_TRUE(process.waitForStarted(kWireWaitMs));
+  ASSERT_TRUE(process.waitForReadyRead(kWireWaitMs));
   const QString line = QString::fromUtf8(process.readLine()).trimmed();
   QFile file(portFile);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -189,14 +189,14 @@ TEST(DevServerProgram, WritesItsPortServesAndQuitsOnSigterm) {
 
   QTcpSocket socket;
   socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-  ASSERT_TRUE(socket.waitForConnected(kWaitMs));
+  ASSERT_TRUE(socket.waitForConnected(kWireWaitMs));
   socket.write("GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n");
   const QList<QByteArray> answers = readAnswers(socket, 1);
   ASSERT_EQ(answers.size(), 1);
   EXPECT_TRUE(answers[0].endsWith("{\"version\":1300}"));
 
   ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-  ASSERT_TRUE(process.waitForFinished(kWaitMs));
+  ASSERT_TRUE(process.waitForFinished(kWireWaitMs));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 0);
 }

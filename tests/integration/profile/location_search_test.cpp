@@ -19,26 +19,26 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject parseLocation(const char* json) { return QJsonDocument::fromJson(json).object(); }
 
 TEST(LocationModel, ReadsAndWritesItsJson) {
-  const LocationModel whole = LocationModel::fromJson(parse(R"({"id": 12.0})"));
+  const LocationModel whole = LocationModel::fromJson(parseLocation(R"({"id": 12.0})"));
   EXPECT_EQ(whole.id(), std::optional<qint64>(12));
   EXPECT_EQ(whole.address(), "");
   EXPECT_EQ(whole.country(), "");
-  EXPECT_EQ(LocationModel::fromJson(parse(R"({"id": 7.9, "address": "Leeds", "country": "UK"})")),
+  EXPECT_EQ(LocationModel::fromJson(parseLocation(R"({"id": 7.9, "address": "Leeds", "country": "UK"})")),
             (LocationModel{.id = 7, .address = QStringLiteral("Leeds"), .country = QStringLiteral("UK")}));
-  const LocationModel empty = LocationModel::fromJson(parse("{}"));
+  const LocationModel empty = LocationModel::fromJson(parseLocation("{}"));
   EXPECT_EQ(empty.id(), std::nullopt);
-  EXPECT_EQ(LocationModel::fromJson(parse(R"({"address": null, "country": null})")), empty);
+  EXPECT_EQ(LocationModel::fromJson(parseLocation(R"({"address": null, "country": null})")), empty);
   EXPECT_EQ(empty.toString(), "LocationModel(id: null, address: , country: )");
 
   const QJsonObject written = empty.toJson();
   EXPECT_EQ(written.keys(), (QStringList{"address", "country", "id"}));
   EXPECT_TRUE(written.value("id").isNull());
 
-  EXPECT_THROW(LocationModel::fromJson(parse(R"({"id": "12"})")), core::JsonError);
-  EXPECT_THROW(LocationModel::fromJson(parse(R"({"address": 5})")), core::JsonError);
+  EXPECT_THROW(LocationModel::fromJson(parseLocation(R"({"id": "12"})")), core::JsonError);
+  EXPECT_THROW(LocationModel::fromJson(parseLocation(R"({"address": 5})")), core::JsonError);
 }
 
 // The local backend with a location route that records what was asked.

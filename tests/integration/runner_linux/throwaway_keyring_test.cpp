@@ -19,33 +19,33 @@
 
 namespace {
 
-const QString kWithKeyring = QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/with-keyring");
+const QString kThrowawayWithKeyring = QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/with-keyring");
 constexpr char kChildVariable[] = "QUORVEL_KEYRING_CHECK";
 constexpr int kDeadlineMs = 60000;
 
 // What a keychain call gave: its value, or the text of its failure.
-struct Outcome {
+struct KeyringOutcome {
   std::optional<QString> value;
   QString error;
 };
 
-QCoro::Task<Outcome> attempt(QCoro::Task<std::optional<QString>> call) {
+QCoro::Task<KeyringOutcome> attempt(QCoro::Task<std::optional<QString>> call) {
   try {
     // Awaited on its own line: g++ 12 destroys a value awaited inside a
     // braced initialiser twice.
     std::optional<QString> value = co_await std::move(call);
-    co_return Outcome{std::move(value), {}};
+    co_return KeyringOutcome{std::move(value), {}};
   } catch (const std::exception& e) {
-    co_return Outcome{std::nullopt, QString::fromUtf8(e.what())};
+    co_return KeyringOutcome{std::nullopt, QString::fromUtf8(e.what())};
   }
 }
 
-QCoro::Task<Outcome> attempt(QCoro::Task<void> call) {
+QCoro::Task<KeyringOutcome> attempt(QCoro::Task<void> call) {
   try {
     co_await std::move(call);
-    co_return Outcome{};
+    co_return KeyringOutcome{};
   } catch (const std::exception& e) {
-    co_return Outcome{std::nullopt, QString::fromUtf8(e.what())};
+    co_return KeyringOutcome{std::nullopt, QString::fromUtf8(e.what())};
   }
 }
 
@@ -93,21 +93,21 @@ TEST(ThrowawayKeyring, StoresReadsAndRemovesASecretWithoutAPrompt) {
     quorvel::core::KeychainSecureStorage storage(QStringLiteral("QuorvelKeyringCheck"));
     const QString secret = QStringLiteral("s3cret-value-of-the-keyring-check");
 
-    const Outcome missing = QCoro::waitFor(attempt(storage.read(QStringLiteral("drift_db_key"))));
+    const KeyringOutcome missing = QCoro::waitFor(attempt(storage.read(QStringLiteral("drift_db_key"))));
     EXPECT_EQ(missing.error, QString());
     EXPECT_FALSE(missing.value) << "a fresh keyring holds nothing";
 
-    const Outcome written = QCoro::waitFor(attempt(storage.write(QStringLiteral("drift_db_key"), secret)));
+    const KeyringOutcome written = QCoro::waitFor(attempt(storage.write(QStringLiteral("drift_db_key"), secret)));
     ASSERT_EQ(written.error, QString());
-    const Outcome read = QCoro::waitFor(attempt(storage.read(QStringLiteral("drift_db_key"))));
+    const KeyringOutcome read = QCoro::waitFor(attempt(storage.read(QStringLiteral("drift_db_key"))));
     EXPECT_EQ(read.error, QString());
     EXPECT_EQ(read.value, secret);
     // The keyring keeps it encrypted: no file of the throwaway home has it.
     EXPECT_FALSE(anyFileHolds(qEnvironmentVariable("HOME"), secret.toUtf8()));
 
-    const Outcome removed = QCoro::waitFor(attempt(storage.remove(QStringLiteral("drift_db_key"))));
+    const KeyringOutcome removed = QCoro::waitFor(attempt(storage.remove(QStringLiteral("drift_db_key"))));
     EXPECT_EQ(removed.error, QString());
-    const Outcome gone = QCoro::waitFor(attempt(storage.read(QStringLiteral("drift_db_key"))));
+    const KeyringOutcome gone = QCoro::waitFor(attempt(storage.read(QStringLiteral("drift_db_key"))));
     EXPECT_EQ(gone.error, QString());
     EXPECT_FALSE(gone.value);
     return;
@@ -115,16 +115,16 @@ TEST(ThrowawayKeyring, StoresReadsAndRemovesASecretWithoutAPrompt) {
   // As on a machine without a desktop: no session bus yet.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-  EXPECT_EQ(runChild("keyring", kWithKeyring, env), 0);
+  EXPECT_EQ(runChild("keyring", kThrowawayWithKeyring, env), 0);
 }
 
 TEST(ThrowawayKeyring, WithoutAKeyringSecretsFailInsteadOfLandingInAFile) {
   if (isChild("no-keyring")) {
     quorvel::core::KeychainSecureStorage storage(QStringLiteral("QuorvelKeyringCheck"));
     const QString secret = QStringLiteral("s3cret-value-without-a-keyring");
-    const Outcome written = QCoro::waitFor(attempt(storage.write(QStringLiteral("drift_db_key"), secret)));
+    const KeyringOutcome written = QCoro::waitFor(attempt(storage.write(QStringLiteral("drift_db_key"), secret)));
     EXPECT_NE(written.error, QString()) << "the write claimed success without a keyring";
-    const Outcome read = QCoro::waitFor(attempt(storage.read(QStringLiteral("drift_db_key"))));
+    const KeyringOutcome read = QCoro::waitFor(attempt(storage.read(QStringLiteral("drift_db_key"))));
     EXPECT_NE(read.error, QString()) << "a read without a keyring must fail, not answer missing";
     // The failure says what is missing (it is what the start-up page shows).
     EXPECT_TRUE(read.error.contains(QStringLiteral("no keyring service answered"))) << read.error.toStdString();

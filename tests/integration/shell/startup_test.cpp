@@ -38,7 +38,7 @@ class Assets {
   QTemporaryDir dir_;
 };
 
-struct Outcome {
+struct StartupOutcome {
   bool failed = false;
   QString reason;
 };
@@ -57,7 +57,7 @@ StartupSteps stepsFor(const Assets& assets) {
 TEST(Startup, MissingEnvEndsStartupWithoutAWindow) {
   Assets assets(nullptr);
   AppHost host;
-  Outcome outcome;
+  StartupOutcome outcome;
   QStringList printed;
   errorRouting().fallback = [&](std::exception_ptr e, const core::StackTrace&) {
     printed << core::errorText(e);
@@ -75,7 +75,7 @@ TEST(Startup, MissingEnvEndsStartupWithoutAWindow) {
 TEST(Startup, AMediaEngineThatCannotStartEndsStartup) {
   Assets assets(kBaseEnv);
   AppHost host;
-  Outcome outcome;
+  StartupOutcome outcome;
   StartupSteps steps = stepsFor(assets);
   steps.initMediaPlayback = [] { throw MediaEngineError("Media engine could not start: no audio"); };
   errorRouting().fallback = [](std::exception_ptr, const core::StackTrace&) {};
@@ -108,7 +108,7 @@ TEST(Startup, ABadFlagDuringStartupEndsIt) {
   const std::string env = std::string(kBaseEnv) + "DEBUG_PROVIDERS=yes\n";
   Assets assets(env.c_str());
   AppHost host;
-  Outcome outcome;
+  StartupOutcome outcome;
   errorRouting().fallback = [](std::exception_ptr, const core::StackTrace&) {};
   appMain(host, stepsFor(assets), [&](const QString& reason) { outcome.failed = true; outcome.reason = reason; });
   EXPECT_TRUE(outcome.failed);
@@ -118,7 +118,7 @@ TEST(Startup, ABadFlagDuringStartupEndsIt) {
 TEST(Startup, RunsTheRootViewWithTheMediaEngineLoadedOnlyAtItsFirstUse) {
   Assets assets(kBaseEnv);
   AppHost host;
-  Outcome outcome;
+  StartupOutcome outcome;
   appMain(host, stepsFor(assets), [&](const QString& reason) { outcome.failed = true; outcome.reason = reason; });
   ASSERT_FALSE(outcome.failed);
   EXPECT_TRUE(mediaPlaybackReady());
@@ -174,7 +174,7 @@ class GatedSecureStorage final : public core::SecureStorage {
 TEST(Startup, TheWindowStaysHiddenUntilTheDatabaseOpens) {
   Assets assets(kBaseEnv);
   AppHost host;
-  Outcome outcome;
+  StartupOutcome outcome;
   auto storage = std::make_shared<GatedSecureStorage>();
   StartupSteps steps = defaultStartupSteps(assets.path());
   steps.startLocalization = [] {};
@@ -202,7 +202,7 @@ TEST(Startup, CrashReportsReachTheServiceExceptClosedConnections) {
                           dsn.toStdString() + "\n";
   Assets assets(env.c_str());
   AppHost host;
-  Outcome outcome;
+  StartupOutcome outcome;
   appMain(host, stepsFor(assets), [&](const QString& reason) { outcome.failed = true; outcome.reason = reason; });
   ASSERT_FALSE(outcome.failed);
   ASSERT_NE(host.crashReporter(), nullptr);
@@ -253,7 +253,7 @@ class NoKeyringStorage final : public core::SecureStorage {
 TEST(Startup, AStartThatCannotOpenTheDatabaseShowsWhyInsteadOfABlankWindow) {
   Assets assets(kBaseEnv);
   AppHost host;
-  Outcome outcome;
+  StartupOutcome outcome;
   StartupSteps steps = defaultStartupSteps(assets.path());
   steps.startLocalization = [] {};
   steps.overrides.push_back(secureStorageProvider.overrideWithValue(std::make_shared<NoKeyringStorage>()));

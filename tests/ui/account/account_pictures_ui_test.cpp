@@ -16,7 +16,7 @@ using namespace quorvel::testing;
 
 namespace {
 
-constexpr int kImageReady = 1;  // Image.Ready
+constexpr int kAccountImageReady = 1;  // Image.Ready
 
 class AccountPictures : public AccountApp {
  protected:
@@ -35,7 +35,7 @@ class AccountPictures : public AccountApp {
     SCOPED_TRACE(name);
     QQuickItem* picture = child(page(QString::fromLatin1(route)), QString::fromLatin1(name));
     ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picture->property("status").toInt() == kImageReady; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture->property("status").toInt() == kAccountImageReady; }, 5000))
         << picture->property("source").toString().toStdString();
     EXPECT_EQ(QSize(int(picture->width()), int(picture->height())), shown);
     EXPECT_EQ(picture->property("sourceSize").toSize(), drawn);
@@ -49,7 +49,7 @@ TEST_F(AccountPictures, TheLandingPageShowsItsBackgroundAndLogo) {
   expectLoaded("LandingRoute", "landingLogo", QSize(175, 60), QSize(350, 120));
   QQuickItem* background = child(page(QStringLiteral("LandingRoute")), QStringLiteral("pageBackground"));
   ASSERT_NE(background, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return background->property("status").toInt() == kImageReady; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return background->property("status").toInt() == kAccountImageReady; }, 5000));
   EXPECT_EQ(background->width(), page(QStringLiteral("LandingRoute"))->width()) << "it covers the whole page";
   EXPECT_EQ(background->height(), page(QStringLiteral("LandingRoute"))->height());
 }
@@ -67,7 +67,7 @@ TEST_F(AccountPictures, TheLandingBackgroundIsDecodedAtTheSizeItCovers) {
   ASSERT_NE(background, nullptr);
   const auto decoded = [&] { return QSize(int(background->implicitWidth()), int(background->implicitHeight())); };
   ASSERT_EQ(window()->size(), QSize(800, 600));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return background->property("status").toInt() == kImageReady; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return background->property("status").toInt() == kAccountImageReady; }, 5000));
   EXPECT_EQ(decoded(), QSize(960, 600)) << "covered by the height";
   const struct {
     QSize window;
@@ -83,7 +83,7 @@ TEST_F(AccountPictures, TheLandingBackgroundIsDecodedAtTheSizeItCovers) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
           return background->width() == c.window.width() &&
-                 background->property("status").toInt() == kImageReady && decoded() == c.decoded;
+                 background->property("status").toInt() == kAccountImageReady && decoded() == c.decoded;
         },
         5000))
         << "decoded at " << ::testing::PrintToString(decoded()) << ", shown at " << background->width();

@@ -36,7 +36,7 @@ TEST(UserAvatarUiTest, APictureThatFailsToLoadShowsTheInitials) {
   EXPECT_EQ(broken->findChild<QQuickItem*>("avatarInitials")->property("text").toString(), "G");
 }
 
-class RecordingLauncher : public quorvel::UrlLauncher {
+class SharedRecordingLauncher : public quorvel::UrlLauncher {
  public:
   QList<QUrl> launched;
   bool canLaunch(const QUrl&) override { return true; }
@@ -49,7 +49,7 @@ class RecordingLauncher : public quorvel::UrlLauncher {
 TEST(LinkifiedTextUiTest, ShowsLinksWithoutSchemeAndATapOpensTheAddress) {
   KitScene scene({600, 200});
   quorvel::LinkOpener opener;
-  RecordingLauncher launcher;
+  SharedRecordingLauncher launcher;
   opener.setLauncher(&launcher);
   scene.context()->setContextProperty("linkOpener", &opener);
   auto* root = scene.load(R"(Item {
@@ -69,7 +69,7 @@ TEST(LinkifiedTextUiTest, ShowsLinksWithoutSchemeAndATapOpensTheAddress) {
 
 TEST(LinkOpenerUiTest, UnsafeAddressesFailAndLaunchNothing) {
   quorvel::LinkOpener opener;
-  RecordingLauncher launcher;
+  SharedRecordingLauncher launcher;
   opener.setLauncher(&launcher);
   opener.setGeneralErrorText("Something went wrong.");
   QStringList failures;

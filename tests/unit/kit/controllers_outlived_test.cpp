@@ -13,13 +13,13 @@
 namespace quorvel {
 namespace {
 
-struct Outcome {
+struct OutlivedOutcome {
   bool finished = false;
   bool cancelled = false;
 };
 
 template <class T>
-QCoro::Task<void> record(QCoro::Task<T> waiting, Outcome& outcome) {
+QCoro::Task<void> record(QCoro::Task<T> waiting, OutlivedOutcome& outcome) {
   try {
     co_await std::move(waiting);
     outcome.finished = true;
@@ -32,28 +32,28 @@ TEST(ControllersOutlived, WaitersOfAnOpenViewAreCancelledWithTheirController) {
   struct Case {
     const char* name;
     std::function<std::unique_ptr<QObject>()> make;
-    std::function<QCoro::Task<void>(QObject&, Outcome&)> open;
+    std::function<QCoro::Task<void>(QObject&, OutlivedOutcome&)> open;
   };
   const auto dialogs = [] { return std::make_unique<DialogController>(); };
   const auto sheets = [] { return std::make_unique<BottomSheetController>(); };
   const Case cases[] = {
       {"info dialog", dialogs,
-       [](QObject& c, Outcome& o) {
+       [](QObject& c, OutlivedOutcome& o) {
          return record(static_cast<DialogController&>(c).showInfoDialog({.title = QStringLiteral("t")}), o);
        }},
       {"app sheet", sheets,
-       [](QObject& c, Outcome& o) {
+       [](QObject& c, OutlivedOutcome& o) {
          return record(static_cast<BottomSheetController&>(c).showAppBottomSheet(nullptr), o);
        }},
       {"draggable sheet", sheets,
-       [](QObject& c, Outcome& o) {
+       [](QObject& c, OutlivedOutcome& o) {
          return record(static_cast<BottomSheetController&>(c).showDraggableSheet(nullptr), o);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<QObject> controller = c.make();
-    Outcome outcome;
+    OutlivedOutcome outcome;
     auto task = c.open(*controller, outcome);
     EXPECT_FALSE(outcome.finished || outcome.cancelled);
     controller.reset();

@@ -7,7 +7,7 @@
 using quorvel::ExternalLinks;
 using quorvel::LinkDetector;
 using quorvel::TextRun;
-using Kind = quorvel::TextRun::Kind;
+using RunKind = quorvel::TextRun::Kind;
 
 namespace {
 
@@ -18,20 +18,20 @@ TEST(LinkDetector, SplitsTextIntoPlainRunsAndLinks) {
   };
   const Case cases[] = {
       {"Read www.example.com.",
-       {{Kind::plain, "Read ", ""}, {Kind::webLink, "www.example.com", "http://www.example.com"}, {Kind::plain, ".", ""}}},
+       {{RunKind::plain, "Read ", ""}, {RunKind::webLink, "www.example.com", "http://www.example.com"}, {RunKind::plain, ".", ""}}},
       {"See https://a.org/x?y=1, then",
-       {{Kind::plain, "See ", ""}, {Kind::webLink, "a.org/x?y=1", "https://a.org/x?y=1"}, {Kind::plain, ", then", ""}}},
-      {"HTTP://A.ORG!", {{Kind::webLink, "A.ORG", "HTTP://A.ORG"}, {Kind::plain, "!", ""}}},
-      {"WWW.Shout.com", {{Kind::webLink, "WWW.Shout.com", "http://WWW.Shout.com"}}},
+       {{RunKind::plain, "See ", ""}, {RunKind::webLink, "a.org/x?y=1", "https://a.org/x?y=1"}, {RunKind::plain, ", then", ""}}},
+      {"HTTP://A.ORG!", {{RunKind::webLink, "A.ORG", "HTTP://A.ORG"}, {RunKind::plain, "!", ""}}},
+      {"WWW.Shout.com", {{RunKind::webLink, "WWW.Shout.com", "http://WWW.Shout.com"}}},
       {"mail bob@example.com or mailto:ann@example.org.",
-       {{Kind::plain, "mail ", ""},
-        {Kind::emailLink, "bob@example.com", "mailto:bob@example.com"},
-        {Kind::plain, " or ", ""},
-        {Kind::emailLink, "ann@example.org", "mailto:ann@example.org"},
-        {Kind::plain, ".", ""}}},
+       {{RunKind::plain, "mail ", ""},
+        {RunKind::emailLink, "bob@example.com", "mailto:bob@example.com"},
+        {RunKind::plain, " or ", ""},
+        {RunKind::emailLink, "ann@example.org", "mailto:ann@example.org"},
+        {RunKind::plain, ".", ""}}},
       // Only one final punctuation mark is cut off.
-      {"go to www.a.com?!", {{Kind::plain, "go to ", ""}, {Kind::webLink, "www.a.com?", "http://www.a.com?"}, {Kind::plain, "!", ""}}},
-      {"no links here", {{Kind::plain, "no links here", ""}}},
+      {"go to www.a.com?!", {{RunKind::plain, "go to ", ""}, {RunKind::webLink, "www.a.com?", "http://www.a.com?"}, {RunKind::plain, "!", ""}}},
+      {"no links here", {{RunKind::plain, "no links here", ""}}},
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -87,7 +87,7 @@ TEST(ExternalLinks, UnsafeAddressesFailAsUnopenableAndLaunchNothing) {
   } catch (const quorvel::LinkLaunchError& error) {
     EXPECT_EQ(error.text(), "Something went wrong. file:///etc/passwd");
   }
-  EXPECT_THROW(links.openLinkExternally({Kind::webLink, "x", "javascript:alert(1)"}), quorvel::LinkLaunchError);
+  EXPECT_THROW(links.openLinkExternally({RunKind::webLink, "x", "javascript:alert(1)"}), quorvel::LinkLaunchError);
   EXPECT_TRUE(launcher.asked.isEmpty());
   EXPECT_TRUE(launcher.launched.isEmpty());
 }
@@ -95,12 +95,12 @@ TEST(ExternalLinks, UnsafeAddressesFailAsUnopenableAndLaunchNothing) {
 TEST(ExternalLinks, OpenLinkAsksFirstAndFailsWhenNothingCanOpenIt) {
   FakeLauncher launcher;
   ExternalLinks links(launcher, [] { return QString("Oops."); });
-  links.openLinkExternally({Kind::webLink, "www.a.com", "http://www.a.com"});
+  links.openLinkExternally({RunKind::webLink, "www.a.com", "http://www.a.com"});
   EXPECT_EQ(launcher.launched, QList<QUrl>{QUrl("http://www.a.com")});
 
   launcher.canOpen = false;
   try {
-    links.openLinkExternally({Kind::emailLink, "bob@a.com", "mailto:bob@a.com"});
+    links.openLinkExternally({RunKind::emailLink, "bob@a.com", "mailto:bob@a.com"});
     FAIL() << "expected a failure";
   } catch (const quorvel::LinkLaunchError& error) {
     EXPECT_EQ(error.text(), "Oops. mailto:bob@a.com");

@@ -22,7 +22,7 @@
 namespace quorvel {
 namespace {
 
-QJsonObject parse(const char* json) {
+QJsonObject parseShared(const char* json) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json), &error);
   EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
@@ -31,7 +31,7 @@ QJsonObject parse(const char* json) {
 
 // The message of the error a read throws, or "no error".
 template <class Read>
-std::string readError(Read read) {
+std::string sharedReadError(Read read) {
   try {
     read();
   } catch (const core::JsonError& error) {
@@ -41,13 +41,13 @@ std::string readError(Read read) {
 }
 
 TEST(SharedModels, ImageReadsItsDefaultsAndNumbers) {
-  const ImageModel bare = ImageModel::fromJson(parse(R"({"id": "i1"})"));
+  const ImageModel bare = ImageModel::fromJson(parseShared(R"({"id": "i1"})"));
   EXPECT_EQ(bare, (ImageModel{.id = QStringLiteral("i1")}));
   EXPECT_EQ(bare.ratio(), 1.0);
   EXPECT_EQ(bare.fileId(), QString());
   EXPECT_EQ(bare.createdAt(), std::nullopt);
 
-  const ImageModel full = ImageModel::fromJson(parse(
+  const ImageModel full = ImageModel::fromJson(parseShared(
       R"({"id": "i2", "file_id": "f", "blur_hash": "LKO2", "ratio": 2, "created_at": "2024-05-01T10:00:00Z",
           "post_id": "not read"})"));
   EXPECT_EQ(full.ratio(), 2.0);
@@ -73,43 +73,43 @@ TEST(SharedModels, BadAnswersFailWithThePlaceNamed) {
     const char* expected;
   };
   const Case cases[] = {
-      {"image without id", [] { ImageModel::fromJson(parse(R"({"ratio": 1})")); }, "ImageModel.id: is required"},
-      {"image with a text ratio", [] { ImageModel::fromJson(parse(R"({"id": "i", "ratio": "wide"})")); },
+      {"image without id", [] { ImageModel::fromJson(parseShared(R"({"ratio": 1})")); }, "ImageModel.id: is required"},
+      {"image with a text ratio", [] { ImageModel::fromJson(parseShared(R"({"id": "i", "ratio": "wide"})")); },
        "ImageModel.ratio: expected a number"},
-      {"image with a date that is not one", [] { ImageModel::fromJson(parse(R"({"id": "i", "created_at": "soon"})")); },
+      {"image with a date that is not one", [] { ImageModel::fromJson(parseShared(R"({"id": "i", "created_at": "soon"})")); },
        "ImageModel.created_at: expected an ISO 8601 date-time"},
-      {"comment with a numeric id", [] { CommentModel::fromJson(parse(R"({"id": 7})")); },
+      {"comment with a numeric id", [] { CommentModel::fromJson(parseShared(R"({"id": 7})")); },
        "CommentModel.id: expected a text"},
-      {"comment whose owner is a text", [] { CommentModel::fromJson(parse(R"({"id": "c", "owner": "ada"})")); },
+      {"comment whose owner is a text", [] { CommentModel::fromJson(parseShared(R"({"id": "c", "owner": "ada"})")); },
        "CommentModel.owner: expected an object"},
-      {"comment whose mentions are an object", [] { CommentModel::fromJson(parse(R"({"id": "c", "mentions": {}})")); },
+      {"comment whose mentions are an object", [] { CommentModel::fromJson(parseShared(R"({"id": "c", "mentions": {}})")); },
        "CommentModel.mentions: expected an array"},
       {"mention without id inside a comment",
-       [] { CommentModel::fromJson(parse(R"({"id": "c", "mentions": [{"full_name": "Ada"}]})")); },
+       [] { CommentModel::fromJson(parseShared(R"({"id": "c", "mentions": [{"full_name": "Ada"}]})")); },
        "MentionModel.id: is required"},
-      {"profile whose location is a list", [] { ProfileModel::fromJson(parse(R"({"id": "p", "location": []})")); },
+      {"profile whose location is a list", [] { ProfileModel::fromJson(parseShared(R"({"id": "p", "location": []})")); },
        "ProfileModel.location: expected an object"},
-      {"user without id", [] { UserModel::fromJson(parse(R"({"first_name": "Ada"})")); }, "UserModel.id: is required"},
-      {"user with a numeric id", [] { UserModel::fromJson(parse(R"({"id": 12})")); }, "UserModel.id: expected a text"},
-      {"meta without current_page", [] { Meta::fromJson(parse(R"({"last_page": 1, "per_page": 15, "total": 0})")); },
+      {"user without id", [] { UserModel::fromJson(parseShared(R"({"first_name": "Ada"})")); }, "UserModel.id: is required"},
+      {"user with a numeric id", [] { UserModel::fromJson(parseShared(R"({"id": 12})")); }, "UserModel.id: expected a text"},
+      {"meta without current_page", [] { Meta::fromJson(parseShared(R"({"last_page": 1, "per_page": 15, "total": 0})")); },
        "Meta.current_page: is required"},
       {"meta with a text total",
-       [] { Meta::fromJson(parse(R"({"current_page": 1, "last_page": 1, "per_page": 15, "total": "many"})")); },
+       [] { Meta::fromJson(parseShared(R"({"current_page": 1, "last_page": 1, "per_page": 15, "total": "many"})")); },
        "Meta.total: expected a number"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(readError(c.read), c.expected) << c.name;
+    EXPECT_EQ(sharedReadError(c.read), c.expected) << c.name;
   }
 }
 
 TEST(SharedModels, ConnectionIgnoresAPictureThatIsNotAnObject) {
-  const ConnectionModel text = ConnectionModel::fromJson(parse(R"({"id": "u1", "profile_picture": "pic.png"})"));
+  const ConnectionModel text = ConnectionModel::fromJson(parseShared(R"({"id": "u1", "profile_picture": "pic.png"})"));
   EXPECT_EQ(text.profilePicture(), std::nullopt);
   EXPECT_EQ(text.profilePictureId(), std::nullopt);
   EXPECT_EQ(text.fullName(), QString());
 
   const ConnectionModel with = ConnectionModel::fromJson(
-      parse(R"({"id": "u1", "full_name": "Ada", "profile_picture": {"id": "img", "ratio": 1.5}})"));
+      parseShared(R"({"id": "u1", "full_name": "Ada", "profile_picture": {"id": "img", "ratio": 1.5}})"));
   EXPECT_EQ(with.profilePictureId(), QStringLiteral("img"));
   EXPECT_EQ(with.profilePicture()->ratio(), 1.5);
   const QJsonObject written = with.toJson();
@@ -119,7 +119,7 @@ TEST(SharedModels, ConnectionIgnoresAPictureThatIsNotAnObject) {
 }
 
 TEST(SharedModels, CommentDefaultsAndTheOwnerItDerivesFrom) {
-  const CommentModel bare = CommentModel::fromJson(parse(R"({"id": "c1", "mentions": null})"));
+  const CommentModel bare = CommentModel::fromJson(parseShared(R"({"id": "c1", "mentions": null})"));
   EXPECT_EQ(bare.likeCount(), 0);
   EXPECT_TRUE(bare.mentions().isEmpty());
   EXPECT_EQ(bare.body(), QString());
@@ -127,9 +127,9 @@ TEST(SharedModels, CommentDefaultsAndTheOwnerItDerivesFrom) {
   EXPECT_EQ(bare.ownerId(), std::nullopt);
   EXPECT_EQ(bare.ownerFullName(), std::nullopt);
   EXPECT_EQ(bare.ownerProfilePictureId(), std::nullopt);
-  EXPECT_EQ(CommentModel::fromJson(parse(R"({"id": "c1"})")), bare) << "absent and null mentions read alike";
+  EXPECT_EQ(CommentModel::fromJson(parseShared(R"({"id": "c1"})")), bare) << "absent and null mentions read alike";
 
-  const CommentModel full = CommentModel::fromJson(parse(R"({
+  const CommentModel full = CommentModel::fromJson(parseShared(R"({
       "id": "c2", "body": "Amen", "post_id": "p1", "like_count": 3.9, "is_liked": true,
       "created_at": "2024-05-01T10:00:00.250Z",
       "owner": {"id": "u1", "full_name": "Ada", "profile_picture": {"id": "img"}},
@@ -153,7 +153,7 @@ TEST(SharedModels, CommentDefaultsAndTheOwnerItDerivesFrom) {
 }
 
 TEST(SharedModels, ProfileLocationBlockerAndTheFlatWrittenForm) {
-  const ProfileModel noLocation = ProfileModel::fromJson(parse(R"({"id": "p", "location": null})"));
+  const ProfileModel noLocation = ProfileModel::fromJson(parseShared(R"({"id": "p", "location": null})"));
   EXPECT_EQ(noLocation.locationId(), std::nullopt);
   EXPECT_EQ(noLocation.locationAddress(), std::nullopt);
   EXPECT_EQ(noLocation.locationCountry(), std::nullopt);
@@ -161,7 +161,7 @@ TEST(SharedModels, ProfileLocationBlockerAndTheFlatWrittenForm) {
   EXPECT_EQ(noLocation.viewInvites(), std::nullopt) << "flags of a profile may be absent";
   EXPECT_EQ(noLocation.fullName(), QString());
 
-  const ProfileModel located = ProfileModel::fromJson(parse(R"({
+  const ProfileModel located = ProfileModel::fromJson(parseShared(R"({
       "id": "p", "first_name": "Ada", "created_at": "last week", "view_invites": false,
       "location": {"id": 7.0, "address": "Nairobi"},
       "blocked_by": {"name": null}, "blocked_at": "not a date",
@@ -176,7 +176,7 @@ TEST(SharedModels, ProfileLocationBlockerAndTheFlatWrittenForm) {
   EXPECT_EQ(located.backgroundImageId(), QStringLiteral("bg"));
 
   const ProfileModel blocked = ProfileModel::fromJson(
-      parse(R"({"id": "p", "blocked_at": "2024-05-01T10:00:00Z", "blocked_by": {"name": "Mod"}})"));
+      parseShared(R"({"id": "p", "blocked_at": "2024-05-01T10:00:00Z", "blocked_by": {"name": "Mod"}})"));
   EXPECT_EQ(blocked.blockedByName(), QStringLiteral("Mod"));
   EXPECT_EQ(blocked.blockedAt(), QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));
 
@@ -193,7 +193,7 @@ TEST(SharedModels, ProfileLocationBlockerAndTheFlatWrittenForm) {
 
 TEST(SharedModels, UserDefaultsPermissionsAndItsRow) {
   const UserModel bare =
-      UserModel::fromJson(parse(R"({"id": "u1", "first_name": null, "permissions": null})"));
+      UserModel::fromJson(parseShared(R"({"id": "u1", "first_name": null, "permissions": null})"));
   EXPECT_EQ(bare.firstName(), QString());
   EXPECT_EQ(bare.lastName(), QString());
   EXPECT_TRUE(bare.permissions().isEmpty());
@@ -204,7 +204,7 @@ TEST(SharedModels, UserDefaultsPermissionsAndItsRow) {
   }
 
   const UserModel moderator = UserModel::fromJson(
-      parse(R"({"id": "u2", "first_name": "Ada", "full_name": "Ada L", "permissions": ["view_user_info"],
+      parseShared(R"({"id": "u2", "first_name": "Ada", "full_name": "Ada L", "permissions": ["view_user_info"],
                 "roles": ["moderator"]})"));
   EXPECT_TRUE(moderator.hasPermission(Permission::view_user_info));
   EXPECT_FALSE(moderator.hasPermission(Permission::view_invites));
@@ -231,15 +231,15 @@ TEST(SharedModels, UserDefaultsPermissionsAndItsRow) {
 }
 
 TEST(SharedModels, RecoveryCodeNeedsBothKeys) {
-  EXPECT_EQ(RecoveryCodeModel::fromJson(parse(R"({"code": "AB12", "expires_at": "2030-01-01T00:00:00Z"})")),
+  EXPECT_EQ(RecoveryCodeModel::fromJson(parseShared(R"({"code": "AB12", "expires_at": "2030-01-01T00:00:00Z"})")),
             (RecoveryCodeModel{.code = QStringLiteral("AB12"), .expiresAt = QStringLiteral("2030-01-01T00:00:00Z")}));
-  EXPECT_EQ(readError([] { RecoveryCodeModel::fromJson(parse(R"({"code": "AB12"})")); }),
+  EXPECT_EQ(sharedReadError([] { RecoveryCodeModel::fromJson(parseShared(R"({"code": "AB12"})")); }),
             "RecoveryCodeModel.expires_at: is required");
 }
 
 TEST(PaginationModels, MetaReadsWholeNumbersAndKeepsExtraApart) {
   const Meta empty = Meta::fromJson(
-      parse(R"({"current_page": 2.0, "from": null, "last_page": 3, "per_page": 15, "to": null, "total": 30})"));
+      parseShared(R"({"current_page": 2.0, "from": null, "last_page": 3, "per_page": 15, "to": null, "total": 30})"));
   EXPECT_EQ(empty, (Meta{.currentPage = 2, .lastPage = 3, .perPage = 15, .total = 30}));
   EXPECT_EQ(empty.from(), std::nullopt);
   EXPECT_EQ(empty.to(), std::nullopt);
@@ -247,9 +247,9 @@ TEST(PaginationModels, MetaReadsWholeNumbersAndKeepsExtraApart) {
   EXPECT_EQ(empty.toString(),
             QStringLiteral("Meta(currentPage: 2, from: null, lastPage: 3, perPage: 15, to: null, total: 30, extra: null)"));
 
-  const Meta withExtra = Meta::fromJson(parse(
+  const Meta withExtra = Meta::fromJson(parseShared(
       R"({"current_page": 1, "from": 1, "last_page": 1, "per_page": 15, "to": 2, "total": 2, "extra": {"a": 1, "b": [2]}})"));
-  const Meta sameExtraOtherOrder = withExtra.with(&Meta::extra, parse(R"({"b": [2], "a": 1})"));
+  const Meta sameExtraOtherOrder = withExtra.with(&Meta::extra, parseShared(R"({"b": [2], "a": 1})"));
   EXPECT_EQ(withExtra, sameExtraOtherOrder);
   EXPECT_EQ(qHash(withExtra), qHash(sameExtraOtherOrder));
   EXPECT_NE(withExtra.with(&Meta::extra, std::nullopt), withExtra.with(&Meta::extra, QJsonObject{}))
@@ -270,7 +270,7 @@ TEST(PaginationModels, CursorMetaAndCursor) {
   EXPECT_EQ(none.prevCursor(), std::nullopt);
 
   const auto meta = CursorMeta<ImageModel>::fromJson(
-      parse(R"({"path": "/api/posts", "per_page": 50.0, "next_cursor": "abc", "prev_cursor": null})"));
+      parseShared(R"({"path": "/api/posts", "per_page": 50.0, "next_cursor": "abc", "prev_cursor": null})"));
   EXPECT_EQ(meta.perPage(), 50);
   EXPECT_EQ(meta.nextCursor(), QStringLiteral("abc"));
   EXPECT_EQ(meta.toString(),
@@ -294,14 +294,14 @@ TEST(PaginationModels, CursorMetaAndCursor) {
 
 TEST(PaginationModels, MetaPageReadsItsItemsWithTheFeaturesReader) {
   const auto page = MetaPage<MentionModel>::read(
-      parse(R"({"data": [{"id": "m1"}, {"id": "m2", "full_name": "Bo"}],
+      parseShared(R"({"data": [{"id": "m1"}, {"id": "m2", "full_name": "Bo"}],
                 "meta": {"current_page": 1, "last_page": 4, "per_page": 2, "total": 8}})"),
       [](const QJsonObject& item) { return MentionModel::fromJson(item); });
   EXPECT_EQ(page.meta().lastPage(), 4);
   ASSERT_EQ(page.items().size(), 2);
   EXPECT_EQ(page.items().at(1).fullName(), QStringLiteral("Bo"));
-  EXPECT_EQ(readError([] {
-              MetaPage<MentionModel>::read(parse(R"({"data": {}, "meta": {}})"),
+  EXPECT_EQ(sharedReadError([] {
+              MetaPage<MentionModel>::read(parseShared(R"({"data": {}, "meta": {}})"),
                                            [](const QJsonObject& item) { return MentionModel::fromJson(item); });
             }),
             "MetaPage.data: expected an array");

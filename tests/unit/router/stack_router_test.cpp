@@ -86,7 +86,7 @@ class RecordingGuard final : public RouteGuard {
   QString redirectFrom, redirectTo, refuse;
 };
 
-class RecordingObserver final : public NavigatorObserver {
+class RouterRecordingObserver final : public NavigatorObserver {
  public:
   void didPush(const RouteNode& r, const RouteNode*) override { lines << "push " + r.name(); }
   void didPop(const RouteNode& r, const RouteNode*) override { lines << "pop " + r.name(); }
@@ -170,7 +170,7 @@ TEST(StackRouter, PlacesANestedChildInsideItsParentStack) {
 
 TEST(StackRouter, BuildsTabRoutersAndSwitchesTabsOfTheShownOne) {
   StackRouter router(fixtureTable());
-  auto observer = std::make_shared<RecordingObserver>();
+  auto observer = std::make_shared<RouterRecordingObserver>();
   router.addObserver(observer);
   run(router.start());
 
@@ -262,7 +262,7 @@ TEST(StackRouter, RedirectLoopsEndWithAnError) {
 
 TEST(StackRouter, ReplaceAllSwapsTheWholeStack) {
   StackRouter router(fixtureTable());
-  auto observer = std::make_shared<RecordingObserver>();
+  auto observer = std::make_shared<RouterRecordingObserver>();
   router.addObserver(observer);
   run(router.start());
   run(router.push(route("StepOneRoute")));
@@ -336,7 +336,7 @@ TEST(StackRouter, APopWithAResultOnTheLastPageDoesNothing) {
 
 TEST(StackRouter, ReplaceSwapsOnlyTheTopRouteAndKeepsTheOnesBelow) {
   StackRouter router(fixtureTable());
-  auto observer = std::make_shared<RecordingObserver>();
+  auto observer = std::make_shared<RouterRecordingObserver>();
   router.addObserver(observer);
   run(router.start());
   RouteNode* start = router.top();

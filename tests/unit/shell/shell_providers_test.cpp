@@ -11,7 +11,7 @@ using namespace quorvel;
 using namespace quorvel::core;
 
 namespace {
-void settle() {
+void settleShell() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
@@ -37,7 +37,7 @@ TEST(ShellProviders, KeptAliveStateSurvivesWithoutWatchers) {
   ProviderContainer container;
   container.notifier(maintenanceProvider).set(true);
   container.notifier(backdropVisibilityProvider).set(true);
-  settle();
+  settleShell();
   EXPECT_TRUE(container.read(maintenanceProvider));
   EXPECT_FALSE(container.read(backdropVisibilityProvider)) << "released state starts afresh";
 }
@@ -94,7 +94,7 @@ TEST(ShellProviders, VideoTimerIsCancelledWithItsProvider) {
         .set(std::make_shared<TimerHandle>(fake.singleShot(std::chrono::seconds(5), [&] { fired = true; })));
     EXPECT_EQ(fake.pendingTimers(), 1);
   }
-  settle();
+  settleShell();
   EXPECT_FALSE(container.exists(videoTimerProvider(QStringLiteral("v1"))));
   fake.advance(std::chrono::seconds(10));
   EXPECT_FALSE(fired);
@@ -107,12 +107,12 @@ TEST(ShellProviders, VideoStartTimeLivesForOneHour) {
   const auto& started = videoStartedAtProvider(QStringLiteral("v9"));
   EXPECT_EQ(container.read(started), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
   container.notifier(started).set(fake.now());
-  settle();
+  settleShell();
   fake.advance(std::chrono::minutes(59));
-  settle();
+  settleShell();
   EXPECT_EQ(container.read(started), fake.now() - std::chrono::minutes(59));
   fake.advance(std::chrono::minutes(2));
-  settle();
+  settleShell();
   EXPECT_FALSE(container.exists(started));
 }
 
@@ -121,7 +121,7 @@ TEST(ShellProviders, HomeRefreshYieldsANewKeyOnInvalidate) {
   auto sub = container.listen(homeRefreshProvider, [](const auto*, const auto&) {});
   const RefreshToken first = container.read(homeRefreshProvider);
   refreshHome(container);
-  settle();
+  settleShell();
   const RefreshToken second = container.read(homeRefreshProvider);
   EXPECT_NE(first, second);
 }

@@ -13,11 +13,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QDateTime kStart(QDate(2025, 6, 1), QTime(8, 30, 15, 123), Qt::UTC);
+const QDateTime kUuidStart(QDate(2025, 6, 1), QTime(8, 30, 15, 123), Qt::UTC);
 
 class Uuid7Test : public ::testing::Test {
  protected:
-  FakeClock clock{kStart};
+  FakeClock clock{kUuidStart};
   ScopedClockOverride scope{clock};
   Uuid7Generator generator;
 };
@@ -29,8 +29,8 @@ TEST_F(Uuid7Test, LayoutFollowsVersion7) {
 
   // The first 48 bits are the clock's Unix milliseconds.
   const QString hex = QString(id).remove('-');
-  EXPECT_EQ(hex.left(12).toLongLong(nullptr, 16), kStart.toMSecsSinceEpoch());
-  EXPECT_EQ(uuid7Time(id), kStart);
+  EXPECT_EQ(hex.left(12).toLongLong(nullptr, 16), kUuidStart.toMSecsSinceEpoch());
+  EXPECT_EQ(uuid7Time(id), kUuidStart);
 }
 
 TEST_F(Uuid7Test, IdsSortAsTextInCreationOrder) {
@@ -42,7 +42,7 @@ TEST_F(Uuid7Test, IdsSortAsTextInCreationOrder) {
     clock.advance(1ms);
     ids << generator.next() << generator.next();
   }
-  clock.setNow(kStart.addSecs(-3600));
+  clock.setNow(kUuidStart.addSecs(-3600));
   for (int i = 0; i < 50; ++i) ids << generator.next();
 
   QStringList sorted = ids;
@@ -57,7 +57,7 @@ TEST_F(Uuid7Test, RandomPartIsFreshInANewMillisecond) {
   const QString b = generator.next();
   // Same generator, new millisecond: the tails are unrelated draws, not a count.
   EXPECT_NE(a.mid(14), b.mid(14));
-  EXPECT_EQ(uuid7Time(b), kStart.addMSecs(1));
+  EXPECT_EQ(uuid7Time(b), kUuidStart.addMSecs(1));
 }
 
 TEST_F(Uuid7Test, ProcessWideIdsUseTheCurrentClock) {

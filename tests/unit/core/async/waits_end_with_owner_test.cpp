@@ -21,12 +21,12 @@ void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-struct Outcome {
+struct WaitOutcome {
   bool finished = false;
   bool cancelled = false;
 };
 
-QCoro::Task<void> sleepFor(std::chrono::milliseconds delay, Outcome& outcome) {
+QCoro::Task<void> sleepFor(std::chrono::milliseconds delay, WaitOutcome& outcome) {
   try {
     co_await sleep(delay);
     outcome.finished = true;
@@ -36,7 +36,7 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds delay, Outcome& outcome) {
 }
 
 TEST(WaitsEndWithOwner, ASleepEndsWithCancelledWhenItsClockIsDestroyed) {
-  Outcome outcome;
+  WaitOutcome outcome;
   std::optional<QCoro::Task<void>> task;
   {
     FakeClock clock;
@@ -51,7 +51,7 @@ TEST(WaitsEndWithOwner, ASleepEndsWithCancelledWhenItsClockIsDestroyed) {
 }
 
 TEST(WaitsEndWithOwner, AClockDestroyedAfterItsSleepsEndedWakesNothing) {
-  Outcome outcome;
+  WaitOutcome outcome;
   {
     FakeClock clock;
     ScopedClockOverride scope(clock);
@@ -93,7 +93,7 @@ TEST(WaitsEndWithOwner, ASignalWaitResumesAtOnceWithFalseWhenTheSenderIsDestroye
   }
 }
 
-QCoro::Task<void> waitForLatch(Latch* latch, Outcome& outcome) {
+QCoro::Task<void> waitForLatch(Latch* latch, WaitOutcome& outcome) {
   try {
     co_await latch->wait();
     outcome.finished = true;
@@ -103,8 +103,8 @@ QCoro::Task<void> waitForLatch(Latch* latch, Outcome& outcome) {
 }
 
 TEST(WaitsEndWithOwner, ALatchWakesItsWaitersWhenOpenedAndCancelsThemWhenDestroyed) {
-  Outcome opened;
-  Outcome dropped;
+  WaitOutcome opened;
+  WaitOutcome dropped;
   auto first = std::make_unique<Latch>();
   auto second = std::make_unique<Latch>();
   auto a = waitForLatch(first.get(), opened);
@@ -116,12 +116,12 @@ TEST(WaitsEndWithOwner, ALatchWakesItsWaitersWhenOpenedAndCancelsThemWhenDestroy
   EXPECT_TRUE(dropped.cancelled);
   EXPECT_FALSE(dropped.finished);
 
-  Outcome late;
+  WaitOutcome late;
   auto c = waitForLatch(first.get(), late);
   EXPECT_TRUE(late.finished) << "an open latch lets later waiters through at once";
 }
 
-QCoro::Task<void> takeTurn(AsyncQueue& queue, Outcome& outcome) {
+QCoro::Task<void> takeTurn(AsyncQueue& queue, WaitOutcome& outcome) {
   try {
     AsyncQueue::Turn turn = co_await queue.acquire();
     outcome.finished = true;
@@ -140,7 +140,7 @@ TEST(WaitsEndWithOwner, AQueueHandsOverToItsNextWaiterAndCancelsThemWhenDestroye
   auto first = holdTurn(*queue, holder);
   ASSERT_TRUE(holder.has_value());
 
-  Outcome next;
+  WaitOutcome next;
   auto second = takeTurn(*queue, next);
   holder.reset();
   EXPECT_FALSE(next.finished) << "the next holder runs from the event loop";
@@ -149,7 +149,7 @@ TEST(WaitsEndWithOwner, AQueueHandsOverToItsNextWaiterAndCancelsThemWhenDestroye
 
   auto third = holdTurn(*queue, holder);
   ASSERT_TRUE(holder.has_value());
-  Outcome dropped;
+  WaitOutcome dropped;
   auto fourth = takeTurn(*queue, dropped);
   queue.reset();
   EXPECT_TRUE(dropped.cancelled);

@@ -29,7 +29,7 @@ class RecordingObserver : public ProviderObserver {
   QStringList lines;
 };
 
-void settle() {
+void settleContainer() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
@@ -72,7 +72,7 @@ TEST_F(ProviderContainerTest, CreatesOnFirstReadAndDisposesWhenUnwatched) {
   EXPECT_EQ(container.read(labelProvider), "count 0");
   EXPECT_EQ(builds, 1);
   EXPECT_TRUE(container.exists(labelProvider));
-  settle();
+  settleContainer();
   // Nothing listened: both the label and the counter it watched are gone.
   EXPECT_FALSE(container.exists(labelProvider));
   EXPECT_FALSE(container.exists(counterProvider));
@@ -87,7 +87,7 @@ TEST_F(ProviderContainerTest, CreatesOnFirstReadAndDisposesWhenUnwatched) {
 TEST_F(ProviderContainerTest, KeptAliveProvidersSurviveWithoutListeners) {
   ProviderContainer container;
   EXPECT_EQ(container.read(keptProvider), 7);
-  settle();
+  settleContainer();
   EXPECT_TRUE(container.exists(keptProvider));
   EXPECT_EQ(container.read(keptProvider), 7);
   EXPECT_EQ(builds, 1);
@@ -99,7 +99,7 @@ TEST_F(ProviderContainerTest, WatchersRebuildOnChangeAndCleanUpFirst) {
   auto sub = container.listen(labelProvider, [&](const QString*, const QString& next) { seen << next; });
   container.notifier(counterProvider).increment();
   EXPECT_EQ(builds, 1) << "rebuilds are batched onto the event loop";
-  settle();
+  settleContainer();
   EXPECT_EQ(builds, 2);
   EXPECT_EQ(cleanUps, 1);
   EXPECT_EQ(seen, QStringList{"count 1"});
@@ -107,7 +107,7 @@ TEST_F(ProviderContainerTest, WatchersRebuildOnChangeAndCleanUpFirst) {
   container.notifier(counterProvider).increment();
   EXPECT_EQ(container.read(labelProvider), "count 2");
   sub.close();
-  settle();
+  settleContainer();
   EXPECT_FALSE(container.exists(labelProvider));
   EXPECT_FALSE(container.exists(counterProvider));
 }
@@ -233,13 +233,13 @@ TEST_F(ProviderContainerTest, KeepAliveForALimitedTime) {
   ScopedClockOverride clockOverride(fake);
   ProviderContainer container;
   container.read(briefProvider);
-  settle();
+  settleContainer();
   EXPECT_TRUE(container.exists(briefProvider));
   fake.advance(std::chrono::minutes(59));
-  settle();
+  settleContainer();
   EXPECT_TRUE(container.exists(briefProvider));
   fake.advance(std::chrono::minutes(1));
-  settle();
+  settleContainer();
   EXPECT_FALSE(container.exists(briefProvider));
   EXPECT_EQ(fake.pendingTimers(), 0);
 }
@@ -286,7 +286,7 @@ TEST_F(ProviderContainerTest, AStaleAsyncBuildDoesNotOverwriteTheNewOne) {
   auto sub = container.listen(greetingProvider, [](const auto*, const auto&) {});
   fake.advance(std::chrono::milliseconds(10));
   container.notifier(counterProvider).set(3);
-  settle();  // rebuilds while the first build still waits
+  settleContainer();  // rebuilds while the first build still waits
   fake.advance(std::chrono::milliseconds(100));
   EXPECT_EQ(staleCompletions, 1);
   EXPECT_EQ(container.read(greetingProvider).value(), "hello 3");
@@ -314,10 +314,10 @@ TEST_F(ProviderContainerTest, FutureAwaitsDataWithoutAListener) {
   ProviderContainer container;
   std::optional<int> result;
   auto task = storeFuture(container, result);
-  settle();
+  settleContainer();
   EXPECT_TRUE(container.exists(asyncCounterProvider)) << "the awaiting read keeps the provider alive";
   fake.advance(std::chrono::milliseconds(100));
-  settle();
+  settleContainer();
   EXPECT_EQ(result, 10);
 }
 
@@ -329,7 +329,7 @@ TEST_F(ProviderContainerTest, FutureFailsWhenTheContainerIsDisposedFirst) {
   {
     ProviderContainer container;
     task.emplace(storeFutureError(container, error));
-    settle();
+    settleContainer();
     ASSERT_FALSE(error);
   }
   ASSERT_TRUE(error) << "the wait ends with its container";
@@ -374,7 +374,7 @@ const NotifierProvider<EagerNotifier> eagerProvider("eagerProvider", {.keepAlive
 TEST_F(ProviderContainerTest, WritesInsideABuildAreDeferred) {
   ProviderContainer container;
   EXPECT_EQ(container.read(eagerProvider), 1);
-  settle();
+  settleContainer();
   EXPECT_EQ(container.read(eagerProvider), 99);
 }
 
@@ -404,7 +404,7 @@ TEST_F(ProviderContainerTest, AWatcherOfAFailedProviderRebuildsWhenItRecovers) {
   auto sub = container.listen(doubledProvider, [&](const int*, const int& v) { values.push_back(v); });
   EXPECT_THROW(container.read(doubledProvider), std::runtime_error);
   fake.advance(std::chrono::milliseconds(200));
-  settle();
+  settleContainer();
   EXPECT_EQ(container.read(doubledProvider), 4);
   EXPECT_EQ(values, std::vector<int>{4});
 }
@@ -433,7 +433,7 @@ TEST_F(ProviderContainerTest, StreamProvidersFollowTheStreamAndCancelOnDispose) 
   controller.add(3);
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
   sub.close();
-  settle();
+  settleContainer();
   EXPECT_FALSE(container.exists(feedProvider));
   EXPECT_FALSE(controller.hasListener()) << "disposal cancels the stream";
   feed = nullptr;

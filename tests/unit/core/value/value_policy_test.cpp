@@ -8,7 +8,7 @@
 namespace quorvel::valuetest {
 namespace {
 
-Image image(const char* id) { return Image{.id = QString::fromLatin1(id)}; }
+Image policyImage(const char* id) { return Image{.id = QString::fromLatin1(id)}; }
 
 TEST(PlainValue, ShownOnlyFieldTakesNoPartInEqualityOrHash) {
   const PresenceMember a{.id = QStringLiteral("u1"), .info = QJsonObject{{QStringLiteral("name"), QStringLiteral("Ada")}}};
@@ -55,7 +55,7 @@ TEST(PlainValue, OwnTextForm) {
 
 TEST(RouteArgs, CallbacksTakeNoPart) {
   int calls = 0;
-  const GalleryArgs a{.attachments = {image("a1"), image("a2")},
+  const GalleryArgs a{.attachments = {policyImage("a1"), policyImage("a2")},
                       .initialIndex = 1,
                       .onPageChanged = [&calls](int) { ++calls; }};
   struct Case {
@@ -67,7 +67,7 @@ TEST(RouteArgs, CallbacksTakeNoPart) {
       {"other callback", a.with(&GalleryArgs::onPageChanged, [](int) {}), true},
       {"no callback", a.with(&GalleryArgs::onPageChanged, nullptr), true},
       {"key given", a.with(&GalleryArgs::key, QStringLiteral("k")), false},
-      {"attachments reordered", a.with(&GalleryArgs::attachments, {image("a2"), image("a1")}), false},
+      {"attachments reordered", a.with(&GalleryArgs::attachments, {policyImage("a2"), policyImage("a1")}), false},
       {"other index", a.with(&GalleryArgs::initialIndex, 2), false},
       {"title given", a.with(&GalleryArgs::title, QStringLiteral("t")), false},
   };

@@ -141,7 +141,7 @@ void flatten(const QList<core::RouteDefinition>& routes, const QString& parent,
   }
 }
 
-bool run(QCoro::Task<bool> task) { return quorvel::testing::resultOf(std::move(task)); }
+bool runRouteTask(QCoro::Task<bool> task) { return quorvel::testing::resultOf(std::move(task)); }
 
 }  // namespace
 
@@ -195,17 +195,17 @@ TEST(AppRouteTable, FixedPageValues) {
 
 TEST(AppRouteTable, NestedChildrenShowInsideTheirParents) {
   core::StackRouter router(appRouteTable());
-  ASSERT_TRUE(run(router.start()));
+  ASSERT_TRUE(runRouteTask(router.start()));
   EXPECT_EQ(router.describe(), QStringList{"LandingRoute"});
 
-  ASSERT_TRUE(run(router.push(Register1ChannelCodeRoute())));
+  ASSERT_TRUE(runRouteTask(router.push(Register1ChannelCodeRoute())));
   EXPECT_EQ(router.currentRouteNames(), (QStringList{"RegisterRoute", "Register1ChannelCodeRoute"}));
   EXPECT_EQ(router.top()->page().isEmpty(), true);  // no page resolver in this router
 
-  ASSERT_TRUE(run(router.push(PostCreateStep1Route())));
+  ASSERT_TRUE(runRouteTask(router.push(PostCreateStep1Route())));
   EXPECT_EQ(router.currentRouteNames(), (QStringList{"PostCreateRoute", "PostCreateStep1Route"}));
 
-  ASSERT_TRUE(run(router.push(AllRoute())));
+  ASSERT_TRUE(runRouteTask(router.push(AllRoute())));
   EXPECT_EQ(router.currentRouteNames(), (QStringList{"DashboardRoute", "HomeRoute", "AllRoute"}));
   EXPECT_EQ(router.currentPath(), "/dashboard-route/home-route/all-route");
   // The dashboard's tabs in order; the reels tab is built with its defaults.
@@ -222,22 +222,22 @@ TEST(AppRouteTable, NestedChildrenShowInsideTheirParents) {
 
 TEST(AppRouteTable, OptionalArgumentsDefaultAndRequiredOnesAreChecked) {
   core::StackRouter router(appRouteTable());
-  run(router.start());
-  ASSERT_TRUE(run(router.push(InboxRoute())));
+  runRouteTask(router.start());
+  ASSERT_TRUE(runRouteTask(router.push(InboxRoute())));
   EXPECT_EQ(router.top()->argsText(), "InboxRouteArgs{key: null, isFromNotification: false}");
-  ASSERT_TRUE(run(router.push(ReelsRoute(ReelsRouteArgs{.initialIndex = 3, .heroTag = "h"}))));
+  ASSERT_TRUE(runRouteTask(router.push(ReelsRoute(ReelsRouteArgs{.initialIndex = 3, .heroTag = "h"}))));
   EXPECT_EQ(router.top()->argsText(), "ReelsRouteArgs{key: null, initialIndex: 3, heroTag: h}");
-  ASSERT_TRUE(run(router.push(MessagingNewConversationRoute())));
+  ASSERT_TRUE(runRouteTask(router.push(MessagingNewConversationRoute())));
   EXPECT_EQ(router.top()->argsText(), "MessagingNewConversationRouteArgs{key: null, addToThreadId: null}");
 
   // A route with required arguments reached without them (by name, or as
   // the ancestor of a tab) fails and shows nothing.
   const QStringList before = router.describe();
-  EXPECT_THROW(run(router.push({.name = "ProfileViewRoute"})), core::MissingRouteArgsError);
-  EXPECT_THROW(run(router.push({.name = "ProfileEditInfoRoute"})), core::MissingRouteArgsError);
-  EXPECT_THROW(run(router.push({.name = "ProfileViewRoute", .args = InboxRouteArgs{}})), core::RouteArgsTypeError);
+  EXPECT_THROW(runRouteTask(router.push({.name = "ProfileViewRoute"})), core::MissingRouteArgsError);
+  EXPECT_THROW(runRouteTask(router.push({.name = "ProfileEditInfoRoute"})), core::MissingRouteArgsError);
+  EXPECT_THROW(runRouteTask(router.push({.name = "ProfileViewRoute", .args = InboxRouteArgs{}})), core::RouteArgsTypeError);
   EXPECT_EQ(router.describe(), before);
 
-  ASSERT_TRUE(run(router.push(ProfileViewRoute({.userId = "u1"}))));
+  ASSERT_TRUE(runRouteTask(router.push(ProfileViewRoute({.userId = "u1"}))));
   EXPECT_EQ(router.currentPath(), "/profile-view-route");
 }
