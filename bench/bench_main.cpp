@@ -7,13 +7,12 @@
 #include "bench_ratio.h"
 
 #include <QCoreApplication>
-#ifdef QUORVEL_BENCH_GUI
 #include <QGuiApplication>
-#endif
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,6 +23,11 @@ namespace quorvel::bench {
 namespace {
 std::vector<std::pair<std::string, std::string>>& pairs() {
   static std::vector<std::pair<std::string, std::string>> value;
+  return value;
+}
+
+bool& windowsDrawn() {
+  static bool value = false;
   return value;
 }
 
@@ -120,16 +124,22 @@ int compareWithBaseline(const char* subject, const char* baseline) {
   return static_cast<int>(pairs().size());
 }
 
+int drawWindows() {
+  windowsDrawn() = true;
+  return 1;
+}
+
 }  // namespace quorvel::bench
 
 int main(int argc, char** argv) {
-#ifdef QUORVEL_BENCH_GUI
-  // Benchmarks of views draw real windows, offscreen unless told otherwise.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-#else
-  QCoreApplication app(argc, argv);
-#endif
+  std::unique_ptr<QCoreApplication> app;
+  if (quorvel::bench::windowsDrawn()) {
+    // Benchmarks of views draw real windows, offscreen unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   quorvel::bench::RatioReporter reporter;

@@ -7,7 +7,15 @@ namespace quorvel::bench {
 
 int compareWithBaseline(const char* subject, const char* baseline);
 
+// Called from a static initializer by a benchmark program whose benchmarks
+// draw windows: its entry then runs a GUI application instead of a core one.
+int drawWindows();
+
 }  // namespace quorvel::bench
+
+// In a benchmark program whose benchmarks draw real windows.
+#define QUORVEL_BENCH_DRAWS_WINDOWS() \
+  [[maybe_unused]] static const int kBenchDrawsWindows = ::quorvel::bench::drawWindows()
 
 #define QUORVEL_BENCH_CONCAT_INNER(a, b) a##b
 #define QUORVEL_BENCH_CONCAT(a, b) QUORVEL_BENCH_CONCAT_INNER(a, b)

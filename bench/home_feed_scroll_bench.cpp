@@ -33,6 +33,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
+QUORVEL_BENCH_DRAWS_WINDOWS();
 
 namespace {
 
