@@ -14,7 +14,7 @@ configure: setup
 	@cmake --preset default >/dev/null
 
 build: configure
-	@cmake --build --preset default -j $(JOBS)
+	@scripts/timed build cmake --build --preset default -j $(JOBS)
 
 build-run: configure
 	@cmake --build --preset default -j $(JOBS) --target $(RUN_TARGETS)
@@ -26,14 +26,14 @@ run: build-run
 # built with AddressSanitizer and UndefinedBehaviorSanitizer, and runs them.
 sanitize: configure
 	@cmake --preset sanitize >/dev/null
-	@cmake --build --preset sanitize -j $(JOBS)
-	@ctest --preset sanitize -j $(JOBS)
+	@scripts/timed "sanitizer build" cmake --build --preset sanitize -j $(JOBS)
+	@scripts/timed "sanitizer tests" ctest --preset sanitize -j $(JOBS)
 
 # Every test, the brief benchmarks, then the unit and integration tests again
 # under the sanitizers.
 test: build
-	@ctest --preset default -j $(JOBS)
-	@bash scripts/bench --brief
+	@scripts/timed tests ctest --preset default -j $(JOBS)
+	@scripts/timed benchmarks bash scripts/bench --brief
 	@$(MAKE) --no-print-directory sanitize
 
 bench: build
