@@ -1,4 +1,5 @@
 #include "devserver/feed_routes.h"
+#include "devserver/seed_media.h"
 
 #include "devserver/dev_server.h"
 #include "devserver/seed_values.h"
@@ -225,39 +226,6 @@ HttpResponse page(const HttpRequest& request, const QList<QJsonObject>& posts, i
                                                                : QJsonValue()}}}});
 }
 
-// A picture for a seeded image: a gradient from the image id's colours with a
-// soft circle, as large as asked (width) at the image's ratio.
-QByteArray picture(const QString& id, int width, double ratio) {
-  const uint seed = qHash(id);
-  const QColor from = QColor::fromHsv(int(seed % 360), 120, 210);
-  const QColor to = QColor::fromHsv(int((seed / 360) % 360), 160, 120);
-  const int w = std::clamp(width, 16, 1200);
-  const int h = std::clamp(int(w / std::max(ratio, 0.1)), 16, 2400);
-  QImage img(w, h, QImage::Format_RGB32);
-  QPainter painter(&img);
-  QLinearGradient gradient(0, 0, w, h);
-  gradient.setColorAt(0, from);
-  gradient.setColorAt(1, to);
-  painter.fillRect(img.rect(), gradient);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(255, 255, 255, 70));
-  const int r = std::min(w, h) / 3;
-  painter.drawEllipse(QPoint(w * int(seed % 3 + 1) / 4, h / 2), r, r);
-  painter.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "PNG");
-  return bytes;
-}
-
-// The smallest well-formed PDF: one empty page.
-QByteArray pdf() {
-  return QByteArrayLiteral(
-      "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-      "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
-}
 
 struct Reaction {
   const char* segment;

@@ -7,6 +7,7 @@
 #include "devserver/comments_routes.h"
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
+#include "devserver/messaging_routes.h"
 #include "devserver/notification_routes.h"
 #include "devserver/post_routes.h"
 #include "devserver/profile_routes.h"
@@ -57,6 +58,8 @@ void installRunRoutes(DevServer& server) {
   ProfileStore::seedOwnPosts(*feed, QStringLiteral("0190a0b0-0000-7000-8000-000000000001"), QStringLiteral("Grace Hopper"), 8);
   installProfileRoutes(server, feed, std::make_shared<ProfileStore>(*feed),
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
+  installMessagingRoutes(server, std::make_shared<MessagingStore>(),
+                         [&server](const HttpRequest& request) { return server.accountId(request); });
 }
 
 }  // namespace quorvel::devserver

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "core/db/cipher_scheme.h"
 #include "core/db/connection_closed_error.h"
 #include "core/db/database_error.h"
 #include "core/db/database_files.h"
@@ -23,7 +24,9 @@ std::unique_ptr<SqliteConnection> DatabaseWorker::openKeyed() {
   auto connection = SqliteConnection::open(options_.path);
   // The cipher is named before the key, as the SQLCipher-compatible format
   // needs; the key itself goes through the key API, never into SQL text.
-  connection->executeScript(QStringLiteral("PRAGMA cipher = 'sqlcipher'; PRAGMA legacy = 4;"));
+  if (cipherSchemeOf(options_.path) == CipherScheme::sqlcipherCompatible) {
+    connection->executeScript(QStringLiteral("PRAGMA cipher = 'sqlcipher'; PRAGMA legacy = 4;"));
+  }
   connection->applyKey(options_.key);
   // Temporary tables and indices stay in memory (the library is built that
   // way); say so for the connection as well.

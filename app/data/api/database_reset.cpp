@@ -2,6 +2,7 @@
 
 #include "core/log/log.h"
 #include "data/database/drift_database_provider.h"
+#include "data/database/messaging_database_provider.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,14 +15,8 @@ QCoro::Task<void> ContainerDatabaseReset::resetAppDatabase() {
 }
 
 QCoro::Task<void> ContainerDatabaseReset::resetMessagingDatabase() {
-  // The messaging database has no open connection of its own yet: its reset
-  // is the deletion of its files and of the staged attachments.
-  try {
-    deleteMessagingDatabaseFiles(applicationSupportDirectory());
-  } catch (const std::exception& error) {
-    core::debugPrint(QStringLiteral("Error deleting messaging database files: ") + QString::fromUtf8(error.what()));
-  }
-  co_return;
+  auto task = quorvel::resetMessagingDatabase(container_);
+  co_await std::move(task);
 }
 
 void deleteMessagingDatabaseFiles(const QString& directory) {

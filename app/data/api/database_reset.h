@@ -19,8 +19,8 @@ class DatabaseReset {
 
 // The resets of this application's databases, over the provider container
 // that holds them: the main database is closed, its files deleted and its
-// provider invalidated; the messaging database's files and the staged
-// messaging attachments are deleted.
+// provider invalidated; the messaging database likewise, with the staged
+// messaging attachments.
 class ContainerDatabaseReset final : public DatabaseReset {
  public:
   explicit ContainerDatabaseReset(core::ProviderContainer& container) : container_(container) {}

@@ -1,0 +1,30 @@
+#include "core/db/cipher_scheme.h"
+
+#include <QHash>
+
+#include <mutex>
+
+namespace quorvel::core::db {
+
+namespace {
+std::mutex& schemeLock() {
+  static std::mutex lock;
+  return lock;
+}
+QHash<QString, CipherScheme>& schemes() {
+  static QHash<QString, CipherScheme> map;
+  return map;
+}
+}  // namespace
+
+void setCipherScheme(const QString& path, CipherScheme scheme) {
+  const std::lock_guard<std::mutex> guard(schemeLock());
+  schemes().insert(path, scheme);
+}
+
+CipherScheme cipherSchemeOf(const QString& path) {
+  const std::lock_guard<std::mutex> guard(schemeLock());
+  return schemes().value(path, CipherScheme::sqlcipherCompatible);
+}
+
+}  // namespace quorvel::core::db

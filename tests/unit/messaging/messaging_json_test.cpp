@@ -1,0 +1,128 @@
+#include "data/database/messaging_json.h"
+#include "data/database/messaging_row_conversions.h"
+
+#include <QJsonDocument>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+
+const char* const kMessage = R"({"id":"m","thread_id":"t","created_at":"2025-01-01T10:00:00Z","updated_at":"2025-01-01T10:00:00Z")";
+
+QJsonObject messageWith(const char* extra) {
+  return parse((QByteArray(kMessage) + (extra[0] ? "," : "") + extra + "}").constData());
+}
+
+TEST(MessagingJson, AThreadWithoutOptionalKeysIsAnEmptyGroup) {
+  const auto thread = messagingThreadFromJson(parse(R"({"id":"t","created_at":"2025-01-01T00:00:00Z","updated_at":"2025-01-02T00:00:00Z"})"));
+  EXPECT_EQ(thread.typeString(), QStringLiteral("group"));
+  EXPECT_TRUE(thread.isGroupThread());
+  EXPECT_EQ(thread.unreadCount(), 0);
+  EXPECT_TRUE(thread.participants().isEmpty());
+  EXPECT_FALSE(thread.latestMessage());
+  EXPECT_FALSE(thread.hidden());
+  EXPECT_EQ(thread.lastActivityAt(), thread.updatedAt());
+}
+
+TEST(MessagingJson, AbsentNullAndEmptyListsStayApart) {
+  EXPECT_FALSE(messagingMessageFromJson(messageWith("")).attachments());
+  EXPECT_FALSE(messagingMessageFromJson(messageWith("")).receipts());
+  EXPECT_EQ(messagingMessageFromJson(messageWith(R"("attachments":null)")).attachments(),
+            std::optional(QList<MessagingAttachmentModel>{}));
+  EXPECT_EQ(messagingMessageFromJson(messageWith(R"("receipts":[])")).receipts(),
+            std::optional(QList<MessagingReceiptModel>{}));
+  const auto m = messagingMessageFromJson(messageWith(R"("attachments":[{"id":"a"},{"id":"b","size":10.7,"has_thumbnail":null}])"));
+  ASSERT_EQ(m.attachments()->size(), 2);
+  EXPECT_EQ(m.attachments()->at(1).position(), 1);
+  EXPECT_EQ(m.attachments()->at(1).size(), std::optional<qint64>(10));
+  EXPECT_FALSE(m.attachments()->at(1).hasThumbnail());
+}
+
+TEST(MessagingJson, ReplySnapshotsAreReadLeniently) {
+  struct Case {
+    const char* extra;
+    bool present;
+    MessagingReplyKind kind;
+  };
+  const Case cases[] = {
+      {R"("reply_snapshot":{"sender_id":"","kind":"image"})", false, MessagingReplyKind::text},
+      {R"("reply_snapshot":"text")", false, MessagingReplyKind::text},
+      {R"("reply_snapshot":{"sender_id":"u","kind":"sticker"})", true, MessagingReplyKind::text},
+      {R"("reply_snapshot":{"sender_id":"u","kind":"file","excerpt":5})", true, MessagingReplyKind::file},
+  };
+  for (const Case& c : cases) {
+    const auto snapshot = messagingMessageFromJson(messageWith(c.extra)).replySnapshot();
+    EXPECT_EQ(snapshot.has_value(), c.present) << c.extra;
+    if (snapshot) {
+      EXPECT_EQ(snapshot->kind(), c.kind) << c.extra;
+      EXPECT_FALSE(snapshot->excerpt()) << c.extra;
+    }
+  }
+}
+
+TEST(MessagingJson, WrongKindsFailTheWholeObject) {
+  const char* const bad[] = {
+      R"({"id":"t","created_at":"2025-01-01T00:00:00Z","updated_at":"2025-01-01T00:00:00Z","countdown":"60"})",
+      R"({"id":"t","created_at":"2025-01-01T00:00:00Z","updated_at":"2025-01-01T00:00:00Z","participants":[1]})",
+      R"({"id":"t","created_at":"","updated_at":"2025-01-01T00:00:00Z"})",
+      R"({"id":"t","created_at":"yesterday","updated_at":"2025-01-01T00:00:00Z"})",
+  };
+  for (const char* text : bad) EXPECT_THROW(messagingThreadFromJson(parse(text)), core::JsonError) << text;
+  EXPECT_THROW(messagingMessageFromJson(messageWith(R"("system_payload":[1])")), core::JsonError);
+  EXPECT_THROW(messagingMessageFromJson(parse(R"({"id":"m","thread_id":"t","created_at":5,"updated_at":"2025-01-01T00:00:00Z"})")),
+               core::JsonError);
+  // A date of another kind in an optional place reads as none.
+  EXPECT_FALSE(messagingMessageFromJson(messageWith(R"("deleted_at":12)")).deletedAt());
+}
+
+TEST(MessagingJson, UsersAndUnknownNames) {
+  const auto users = messagingUsersFromJsonMap(parse(R"({"u":{"id":"u","first_name":null}})"));
+  EXPECT_EQ(users.value(QStringLiteral("u")).firstName(), QString());
+  EXPECT_TRUE(messagingUsersFromJsonMap(QJsonValue(QJsonArray{})).isEmpty());
+  EXPECT_EQ(parseMessaging(std::optional(QStringLiteral("nope")), MessagingSendState::sent), MessagingSendState::sent);
+  EXPECT_EQ(parseMessaging(std::optional(QString()), MessagingUploadState::uploaded), MessagingUploadState::uploaded);
+  EXPECT_EQ(parseMessaging(std::optional(QStringLiteral("delete")), MessagingOutboxOpType::send),
+            MessagingOutboxOpType::remove);
+  EXPECT_EQ(messagingName(MessagingOutboxOpType::remove), QStringLiteral("delete"));
+  EXPECT_EQ(parseMessagingMessageType(QStringLiteral("group_renamed")), MessagingMessageType::groupRenamed);
+  EXPECT_EQ(parseMessagingMessageType(QStringLiteral("groupRenamed")), MessagingMessageType::unknown);
+}
+
+TEST(MessagingJson, ThreadRowsRebuildTheirLatestMessageAndHiddenRules) {
+  MessagingThreadsTableData row{.id = "t", .typeString = "group", .unreadCount = 0,
+                                .createdAt = QDateTime::fromSecsSinceEpoch(1, Qt::UTC),
+                                .updatedAt = QDateTime::fromSecsSinceEpoch(50, Qt::UTC),
+                                .lastActivityAt = QDateTime::fromSecsSinceEpoch(50, Qt::UTC),
+                                .latestMessageId = QStringLiteral("m"), .latestMessageDeleted = true};
+  const auto latest = messagingThreadFromRow(row, {}, {}).latestMessage();
+  ASSERT_TRUE(latest);
+  EXPECT_EQ(latest->createdAt(), row.updatedAt);
+  EXPECT_EQ(latest->deletedAt(), std::optional(row.updatedAt));
+  EXPECT_EQ(latest->typeString(), QStringLiteral("text"));
+
+  MessagingThreadModel thread{.id = "t", .createdAt = row.createdAt, .updatedAt = row.updatedAt,
+                              .lastActivityAt = row.updatedAt};
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(99, Qt::UTC);
+  EXPECT_FALSE(toMessagingThreadsCompanion(thread, now).hiddenAt.present());
+  EXPECT_TRUE(toMessagingThreadsCompanion(thread.with(&MessagingThreadModel::hidden, std::optional(false)), now).hiddenAt.isNull());
+  EXPECT_EQ(toMessagingThreadsCompanion(thread.with(&MessagingThreadModel::hidden, std::optional(true)), now).hiddenAt.value(),
+            std::optional(now));
+}
+
+TEST(MessagingJson, ReceiptsRoundTripInUtc) {
+  const QDateTime local = QDateTime(QDate(2025, 3, 1), QTime(12, 0), QTimeZone(3600));
+  const QList<MessagingReceiptModel> receipts{MessagingReceiptModel{.userId = "u", .receivedAt = local}};
+  const auto decoded = decodeMessagingReceipts(encodeMessagingReceipts(receipts));
+  ASSERT_EQ(decoded.size(), 1);
+  EXPECT_EQ(decoded.first().receivedAt()->toMSecsSinceEpoch(), local.toMSecsSinceEpoch());
+  EXPECT_EQ(decoded.first().receivedAt()->timeSpec(), Qt::UTC);
+  EXPECT_TRUE(decodeMessagingReceipts(QString()).isEmpty());
+  EXPECT_THROW(decodeMessagingReceipts(QStringLiteral("[")), core::JsonError);
+}
+
+}  // namespace
+}  // namespace quorvel

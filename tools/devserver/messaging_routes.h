@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace quorvel::devserver {
+
+class DevServer;
+struct HttpRequest;
+
+// The conversations of the messaging API: threads (direct and group) with
+// their members, messages with receipts, replies, edits and deletions, and
+// attachments uploaded by members, handed out through signed addresses that
+// expire. Seeded with conversations between the seeded members, with
+// pictures and files. Sends are kept once per (sender, client_id), as the
+// real service does: a send repeated after a lost answer gets the first copy.
+class MessagingStore {
+ public:
+  struct Attachment {
+    QJsonObject json;  // id, user_id, file_name, mime_type, size, width, height, has_thumbnail, created_at
+    QByteArray bytes;  // empty for seeded files, drawn when asked for
+    QString owner;
+    QString clientId;
+    bool attached = false;
+  };
+  struct Thread {
+    QString id;
+    QString type;  // "direct" or "group"
+    QString clientId;
+    QString name;
+    qint64 countdown = 0;  // 0: off
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    QStringList members;
+    QSet<QString> hiddenFor;
+    QHash<QString, QString> readUpTo;  // member → newest message id read
+    QStringList messages;              // ids, oldest first
+  };
+
+  explicit MessagingStore(QString memberId = QStringLiteral("0190a0b0-0000-7000-8000-000000000001"));
+
+  // The seeded member of make run (the returning member) and the others.
+  QString member;
+  QHash<QString, QJsonObject> users;
+  QList<Thread> threads;
+  QHash<QString, QJsonObject> messages;
+  QHash<QString, Attachment> attachments;
+  // (sender + "/" + client_id) → message id.
+  QHash<QString, QString> sends;
+  // The secret the signed addresses are signed with, and how long they last.
+  QByteArray secret = QByteArrayLiteral("quorvel-local-attachments");
+  qint64 urlLifetimeSecs = 300;
+  int messagesPerPage = 30;
+  int threadsPerPage = 20;
+
+  Thread* thread(const QString& id);
+  QString newId();
+  // A message posted by `sender`; the copy kept for its client id when it repeats one.
+  QJsonObject post(Thread& thread, const QString& sender, const QJsonObject& fields, bool* repeated = nullptr);
+  QJsonObject threadJson(const Thread& thread, const QString& viewer) const;
+  QJsonObject usersOf(const QStringList& ids) const;
+  QString sign(const QString& attachmentId, const QString& variant, qint64 expires) const;
+  // How many messages carry the client id (a test's count of deliveries).
+  int deliveries(const QString& clientId) const;
+
+ private:
+  void seed();
+  qint64 counter_ = 0;
+};
+
+// The routes of the store under /api/v1/ and the people look-ups of the core
+// API; memberOf names the signed-in member of a request (empty: refused 401).
+void installMessagingRoutes(DevServer& server, std::shared_ptr<MessagingStore> store,
+                            std::function<QString(const HttpRequest&)> memberOf);
+
+}  // namespace quorvel::devserver
