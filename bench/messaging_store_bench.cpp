@@ -194,7 +194,7 @@ void BM_ReadNewestPageWatchedQuery(benchmark::State& state) {
     int delivered = -1;
     core::Subscription sub = store.db->messagingDao().watchThreadMessages(kThread, kNewestPage).listen(
         [&](const QList<MessagingMessageModel>& messages) { delivered = int(messages.size()); });
-    while (!clock.nextTimerDueIn()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    while (!clock.nextTimerDueIn()) QCoreApplication::processEvents();
     clock.advance(std::chrono::milliseconds(50));
     if (delivered != kNewestPage) state.SkipWithError("the page did not arrive");
   }

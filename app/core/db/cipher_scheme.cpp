@@ -7,24 +7,24 @@
 namespace quorvel::core::db {
 
 namespace {
-std::mutex& schemeLock() {
+std::mutex& cipherSchemeLock() {
   static std::mutex lock;
   return lock;
 }
-QHash<QString, CipherScheme>& schemes() {
+QHash<QString, CipherScheme>& cipherSchemes() {
   static QHash<QString, CipherScheme> map;
   return map;
 }
 }  // namespace
 
 void setCipherScheme(const QString& path, CipherScheme scheme) {
-  const std::lock_guard<std::mutex> guard(schemeLock());
-  schemes().insert(path, scheme);
+  const std::lock_guard<std::mutex> guard(cipherSchemeLock());
+  cipherSchemes().insert(path, scheme);
 }
 
 CipherScheme cipherSchemeOf(const QString& path) {
-  const std::lock_guard<std::mutex> guard(schemeLock());
-  return schemes().value(path, CipherScheme::sqlcipherCompatible);
+  const std::lock_guard<std::mutex> guard(cipherSchemeLock());
+  return cipherSchemes().value(path, CipherScheme::sqlcipherCompatible);
 }
 
 }  // namespace quorvel::core::db

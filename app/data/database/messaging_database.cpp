@@ -8,6 +8,7 @@
 namespace quorvel {
 
 namespace {
+namespace messaging_database_detail {
 core::db::TableUpdateRules messagingUpdateRules() {
   static const QRegularExpression reference(QStringLiteral("^REFERENCES (\\w+) \\(\\w+\\) ON DELETE CASCADE$"));
   QList<core::db::TableUpdateRules::Rule> list;
@@ -45,7 +46,10 @@ void addColumnIfMissing(core::db::SqliteConnection& connection, const QString& t
   }
   connection.executeScript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(table, definition));
 }
+}  // namespace messaging_database_detail
 }  // namespace
+
+using namespace messaging_database_detail;
 
 MessagingDatabase::MessagingDatabase(const QString& path, const QByteArray& key) {
   // Keyed with the main database's key, but under the library's default

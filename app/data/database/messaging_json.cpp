@@ -8,7 +8,7 @@
 namespace quorvel {
 
 namespace {
-namespace mj {
+namespace messaging_json_detail {
 [[noreturn]] void fail(const char* where, const QString& problem) {
   throw core::JsonError(QString::fromLatin1(where) + QStringLiteral(": ") + problem);
 }
@@ -31,13 +31,13 @@ QJsonDocument parseColumn(const QString& text, const char* where) {
 QJsonValue isoOrNull(const std::optional<QDateTime>& date) {
   return date ? QJsonValue(date->toUTC().toString(Qt::ISODateWithMs)) : QJsonValue(QJsonValue::Null);
 }
-}  // namespace mj
+}  // namespace messaging_json_detail
 }  // namespace
 
 std::optional<QDateTime> parseOptionalMessagingDate(const QJsonValue& value, const char* where) {
   if (!value.isString() || value.toString().isEmpty()) return std::nullopt;
   const QDateTime date = core::parseIsoDateTime(value.toString());
-  if (!date.isValid()) mj::fail(where, QStringLiteral("\"%1\" is not an ISO 8601 date").arg(value.toString()));
+  if (!date.isValid()) messaging_json_detail::fail(where, QStringLiteral("\"%1\" is not an ISO 8601 date").arg(value.toString()));
   return date.toUTC();
 }
 
@@ -74,7 +74,7 @@ MessagingAttachmentModel messagingAttachmentFromJson(const QJsonObject& json, qi
   auto number = [&](const char* key) -> std::optional<qint64> {
     const QJsonValue value = json.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull()) return std::nullopt;
-    if (!value.isDouble()) mj::fail(where, QStringLiteral("%1 must be a number").arg(QLatin1String(key)));
+    if (!value.isDouble()) messaging_json_detail::fail(where, QStringLiteral("%1 must be a number").arg(QLatin1String(key)));
     return qint64(value.toDouble());
   };
   return MessagingAttachmentModel{
@@ -95,17 +95,17 @@ MessagingMessageModel messagingMessageFromJson(const QJsonObject& json) {
   constexpr const char* where = "MessagingMessageModel";
   const std::optional<QDateTime> createdAt = parseOptionalMessagingDate(json.value(QLatin1String("created_at")), where);
   const std::optional<QDateTime> updatedAt = parseOptionalMessagingDate(json.value(QLatin1String("updated_at")), where);
-  if (!createdAt || !updatedAt) mj::fail(where, QStringLiteral("created_at and updated_at must be dates"));
+  if (!createdAt || !updatedAt) messaging_json_detail::fail(where, QStringLiteral("created_at and updated_at must be dates"));
 
   auto list = [&](const char* key) -> std::optional<QJsonArray> {
     const QJsonValue value = json.value(QLatin1String(key));
     if (value.isUndefined()) return std::nullopt;
     if (value.isNull()) return QJsonArray();
-    if (!value.isArray()) mj::fail(where, QStringLiteral("%1 must be a list").arg(QLatin1String(key)));
+    if (!value.isArray()) messaging_json_detail::fail(where, QStringLiteral("%1 must be a list").arg(QLatin1String(key)));
     return value.toArray();
   };
   auto objectAt = [&](const QJsonValue& element, const char* key) {
-    if (!element.isObject()) mj::fail(where, QStringLiteral("elements of %1 must be objects").arg(QLatin1String(key)));
+    if (!element.isObject()) messaging_json_detail::fail(where, QStringLiteral("elements of %1 must be objects").arg(QLatin1String(key)));
     return element.toObject();
   };
   std::optional<QList<MessagingAttachmentModel>> attachments;
@@ -165,14 +165,14 @@ MessagingThreadModel messagingThreadFromJson(const QJsonObject& json) {
   if (const auto object = jsonread::optionalObject(json, "latest_message", where)) {
     latest = messagingMessageFromJson(*object);
   }
-  const QDateTime createdAt = mj::requiredDate(json, "created_at", where);
-  const QDateTime updatedAt = mj::requiredDate(json, "updated_at", where);
+  const QDateTime createdAt = messaging_json_detail::requiredDate(json, "created_at", where);
+  const QDateTime updatedAt = messaging_json_detail::requiredDate(json, "updated_at", where);
   QList<MessagingParticipantModel> participants;
   const QJsonValue participantsValue = json.value(QLatin1String("participants"));
   if (!participantsValue.isUndefined() && !participantsValue.isNull()) {
-    if (!participantsValue.isArray()) mj::fail(where, QStringLiteral("participants must be a list"));
+    if (!participantsValue.isArray()) messaging_json_detail::fail(where, QStringLiteral("participants must be a list"));
     for (const QJsonValue& element : participantsValue.toArray()) {
-      if (!element.isObject()) mj::fail(where, QStringLiteral("participants must be objects"));
+      if (!element.isObject()) messaging_json_detail::fail(where, QStringLiteral("participants must be objects"));
       participants.append(messagingParticipantFromJson(element.toObject()));
     }
   }
@@ -180,7 +180,7 @@ MessagingThreadModel messagingThreadFromJson(const QJsonObject& json) {
   std::optional<qint64> seconds;
   if (!countdown.isUndefined() && !countdown.isNull()) {
     if (!countdown.isDouble() || countdown.toDouble() != double(qint64(countdown.toDouble()))) {
-      mj::fail(where, QStringLiteral("countdown must be an integer"));
+      messaging_json_detail::fail(where, QStringLiteral("countdown must be an integer"));
     }
     seconds = qint64(countdown.toDouble());
   }
@@ -202,7 +202,7 @@ MessagingThreadModel messagingThreadFromJson(const QJsonObject& json) {
 MessagingAttachmentUrlModel messagingAttachmentUrlFromJson(const QJsonObject& json) {
   constexpr const char* where = "MessagingAttachmentUrlModel";
   return MessagingAttachmentUrlModel{.url = jsonread::requiredText(json, "url", where),
-                                     .expiresAt = mj::requiredDate(json, "expires_at", where),
+                                     .expiresAt = messaging_json_detail::requiredDate(json, "expires_at", where),
                                      .variant = jsonread::text(json, "variant", where, QStringLiteral("original"))};
 }
 
@@ -226,8 +226,8 @@ QString encodeMessagingReceipts(const QList<MessagingReceiptModel>& receipts) {
   for (const MessagingReceiptModel& receipt : receipts) {
     QJsonObject object;
     object.insert(QStringLiteral("user_id"), receipt.userId());
-    object.insert(QStringLiteral("received_at"), mj::isoOrNull(receipt.receivedAt()));
-    object.insert(QStringLiteral("read_at"), mj::isoOrNull(receipt.readAt()));
+    object.insert(QStringLiteral("received_at"), messaging_json_detail::isoOrNull(receipt.receivedAt()));
+    object.insert(QStringLiteral("read_at"), messaging_json_detail::isoOrNull(receipt.readAt()));
     array.append(object);
   }
   return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
@@ -236,10 +236,10 @@ QString encodeMessagingReceipts(const QList<MessagingReceiptModel>& receipts) {
 QList<MessagingReceiptModel> decodeMessagingReceipts(const std::optional<QString>& text) {
   QList<MessagingReceiptModel> receipts;
   if (!text || text->isEmpty()) return receipts;
-  const QJsonDocument document = mj::parseColumn(*text, "receipts_json");
-  if (!document.isArray()) mj::fail("receipts_json", QStringLiteral("not a list"));
+  const QJsonDocument document = messaging_json_detail::parseColumn(*text, "receipts_json");
+  if (!document.isArray()) messaging_json_detail::fail("receipts_json", QStringLiteral("not a list"));
   for (const QJsonValue& element : document.array()) {
-    if (!element.isObject()) mj::fail("receipts_json", QStringLiteral("an element is not an object"));
+    if (!element.isObject()) messaging_json_detail::fail("receipts_json", QStringLiteral("an element is not an object"));
     receipts.append(messagingReceiptFromJson(element.toObject()));
   }
   return receipts;
@@ -257,8 +257,8 @@ std::optional<QString> encodeMessagingReplySnapshot(const std::optional<Messagin
 
 std::optional<MessagingReplySnapshot> decodeMessagingReplySnapshot(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return std::nullopt;
-  const QJsonDocument document = mj::parseColumn(*text, "reply_snapshot_json");
-  if (!document.isObject()) mj::fail("reply_snapshot_json", QStringLiteral("not an object"));
+  const QJsonDocument document = messaging_json_detail::parseColumn(*text, "reply_snapshot_json");
+  if (!document.isObject()) messaging_json_detail::fail("reply_snapshot_json", QStringLiteral("not an object"));
   // Read like the server's snapshot.
   const MessagingMessageModel carrier = messagingMessageFromJson(QJsonObject{
       {QStringLiteral("id"), QStringLiteral("-")},
@@ -286,12 +286,12 @@ std::optional<QString> encodeMessagingAttachmentSummaries(
 std::optional<QList<MessagingAttachmentModel>> decodeMessagingAttachmentSummaries(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return std::nullopt;
   constexpr const char* where = "latest_message_attachments_json";
-  const QJsonDocument document = mj::parseColumn(*text, where);
-  if (!document.isArray()) mj::fail(where, QStringLiteral("not a list"));
+  const QJsonDocument document = messaging_json_detail::parseColumn(*text, where);
+  if (!document.isArray()) messaging_json_detail::fail(where, QStringLiteral("not a list"));
   QList<MessagingAttachmentModel> attachments;
   const QJsonArray array = document.array();
   for (qsizetype i = 0; i < array.size(); ++i) {
-    if (!array.at(i).isObject()) mj::fail(where, QStringLiteral("an element is not an object"));
+    if (!array.at(i).isObject()) messaging_json_detail::fail(where, QStringLiteral("an element is not an object"));
     const QJsonObject object = array.at(i).toObject();
     attachments.append(MessagingAttachmentModel{.id = jsonread::requiredText(object, "id", where),
                                                 .fileName = jsonread::text(object, "file_name", where),
@@ -304,8 +304,8 @@ std::optional<QList<MessagingAttachmentModel>> decodeMessagingAttachmentSummarie
 }
 
 QJsonObject decodeMessagingObjectColumn(const QString& text, const char* where) {
-  const QJsonDocument document = mj::parseColumn(text, where);
-  if (!document.isObject()) mj::fail(where, QStringLiteral("not an object"));
+  const QJsonDocument document = messaging_json_detail::parseColumn(text, where);
+  if (!document.isObject()) messaging_json_detail::fail(where, QStringLiteral("not an object"));
   return document.object();
 }
 
@@ -315,7 +315,7 @@ std::optional<ImageModel> decodeMessagingPicture(const std::optional<QString>& t
   if (!text || text->isEmpty()) return std::nullopt;
   constexpr const char* where = "profile_picture_json";
   const QJsonObject object = decodeMessagingObjectColumn(*text, where);
-  if (!object.value(QLatin1String("ratio")).isDouble()) mj::fail(where, QStringLiteral("ratio must be a number"));
+  if (!object.value(QLatin1String("ratio")).isDouble()) messaging_json_detail::fail(where, QStringLiteral("ratio must be a number"));
   return ImageModel{.id = jsonread::requiredText(object, "id", where),
                     .fileId = jsonread::requiredText(object, "file_id", where),
                     .blurHash = jsonread::requiredText(object, "blur_hash", where),

@@ -8,6 +8,7 @@
 namespace quorvel {
 
 namespace {
+namespace messaging_local_repository_detail {
 QDateTime messagingNow() { return core::clock().now(); }
 
 QList<QJsonObject> listOf(const QJsonObject& body, const char* where) {
@@ -23,7 +24,10 @@ QList<QJsonObject> listOf(const QJsonObject& body, const char* where) {
   }
   return objects;
 }
+}  // namespace messaging_local_repository_detail
 }  // namespace
+
+using namespace messaging_local_repository_detail;
 
 QCoro::Task<bool> MessagingLocalRepository::threadExistsLocally(QString id) {
   auto task = dao_->findThreadRow(id);

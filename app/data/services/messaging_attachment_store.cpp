@@ -12,12 +12,16 @@
 namespace quorvel {
 
 namespace {
+namespace messaging_attachment_store_detail {
 const QStringList& acceptedTypes() {
   static const QStringList types{QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("image/webp"),
                                  QStringLiteral("application/pdf")};
   return types;
 }
+}  // namespace messaging_attachment_store_detail
 }  // namespace
+
+using namespace messaging_attachment_store_detail;
 
 std::optional<QString> sniffMimeType(const QString& path) {
   QByteArray head;

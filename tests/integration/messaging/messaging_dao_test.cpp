@@ -3,7 +3,7 @@
 #include "core/reactive/subscription.h"
 
 namespace quorvel::testing {
-namespace {
+namespace messaging_dao_test {
 
 using MessagingDaoTest = MessagingStoreFixture;
 
@@ -145,5 +145,5 @@ TEST_F(MessagingDaoTest, ThreadPagesCountUnreadAndKeepLocalState) {
   EXPECT_EQ(wait(dao->findThreadRow(QStringLiteral("t")))->unreadCount, 0);
 }
 
-}  // namespace
+}  // namespace messaging_dao_test
 }  // namespace quorvel::testing

@@ -14,7 +14,7 @@
 // MessagingKillChild.SendsAndDrains.
 
 namespace quorvel::testing {
-namespace {
+namespace messaging_kill_test {
 
 constexpr auto kChildFlag = "QUORVEL_MESSAGING_KILL_CHILD";
 const QString kKillKey = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ=");
@@ -180,5 +180,5 @@ TEST_F(MessagingKill, EveryMessageSentReachesTheBackendExactlyOnceAcrossKills) {
   resultOf(db.close());
 }
 
-}  // namespace
+}  // namespace messaging_kill_test
 }  // namespace quorvel::testing

@@ -5,7 +5,7 @@
 #include "features/video/attachment_downloads.h"
 
 namespace quorvel::testing {
-namespace {
+namespace messaging_outbox_test {
 
 using devserver::ScriptedAnswer;
 using MessagingOutbox = MessagingServiceFixture;
@@ -238,11 +238,11 @@ TEST_F(MessagingOutbox, AFailedHideRestoresTheThreadAndLeavingRemovesEverything)
   EXPECT_FALSE(wait(svc->findMessageByIdOrClientId(pending.id())));
 }
 
-}  // namespace
+}  // namespace messaging_outbox_test
 }  // namespace quorvel::testing
 
 namespace quorvel::testing {
-namespace {
+namespace messaging_outbox_test {
 
 TEST_F(MessagingOutbox, AttachmentsAreSavedIntoDownloadsWithoutOverwritingOrLeavingIt) {
   const QString thread = loadThread(0);
@@ -283,5 +283,5 @@ TEST_F(MessagingOutbox, AttachmentsAreSavedIntoDownloadsWithoutOverwritingOrLeav
   EXPECT_FALSE(wait(saveAttachmentToDownloads(received, svc, [] { return std::optional<QString>(); })));
 }
 
-}  // namespace
+}  // namespace messaging_outbox_test
 }  // namespace quorvel::testing

@@ -10,7 +10,7 @@
 #include <QTest>
 
 namespace quorvel::testing {
-namespace {
+namespace messaging_schema_test {
 
 using MessagingSchema = MessagingStoreFixture;
 
@@ -185,5 +185,5 @@ TEST_F(MessagingLifecycle, FirstStartStoresAKeyAndResetRemovesOnlyTheStoresFiles
   }
 }
 
-}  // namespace
+}  // namespace messaging_schema_test
 }  // namespace quorvel::testing

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace quorvel {
-namespace {
+namespace messaging_json_test {
 
 QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
@@ -124,5 +124,5 @@ TEST(MessagingJson, ReceiptsRoundTripInUtc) {
   EXPECT_THROW(decodeMessagingReceipts(QStringLiteral("[")), core::JsonError);
 }
 
-}  // namespace
+}  // namespace messaging_json_test
 }  // namespace quorvel
