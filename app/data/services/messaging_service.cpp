@@ -854,4 +854,34 @@ const core::ProviderFamily<QString, core::StreamProvider<double>> messagingUploa
       });
     });
 
+const core::ProviderFamily<QString, core::FutureProvider<QList<MessagingUserModel>>> messagingUserSearchProvider =
+    core::futureProviderFamily<QString, QList<MessagingUserModel>>(
+        QStringLiteral("messagingUserSearchProvider"),
+        [](core::Ref ref, QString query) -> QCoro::Task<QList<MessagingUserModel>> {
+          const QString trimmed = query.trimmed();
+          if (trimmed.isEmpty()) co_return QList<MessagingUserModel>();
+          std::shared_ptr<MessagingService> service = ref.watch(messagingServiceProvider);
+          auto task = service->searchMessagingUsers(trimmed);
+          co_return co_await std::move(task);
+        });
+
+const core::FutureProvider<QList<MessagingUserModel>> messagingUserSuggestionsProvider(
+    QStringLiteral("messagingUserSuggestionsProvider"), [](core::Ref ref) -> QCoro::Task<QList<MessagingUserModel>> {
+      std::shared_ptr<MessagingService> service = ref.watch(messagingServiceProvider);
+      auto task = service->fetchMessagingUserSuggestions();
+      co_return co_await std::move(task);
+    });
+
+const core::ProviderFamily<std::pair<QString, bool>, core::FutureProvider<MessagingAttachmentUrlModel>>
+    messagingAttachmentUrlProvider = core::futureProviderFamily<std::pair<QString, bool>, MessagingAttachmentUrlModel>(
+        QStringLiteral("messagingAttachmentUrlProvider"),
+        [](core::Ref ref, std::pair<QString, bool> key) -> QCoro::Task<MessagingAttachmentUrlModel> {
+          std::shared_ptr<MessagingService> service = ref.watch(messagingServiceProvider);
+          auto task = service->fetchAttachmentUrl(key.first, key.second);
+          const MessagingAttachmentUrlModel url = co_await std::move(task);
+          const qint64 left = core::clock().now().msecsTo(url.expiresAt()) - 60000;
+          if (left > 0 && ref.mounted()) ref.keepAliveFor(std::chrono::milliseconds(left));
+          co_return url;
+        });
+
 }  // namespace quorvel

@@ -156,6 +156,14 @@ QCoro::Task<T> MessagingService::runWithNetworkTimeout(std::function<QCoro::Task
 }
 
 extern const core::Provider<std::shared_ptr<MessagingService>> messagingServiceProvider;
+// The people of a new conversation: the trimmed query's matches (none asked
+// for an empty query), and the suggestions.
+extern const core::ProviderFamily<QString, core::FutureProvider<QList<MessagingUserModel>>> messagingUserSearchProvider;
+extern const core::FutureProvider<QList<MessagingUserModel>> messagingUserSuggestionsProvider;
+// (attachment id, thumbnail) → its signed address, kept while unwatched
+// until a minute before it expires.
+extern const core::ProviderFamily<std::pair<QString, bool>, core::FutureProvider<MessagingAttachmentUrlModel>>
+    messagingAttachmentUrlProvider;
 // (attachment id) → fractions of its running upload.
 extern const core::ProviderFamily<QString, core::StreamProvider<double>> messagingUploadProgressProvider;
 

@@ -277,6 +277,17 @@ TEST_F(MessagingOutbox, AttachmentsAreSavedIntoDownloadsWithoutOverwritingOrLeav
       svc, folder)));
   EXPECT_TRUE(QFile::exists(downloads.filePath(received.id() + QStringLiteral(".png"))));
 
+  // The people look-ups of a new conversation.
+  EXPECT_TRUE(wait(container->future(messagingUserSearchProvider(QStringLiteral("   ")))).isEmpty());
+  const auto found = wait(container->future(messagingUserSearchProvider(QStringLiteral(" ada "))));
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found.first().fullName(), QStringLiteral("Ada Lovelace"));
+  EXPECT_EQ(wait(container->future(messagingUserSuggestionsProvider)).size(), 5);
+  // A signed address that lasts less than a minute more is not kept once unwatched.
+  store->urlLifetimeSecs = 30;
+  const auto shortLived = wait(container->future(messagingAttachmentUrlProvider({received.id(), false})));
+  EXPECT_EQ(shortLived.variant(), QStringLiteral("original"));
+
   // An address that has expired is refused, and the save says so.
   store->urlLifetimeSecs = -10;
   EXPECT_FALSE(wait(saveAttachmentToDownloads(received, svc, folder)));
