@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/async/timer_handle.h"
 #include "core/providers/provider_subscription.h"
 #include "core/router/stack_router.h"
-#include "data/services/post_publish_service.h"
+#include "data/services/post_upload_jobs.h"
+#include "data/services/post_upload_tracker.h"
 #include "kit/dialog_controller.h"
 
 #include <QObject>
@@ -15,10 +15,11 @@
 
 namespace quorvel {
 
-// The upload banner: it follows the newest pending post, runs its upload,
-// shows the message with the progress, retries a failed run 10 s later and
-// lets the member give the post up. A rejected video and a post the server
-// refused are final: their message stays until the member cancels.
+// The upload banner: it follows the newest pending post and shows its
+// publishing job (owned by PostUploadJobs, shared by every banner on the
+// route stack): the message with the progress, or why it stopped. Its close
+// button gives the post up. A rejected video and a post the server refused
+// are final: their message stays until the member cancels.
 class PostUploadBannerState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -36,16 +37,14 @@ class PostUploadBannerState : public QObject {
   explicit PostUploadBannerState(QObject* parent = nullptr);
   ~PostUploadBannerState() override;
 
-  static constexpr std::chrono::seconds kRetryDelay{10};
-
   QObject* routerObject() const { return router_; }
   void setRouterObject(QObject* router);
   DialogController* dialogs() const { return dialogs_; }
   void setDialogs(DialogController* dialogs);
   bool shown() const { return pendingId_.has_value(); }
-  QString phase() const { return phase_; }
+  QString phase() const;
   double progress() const;
-  QString errorText() const { return errorText_; }
+  QString errorText() const { return jobState().errorText; }
   std::optional<qint64> pendingId() const { return pendingId_; }
 
   // Follows the pending posts of this container (the router's, when set).
@@ -55,6 +54,8 @@ class PostUploadBannerState : public QObject {
   Q_INVOKABLE void cancel();
   // Gives the pending post up without asking (the dialog's Yes).
   void confirmCancel();
+  // Tries a failed publishing again now.
+  Q_INVOKABLE void retry();
 
  Q_SIGNALS:
   void routerChanged();
@@ -62,23 +63,17 @@ class PostUploadBannerState : public QObject {
 
  private:
   void follow(std::optional<qint64> pendingId);
-  void startRun();
-  void stopRun();
-  QCoro::Task<void> run(std::shared_ptr<UploadRunToken> token, qint64 pendingId);
-  QCoro::Task<void> giveUp(std::shared_ptr<PostPublishService> service, std::optional<qint64> pendingId);
-  void setPhase(const QString& phase, const QString& errorText = {});
+  PostUploadJobs::State jobState() const;
 
   QPointer<core::StackRouter> router_;
   QPointer<DialogController> dialogs_;
   core::ProviderSubscription pending_;
-  std::shared_ptr<PostPublishService> service_;
+  std::shared_ptr<PostUploadJobs> jobs_;
   std::shared_ptr<PostUploadTracker> tracker_;
   std::optional<qint64> pendingId_;
-  std::shared_ptr<UploadRunToken> token_;
-  core::TimerHandle retry_;
-  QString phase_ = QStringLiteral("running");
-  QString errorText_;
+  PostUploadJobs::Watch watch_;
   QMetaObject::Connection progressConnection_;
+  QMetaObject::Connection jobConnection_;
 };
 
 }  // namespace quorvel

@@ -220,13 +220,18 @@ Rectangle {
                 }
             }
 
-            PostUploadBanner {
+            // Only the member's own profile shows the upload of their post.
+            Loader {
                 width: parent.width
-                router: root.scope ? root.scope.router : null
-                dialogs: root.scope ? root.scope.dialogs : null
-                theme: root.theme
-                texts: root.ps.texts
-                embedded: true
+                active: root.ps.own
+                sourceComponent: PostUploadBanner {
+                    width: parent ? parent.width : 0
+                    router: root.scope ? root.scope.router : null
+                    dialogs: root.scope ? root.scope.dialogs : null
+                    theme: root.theme
+                    texts: root.ps.texts
+                    embedded: true
+                }
             }
 
             StyledText {
