@@ -173,6 +173,17 @@ QCoro::Task<void> PostDao::deleteAllPendingPosts() {
   co_await std::move(task);
 }
 
+QCoro::Task<void> PostDao::recordPendingUpload(qint64 pendingPostId, int order, QString path, QString attachmentId,
+                                               std::optional<QString> uploadUrl, bool uploaded) {
+  auto task = customUpdate(
+      QStringLiteral("UPDATE pending_attachments SET attachment_id = ?1, upload_url = COALESCE(?2, upload_url), "
+                     "is_uploaded = ?3 WHERE pending_post_id = ?4 AND \"order\" = ?5 AND path = ?6"),
+      {attachmentId, uploadUrl ? QVariant(*uploadUrl) : QVariant(), qint64(uploaded ? 1 : 0), pendingPostId,
+       qint64(order), path},
+      {TableUpdate{QStringLiteral("pending_attachments"), UpdateKind::Update}});
+  co_await std::move(task);
+}
+
 // --- Comments and comment drafts ---
 
 QCoro::Task<void> PostDao::upsertCommentRow(CommentsTableCompanion row) {

@@ -67,6 +67,12 @@ class PostDao : public DatabaseAccessor {
   QCoro::Task<std::optional<PendingPostsTableData>> getPendingPost(qint64 id);
   QCoro::Task<QList<PendingAttachmentsTableData>> getPendingAttachments(qint64 pendingPostId);
   QCoro::Task<void> deleteAllPendingPosts();
+  // Keeps what an upload achieved with the attachment row (found by pending
+  // post, order and path), so that a later run does not send it again: the
+  // server's id of a finished file, or a video's upload address and uid
+  // (`uploaded` once the video is processed and registered).
+  QCoro::Task<void> recordPendingUpload(qint64 pendingPostId, int order, QString path, QString attachmentId,
+                                        std::optional<QString> uploadUrl, bool uploaded);
 
   // --- Comments and comment drafts ---
   QCoro::Task<void> upsertCommentRow(CommentsTableCompanion row);

@@ -62,6 +62,11 @@ QCoro::Task<void> finishVideo(std::shared_ptr<MediaUploadRepository> media, QStr
 
 }  // namespace
 
+bool PostPublishService::isFinalRefusal(int status) {
+  // A time-out, "too early" and "too many requests" pass; so do 5xx.
+  return status >= 400 && status <= 499 && status != 408 && status != 425 && status != 429;
+}
+
 const core::Provider<std::shared_ptr<PostPublishService>> postPublishServiceProvider(
     QStringLiteral("postPublishServiceProvider"), [](const core::Ref& ref) {
       core::ProviderContainer* container = &ref.container();
@@ -194,8 +199,14 @@ QCoro::Task<QList<UploadedAttachment>> PostPublishService::uploadPostAttachments
     publishLater(tracker, token, pendingId, fractionOf(*sent, total));
   };
 
+  std::shared_ptr<PostDao> posts = posts_;
   QList<UploadedAttachment> results;
-  QStringList newVideos;
+  struct NewVideo {
+    QString uid;
+    int order;
+    QString path;
+  };
+  QList<NewVideo> newVideos;
   for (int i = 0; i < files.size(); ++i) {
     const PendingAttachmentModel& file = files.at(i);
     const QString type = file.type();
@@ -218,17 +229,37 @@ QCoro::Task<QList<UploadedAttachment>> PostPublishService::uploadPostAttachments
     try {
       if (!file.isUploaded()) {
         if (type == QLatin1String("video")) {
-          auto ask = media->requestVideoUploadUrl(file.size(), token->http());
-          const MediaUploadRepository::VideoUploadAddress address = co_await std::move(ask);
-          token->check();
-          auto send = sendVideo(address.uploadUrl, path, onProgress, token->http());
-          co_await std::move(send);
-          id = address.uid;
-          newVideos.append(id);
+          // An upload address asked for by an earlier run is used again: the
+          // tus server tells how much of the file it holds already.
+          std::optional<MediaUploadRepository::VideoUploadAddress> address;
+          if (file.uploadUrl() && !id.isEmpty()) address = MediaUploadRepository::VideoUploadAddress{*file.uploadUrl(), id};
+          for (int attempt = 0;; ++attempt) {
+            if (!address) {
+              auto ask = media->requestVideoUploadUrl(file.size(), token->http());
+              address = co_await std::move(ask);
+              auto keep = posts->recordPendingUpload(pendingId, file.order(), path, address->uid, address->uploadUrl,
+                                                     false);
+              co_await std::move(keep);
+              token->check();
+            }
+            try {
+              auto send = sendVideo(address->uploadUrl, path, onProgress, token->http());
+              co_await std::move(send);
+              break;
+            } catch (const core::RequestError& error) {
+              // The server no longer knows the upload: start a new one.
+              if (attempt > 0 || (error.status() != 404 && error.status() != 410)) throw;
+              address.reset();
+            }
+          }
+          id = address->uid;
+          newVideos.append(NewVideo{id, file.order(), path});
         } else {
           auto send = type == QLatin1String("image") ? media->uploadImage(path, token->http(), onProgress)
                                                      : media->uploadFile(path, token->http(), onProgress);
           id = co_await std::move(send);
+          auto keep = posts->recordPendingUpload(pendingId, file.order(), path, id, std::nullopt, true);
+          co_await std::move(keep);
         }
       }
     } catch (...) {
@@ -248,12 +279,16 @@ QCoro::Task<QList<UploadedAttachment>> PostPublishService::uploadPostAttachments
   publishLater(tracker, token, pendingId, std::nullopt);
 
   // Every new video is finished side by side; the run waits for all of them.
+  // A finished one is kept as uploaded with its row.
   std::vector<QCoro::Task<void>> finishing;
-  for (const QString& uid : newVideos) finishing.push_back(finishVideo(media, uid, token));
+  for (const NewVideo& video : newVideos) finishing.push_back(finishVideo(media, video.uid, token));
   std::exception_ptr firstFailure;
-  for (auto& task : finishing) {
+  for (qsizetype v = 0; v < qsizetype(finishing.size()); ++v) {
     try {
-      co_await std::move(task);
+      co_await std::move(finishing[size_t(v)]);
+      const NewVideo& video = newVideos.at(v);
+      auto keep = posts->recordPendingUpload(pendingId, video.order, video.path, video.uid, std::nullopt, true);
+      co_await std::move(keep);
     } catch (...) {
       if (!firstFailure) firstFailure = std::current_exception();
     }
@@ -286,6 +321,7 @@ QCoro::Task<void> PostPublishService::uploadPendingPost(std::optional<qint64> pe
   }
 
   token->check();
+  token->beginCommit();
   std::optional<PostModel> post;
   try {
   if (pending->postId()) {
@@ -294,15 +330,16 @@ QCoro::Task<void> PostPublishService::uploadPendingPost(std::optional<qint64> pe
     const QJsonObject answer = co_await std::move(update);
     post = PostModel::fromJson(dataObject(answer, "PUT /api/postsV1046"));
   } else {
+    // Files finished by an earlier run are kept with their rows and go along.
     auto create = createPostRequest(pending->body(), pending->type(), pending->channelId(), pending->options(),
-                                    uploaded, token->http(), *pendingId);
+                                    editReferences(pending->attachments(), uploaded), token->http(), *pendingId);
     const core::HttpReply reply = co_await std::move(create);
     if (reply.status != 204) {
       post = PostModel::fromJson(dataObject(responseObject(reply, "POST /api/groups/postsV1043"), "POST postsV1043"));
     }
   }
   } catch (const core::RequestError& error) {
-    if (error.status() < 400 || error.status() > 499) throw;
+    if (!isFinalRefusal(error.status())) throw;
     const QString message = error.data().toObject().value(QStringLiteral("message")).toString();
     throw PostRefused(error.status(), message);
   }
@@ -317,8 +354,10 @@ QCoro::Task<void> PostPublishService::uploadPendingPost(std::optional<qint64> pe
   co_await std::move(clear);
   if (token->isCancelled()) co_return;
   tracker->removeRejectedVideoUpload(*pendingId);
+  const QList<UploadedAttachment> sentAlong =
+      pending->postId() ? uploaded : editReferences(pending->attachments(), uploaded);
   const bool hasVideo =
-      std::any_of(uploaded.begin(), uploaded.end(), [](const UploadedAttachment& a) { return a.type == "video"; });
+      std::any_of(sentAlong.begin(), sentAlong.end(), [](const UploadedAttachment& a) { return a.type == "video"; });
   if (hasVideo && announce) announce();
 }
 

@@ -29,8 +29,10 @@ class UploadCancelled : public std::runtime_error {
   UploadCancelled() : std::runtime_error("the upload was cancelled") {}
 };
 
-// The server refused to create or update the post (an answer of 4xx): the
-// run is not tried again, since the same request would be refused again.
+// The server refused to create or update the post (a 4xx answer other than
+// 408, 425 and 429, which are tried again): the run is not tried again, since
+// the same request would be refused again; the pending post stays until the
+// member gives it up.
 class PostRefused : public std::runtime_error {
  public:
   PostRefused(int status, const QString& message)
@@ -53,8 +55,11 @@ class UploadRunToken {
   UploadRunToken() : http_(std::make_unique<core::CancelToken>()) {}
   void cancel() {
     cancelled_ = true;
-    http_->cancel();
+    if (!committing_) http_->cancel();
   }
+  // The run sends the create or update now: a cancel from here on lets that
+  // request finish, so that a post the server made is stored, not lost.
+  void beginCommit() { committing_ = true; }
   bool isCancelled() const { return cancelled_; }
   void check() const {
     if (cancelled_) throw UploadCancelled();
@@ -63,6 +68,7 @@ class UploadRunToken {
 
  private:
   bool cancelled_ = false;
+  bool committing_ = false;
   std::unique_ptr<core::CancelToken> http_;
 };
 
@@ -118,6 +124,8 @@ class PostPublishService {
   static std::optional<double> fractionOf(const QHash<QString, qint64>& sent, qint64 total);
 
   static constexpr std::chrono::seconds kImagePause{5};
+  // A create or update answered with this status is not tried again.
+  static bool isFinalRefusal(int status);
 
  private:
   std::shared_ptr<core::HttpClient> client_;

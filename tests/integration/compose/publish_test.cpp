@@ -6,6 +6,7 @@
 
 #include "core/async/fake_clock.h"
 #include "core/net/tus_client.h"
+#include "data/api/api_client.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -335,6 +336,75 @@ TEST_F(Publish, TheSameCreateSentTwiceMakesOnePost) {
     EXPECT_EQ(reply.status, 201);
   }
   EXPECT_EQ(compose->created, 1);
+}
+
+TEST_F(Publish, AnIdempotencyKeyIsOneMembersOwn) {
+  server.setMemberLookup([](const devserver::HttpRequest& request) {
+    return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(request.header("Authorization"))}};
+  });
+  const QString channel = postingChannel();
+  core::HttpRequestOptions request = keep(apiClientProvider)->prepare(
+      "POST", QStringLiteral("/api/groups/") + channel + QStringLiteral("/postsV1043"));
+  request.json = QJsonObject{{QStringLiteral("type"), QStringLiteral("post")}, {QStringLiteral("body"), QStringLiteral("Hi")}};
+  request.setHeader("Idempotency-Key", "pending-post-1");
+  for (const QByteArray token : {QByteArray("Bearer first"), QByteArray("Bearer first"), QByteArray("Bearer second")}) {
+    core::HttpRequestOptions again = request;
+    again.setHeader("Authorization", token);
+    EXPECT_EQ(wait(keep(apiClientProvider)->fetch(again)).status, 201);
+  }
+  EXPECT_EQ(compose->created, 2) << "the same key from a second member is a post of its own";
+}
+
+// What a run achieved is kept with the pending rows: the next run (after a
+// failure or a restart) sends no finished file again and resumes the video
+// from the tus server's offset at the address it was given.
+TEST_F(Publish, ANewRunSendsNoFinishedFileAgainAndResumesTheVideo) {
+  core::FakeClock clock;
+  core::ScopedClockOverride scope(clock);
+  compose->processingPolls = 0;
+  const QString video = file(QStringLiteral("clip.mp4"), 3000);
+  const qint64 id = pending({attachment(QStringLiteral("image"), picture(QStringLiteral("a.png")), 0),
+                             attachment(QStringLiteral("file"), file(QStringLiteral("notes.pdf"), 500), 1),
+                             attachment(QStringLiteral("video"), video, 2)});
+  server.script("PATCH", QStringLiteral("/tus/<uid>"), ScriptedAnswer::status(503), devserver::DevServer::kAlways);
+  auto first = start(id);
+  settle(clock, first, 1);  // the pause after the picture
+  clock.advance(5s);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first->done; }, 10000));
+  ASSERT_TRUE(first->error) << "the video's upload failed";
+  ASSERT_EQ(compose->videos.size(), 1);
+  const QString uid = compose->videos.begin().key();
+  QFile source(video);
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray content = source.readAll();
+  compose->videos[uid].bytes = content.left(1200);  // what reached the server before the failure
+
+  server.clearScripts();
+  server.requestLog().clear();
+  auto second = start(id);  // a new run reads the rows again, as after a restart
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second->done; }, 10000));
+  ASSERT_FALSE(second->error) << core::errorText(second->error).toStdString();
+  const QStringList requests = uploadRequests();
+  EXPECT_FALSE(requests.contains(QStringLiteral("POST /api/images")));
+  EXPECT_FALSE(requests.contains(QStringLiteral("POST /api/files")));
+  EXPECT_FALSE(requests.contains(QStringLiteral("POST /api/video-upload-url")));
+  const QList<devserver::HttpRequest> patches = server.requestLog().matching("PATCH", QStringLiteral("/tus/") + uid);
+  ASSERT_EQ(patches.size(), 1);
+  EXPECT_EQ(patches.first().header("Upload-Offset"), "1200");
+  EXPECT_EQ(compose->videos.value(uid).bytes, content);
+  const QJsonArray references =
+      server.requestLog()
+          .matching("POST", QStringLiteral("/api/groups/") + postingChannel() + QStringLiteral("/postsV1043"))
+          .last()
+          .jsonObject()
+          .value(QStringLiteral("attachments"))
+          .toArray();
+  QStringList types;
+  for (const QJsonValue& reference : references) types.append(reference[QStringLiteral("type")].toString());
+  EXPECT_EQ(types, (QStringList{QStringLiteral("image"), QStringLiteral("file"), QStringLiteral("video")}));
+  EXPECT_EQ(references.last()[QStringLiteral("id")].toString(), uid);
+  EXPECT_EQ(compose->created, 1);
+  EXPECT_EQ(pendingRows(), 0);
 }
 
 class PublishVideo : public Publish {
