@@ -308,15 +308,17 @@ void installComposeRoutes(DevServer& server, std::shared_ptr<FeedStore> feed, st
                }));
 
   // Posts: created in a channel, or updated.
-  server.route("POST", QStringLiteral("/api/groups/<id>/postsV1043"), guarded([feed, store](const HttpRequest& request) {
+  server.route("POST", QStringLiteral("/api/groups/<id>/postsV1043"), guarded([&server, feed, store](const HttpRequest& request) {
                  const QJsonObject channel = feed->channel(request.param(QStringLiteral("id")));
                  if (channel.isEmpty()) return notFound();
                  if (!channel.value(QStringLiteral("can_post")).toBool()) {
                    return HttpResponse::json(
                        QJsonObject{{QStringLiteral("message"), QStringLiteral("You may not post in this channel.")}}, 403);
                  }
-                 const QString key = QString::fromUtf8(request.header("Idempotency-Key"));
-                 if (!key.isEmpty() && store->createdByKey.contains(key)) {
+                 // The same key from another member is another post.
+                 const QString member = server.memberOf(request).value(QStringLiteral("id")).toString();
+                 const QPair<QString, QString> key{member, QString::fromUtf8(request.header("Idempotency-Key"))};
+                 if (!key.second.isEmpty() && store->createdByKey.contains(key)) {
                    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), feed->post(store->createdByKey.value(key))}}, 201);
                  }
                  QString error;
@@ -324,7 +326,7 @@ void installComposeRoutes(DevServer& server, std::shared_ptr<FeedStore> feed, st
                  const std::optional<QJsonObject> post = postFrom(id, request.jsonObject(), channel, *store, {}, &error);
                  if (!post) return invalid(error);
                  feed->putPost(*post);
-                 if (!key.isEmpty()) store->createdByKey.insert(key, id);
+                 if (!key.second.isEmpty()) store->createdByKey.insert(key, id);
                  ++store->created;
                  return HttpResponse::json(QJsonObject{{QStringLiteral("data"), *post}}, 201);
                }));

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -27,7 +28,8 @@ struct ComposeStore {
     bool registered = false;
   };
   QHash<QString, Video> videos;             // uid -> upload
-  QHash<QString, QString> createdByKey;     // Idempotency-Key -> post id
+  // (member id, Idempotency-Key) -> post id: a key is one member's own.
+  QHash<QPair<QString, QString>, QString> createdByKey;
   int created = 0;
   // Status polls a video answers "processing" before it is ready.
   int processingPolls = 1;
