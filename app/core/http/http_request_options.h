@@ -26,7 +26,9 @@ struct HttpDeadlines {
   // before its answer begins).
   std::chrono::milliseconds connect{0};
   // The longest silence once connected: every byte sent or received, in
-  // either direction, starts it again.
+  // either direction, starts it again. While a request body may still be
+  // draining from the connection's buffers (sent, no answer begun), the
+  // silence allowed grows with the bytes sent, as a link of 16 KB/s takes them.
   std::chrono::milliseconds idle{0};
   // From the start until the whole answer has arrived, however steadily it
   // trickles in.

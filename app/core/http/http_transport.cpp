@@ -115,11 +115,37 @@ class ReplyWatch {
     if (problem_ != Problem::none) return;
     connectTimer_.cancel();
     if (deadlines_.idle.count() > 0) {
-      idleTimer_ = core::clock().singleShot(deadlines_.idle, [this] {
-        stop(Problem::timeout, QStringLiteral("nothing sent or received for ") + seconds(deadlines_.idle));
+      // Bytes of the request handed to the connection may still sit in the
+      // buffers between here and the server, which a slow link drains long
+      // after the last report: the silence allowed grows by the time those
+      // bytes take at the slowest link still taken for alive. Once the answer
+      // begins, nothing is buffered on its way out any more.
+      std::chrono::milliseconds drain{0};
+      if (!answering_ && sent_ > 0) drain = std::chrono::milliseconds(std::min(sent_, kMostBuffered) * 1000 / kSlowestLink);
+      idleTimer_ = core::clock().singleShot(deadlines_.idle + drain, [this, drain] {
+        stop(Problem::timeout, QStringLiteral("nothing sent or received for ") + seconds(deadlines_.idle) +
+                                   (drain.count() > 0 ? QStringLiteral(" past the ") + seconds(drain) +
+                                                            QStringLiteral(" that the bytes sent take at 16 KB/s")
+                                                      : QString()));
       });
     }
   }
+  // Bytes of the request body handed to the connection so far.
+  void sent(qint64 bytes) {
+    if (bytes <= 0) return;
+    sent_ = bytes;
+    activity();
+  }
+  // The answer has begun.
+  void answering() {
+    answering_ = true;
+    activity();
+  }
+
+  // A link slower than this (bytes a second) is taken for stalled; the
+  // buffers of a connection hold at most about this much.
+  static constexpr qint64 kSlowestLink = 16 * 1024;
+  static constexpr qint64 kMostBuffered = 16 * 1024 * 1024;
   // Bytes of the answer so far, or announced by its Content-Length.
   void received(qint64 bytes) {
     if (maxBytes_ > 0 && bytes > maxBytes_) {
@@ -160,6 +186,8 @@ class ReplyWatch {
   QPointer<QNetworkReply> reply_;
   HttpDeadlines deadlines_;
   qint64 maxBytes_;
+  qint64 sent_ = 0;
+  bool answering_ = false;
   Problem problem_ = Problem::none;
   QString message_;
   TimerHandle connectTimer_;
@@ -256,16 +284,15 @@ QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpR
 
     auto watch = std::make_shared<ReplyWatch>(r, request.deadlines, file ? 0 : request.maxAnswerBytes);
     QObject::connect(r, &QNetworkReply::requestSent, r, [watch] { watch->activity(); });
-    QObject::connect(r, &QNetworkReply::uploadProgress, r, [watch](qint64 sent, qint64) {
-      if (sent > 0) watch->activity();
-    });
+    QObject::connect(r, &QNetworkReply::uploadProgress, r, [watch](qint64 sent, qint64) { watch->sent(sent); });
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, [watch, r] {
-      watch->activity();
+      watch->answering();
       const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
       if (length.isValid()) watch->received(length.toLongLong());
     });
     QObject::connect(r, &QNetworkReply::downloadProgress, r, [watch](qint64 received, qint64) {
-      watch->activity();
+      if (received > 0) watch->answering();
+      else watch->activity();
       watch->received(received);
     });
     // A download goes to its file as it arrives (the file replaces the old

@@ -1,6 +1,8 @@
 #include "core/net/tus_client.h"
 
 #include "core/http/http_client.h"
+#include "core/async/clock.h"
+#include "core/http/request_error.h"
 #include "core/log/log.h"
 
 #include <QFile>
@@ -42,14 +44,20 @@ QCoro::Task<void> TusClient::upload(QString uploadUrl, QString path, Progress on
   const QString target = QString::fromUtf8(url.path(QUrl::FullyEncoded).toUtf8() +
                                            (url.hasQuery() ? "?" + url.query(QUrl::FullyEncoded).toUtf8() : ""));
 
-  HttpRequestOptions head = client->prepare("HEAD", target);
-  head.setHeader("Tus-Resumable", kVersion.toByteArray());
-  head.cancelToken = cancel;
-  auto ask = client->fetch(std::move(head));
-  qint64 offset = offsetOf(co_await std::move(ask));
+  // The server's offset: where it stands after a cut as at the start.
+  auto askOffset = [client, target, cancel]() -> QCoro::Task<qint64> {
+    HttpRequestOptions head = client->prepare("HEAD", target);
+    head.setHeader("Tus-Resumable", kVersion.toByteArray());
+    head.cancelToken = cancel;
+    auto ask = client->fetch(std::move(head));
+    co_return offsetOf(co_await std::move(ask));
+  };
+  auto first = askOffset();
+  qint64 offset = co_await std::move(first);
   if (offset > total) throw std::runtime_error("tus: the server holds more bytes than the file has");
   if (onProgress) onProgress(offset, total);
 
+  int stalls = 0;
   while (offset < total) {
     if (!file.seek(offset)) throw std::runtime_error("tus: cannot seek in " + path.toStdString());
     const QByteArray chunk = file.read(std::min(chunkSize_, total - offset));
@@ -60,12 +68,34 @@ QCoro::Task<void> TusClient::upload(QString uploadUrl, QString path, Progress on
     patch.setHeader("Content-Type", "application/offset+octet-stream");
     patch.rawBody = chunk;
     patch.cancelToken = cancel;
+    // However slowly a chunk goes, it goes while bytes move.
+    patch.deadlines.answer = {};
     const qint64 base = offset;
     if (onProgress) patch.onSendProgress = [onProgress, base, total](qint64 sent, qint64) { onProgress(base + sent, total); };
-    auto send = client->fetch(std::move(patch));
-    const qint64 next = offsetOf(co_await std::move(send));
-    if (next <= offset || next > total) throw std::runtime_error("tus: the server answered an offset that does not fit");
-    offset = next;
+    std::optional<qint64> next;
+    std::exception_ptr failure;
+    try {
+      auto send = client->fetch(std::move(patch));
+      next = offsetOf(co_await std::move(send));
+    } catch (const RequestError& error) {
+      // A connection cut or gone silent in the middle of a chunk: the server
+      // keeps what it received, and the upload goes on from its offset.
+      if (!error.isNoAnswer() || error.kind() == RequestError::Kind::cancelled) throw;
+      failure = std::current_exception();
+    }
+    if (failure) {
+      if (++stalls > kRetries) std::rethrow_exception(failure);
+      debugPrint(QStringLiteral("tus: ") + errorText(failure) + QStringLiteral("; resuming"));
+      auto pause = core::sleep(std::chrono::seconds(1 << (stalls - 1)));
+      co_await std::move(pause);
+      auto again = askOffset();
+      next = co_await std::move(again);
+      if (*next < offset || *next > total) throw std::runtime_error("tus: the server answered an offset that does not fit");
+      if (*next > offset) stalls = 0;
+    } else if (*next <= offset || *next > total) {
+      throw std::runtime_error("tus: the server answered an offset that does not fit");
+    }
+    offset = *next;
     if (onProgress) onProgress(offset, total);
     debugPrint(QStringLiteral("Progress: %1 of %2 | %3%").arg(offset).arg(total).arg(offset * 100 / std::max<qint64>(total, 1)));
   }

@@ -17,7 +17,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +267,85 @@ TEST_F(HttpFaults, LargeAnswersAreDecodedWholeUpToTheCapAndRefusedBeyondIt) {
                 ScriptedAnswer::response(HttpResponse::bytes(QByteArray(cap + 1, 'b'), "video/mp4")));
   resultOf(client->download(QStringLiteral("/files/big"), folder.filePath(QStringLiteral("big.mp4"))));
   EXPECT_EQ(QFile(folder.filePath(QStringLiteral("big.mp4"))).size(), cap + 1);
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+// A server that reads request bodies at 20 KB/s (1 KB every 50 ms), or not at
+// all, and answers {} once a body is whole.
+class ThrottledServer : public QObject {
+ public:
+  explicit ThrottledServer(bool reads) : reads_(reads) {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      QTcpSocket* socket = server_.nextPendingConnection();
+      socket->setParent(this);
+      socket->setReadBufferSize(1024);
+      auto* pace = new QTimer(socket);
+      auto buffer = std::make_shared<QByteArray>();
+      connect(pace, &QTimer::timeout, socket, [this, socket, buffer] {
+        if (!reads_) return;
+        buffer->append(socket->read(1024));
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        if (end < 0) return;
+        const QByteArray head = buffer->left(end).toLower();
+        const qsizetype at = head.indexOf("content-length:");
+        const qsizetype length = at < 0 ? 0 : head.mid(at + 15).split('\r').first().trimmed().toLongLong();
+        received = buffer->size() - end - 4;
+        if (received < length) return;
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+        buffer->clear();
+      });
+      pace->start(50);
+    });
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+  qint64 received = 0;
+
+ private:
+  bool reads_;
+  QTcpServer server_;
+};
+
+// Bytes handed to a slow link sit in the connection's buffers long after the
+// last send report: they count as moving while a link of 16 KB/s would still
+// be taking them, so a 20 KB/s upload gets through a short idle deadline; a
+// link that takes nothing times out once that time has passed too.
+TEST(SlowLinks, AnUploadAtTwentyKilobytesASecondCompletesAndAStalledLinkTimesOut) {
+  ThrottledServer slow(true);
+  HttpClient client(slow.url());
+  client.setDeadlines(HttpDeadlines{5s, 200ms, {}});
+  auto request = client.prepare("PATCH", QStringLiteral("/upload"));
+  request.rawBody = QByteArray(24 * 1024, 'v');
+  request.setHeader("Content-Type", "application/offset+octet-stream");
+  const HttpReply reply = resultOf(client.fetch(request));
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(slow.received, 24 * 1024);
+
+  core::FakeClock fake;
+  core::ScopedClockOverride useFake(fake);
+  ThrottledServer stalled(false);
+  HttpClient stuck(stalled.url());
+  stuck.setDeadlines(HttpDeadlines{5s, 200ms, {}});
+  qint64 sent = 0;
+  auto upload = stuck.prepare("PATCH", QStringLiteral("/upload"));
+  upload.rawBody = QByteArray(24 * 1024, 'v');
+  upload.onSendProgress = [&sent](qint64 bytes, qint64) { sent = bytes; };
+  PendingTask<HttpReply> pending(stuck.fetch(upload));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sent == 24 * 1024; }, 10000));
+  fake.advance(1500ms);  // 24 KB take 1.5 s at 16 KB/s, plus the 200 ms
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(pending.done()) << "the buffered bytes may still be on their way";
+  fake.advance(300ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pending.done(); }, 10000));
+  const RequestError error = failureOf(pending);
+  EXPECT_EQ(error.kind(), RequestError::Kind::timeout);
+  EXPECT_TRUE(error.message().startsWith(QStringLiteral("nothing sent or received for 0.2 s past the 1.5 s")))
+      << error.message().toStdString();
 }
 
 }  // namespace
