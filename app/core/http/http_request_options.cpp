@@ -57,4 +57,17 @@ void HttpRequestOptions::removeHeader(QByteArrayView name) {
 
 QString pathSegment(const QString& value) { return QString::fromLatin1(encodeComponent(value)); }
 
+bool isSafePathSegment(const QString& value) {
+  if (value.isEmpty() || value.size() > 128 || value == QLatin1String(".") || value == QLatin1String("..")) {
+    return false;
+  }
+  for (const QChar c : value) {
+    const char16_t u = c.unicode();
+    const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
+                         u == '_' || u == '.' || u == '~';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
 }  // namespace quorvel::core

@@ -81,4 +81,10 @@ struct HttpRequestOptions {
 // holds one is refused before it is sent.
 QString pathSegment(const QString& value);
 
+// An id fit to stand as one path segment of an address as it is: letters,
+// digits, "-", "_", "." and "~", at most 128 of them, and neither "." nor
+// "..". Loaders that build addresses themselves refuse any other id before
+// a request is made.
+bool isSafePathSegment(const QString& value);
+
 }  // namespace quorvel::core

@@ -1,6 +1,7 @@
 #include "features/video/authorized_images.h"
 
 #include "core/async/clock.h"
+#include "core/http/http_request_options.h"
 #include "data/api/token_notifier.h"
 #include "env/app_config.h"
 
@@ -65,11 +66,29 @@ void AuthorizedFetcher::fetch(const QUrl& url, Done done, Progress progress, int
     if (const std::optional<QString> token = token_()) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
   }
   QNetworkReply* reply = network_.get(request);
-  if (progress) connect(reply, &QNetworkReply::downloadProgress, this, [progress](qint64 received, qint64 total) {
-    progress(received, std::max<qint64>(total, 0));
+  // No real picture comes near the cap: a larger answer is stopped as it
+  // arrives instead of being held in memory.
+  auto tooLarge = std::make_shared<bool>(false);
+  const auto checkSize = [reply, tooLarge](qint64 bytes) {
+    if (bytes <= kMaxPictureBytes || *tooLarge) return;
+    *tooLarge = true;
+    QMetaObject::invokeMethod(reply, [reply] { if (!reply->isFinished()) reply->abort(); }, Qt::QueuedConnection);
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, this, [reply, checkSize] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid()) checkSize(length.toLongLong());
   });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, url, done, progress, redirectsLeft] {
+  connect(reply, &QNetworkReply::downloadProgress, this, [progress, checkSize](qint64 received, qint64 total) {
+    checkSize(received);
+    if (progress) progress(received, std::max<qint64>(total, 0));
+  });
+  connect(reply, &QNetworkReply::finished, this, [this, reply, url, done, progress, redirectsLeft, tooLarge] {
     reply->deleteLater();
+    if (*tooLarge) {
+      done(Result{.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                  .error = QStringLiteral("the picture is larger than %1 MiB").arg(kMaxPictureBytes / (1024 * 1024))});
+      return;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400) {
       // The raw header: a relative Location (same origin) is not parsed as a known header.
@@ -143,6 +162,9 @@ class AuthorizedImageProvider::Host : public QObject {
       const int value = query.queryItemValue(QLatin1String(key)).toInt(&ok);
       return ok && value > 0 ? std::optional(value) : std::nullopt;
     };
+    // An id that is not one plain path segment ("..", "a/b") could point the
+    // request, with the member's token, anywhere on the API.
+    if (parts.size() >= 2 && !core::isSafePathSegment(parts.at(1))) return std::nullopt;
     if (parts.size() == 2 && parts.at(0) == QLatin1String("image")) {
       return imageUrl(base(), parts.at(1), number("width"));
     }

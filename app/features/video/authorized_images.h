@@ -52,6 +52,8 @@ class AuthorizedFetcher : public QObject {
   // Bytes received and expected (0 when unknown) of the current hop.
   using Progress = std::function<void(qint64 received, qint64 total)>;
   AuthorizedFetcher(QString apiBase, std::function<std::optional<QString>()> token, QObject* parent = nullptr);
+  // The largest answer taken: a picture above it fails with a clear error.
+  static constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
   void fetch(const QUrl& url, Done done, Progress progress = {}, int redirectsLeft = 5);
   // The same awaited; the fetcher must outlive the task.
   QCoro::Task<Result> get(QUrl url, Progress progress = {});

@@ -12,6 +12,7 @@
 #include "features/video/video_service.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -113,11 +114,25 @@ QCoro::Task<QString> MediaDownloadService::download(QString mediaId, bool isVide
   client->setDeadlines(core::HttpDeadlines{std::chrono::seconds(10), std::chrono::seconds(30), std::chrono::hours(1)});
   QList<core::HttpClient::QueryItem> query;
   for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) query.append({key, value});
-  auto request = client->get(url.path(), std::move(query));
-  const core::HttpReply reply = co_await std::move(request);
+  // The answer goes straight into the file as it arrives, whatever its size
+  // (the file appears under its name only once complete).
+  if (!QDir().mkpath(*folder)) throw std::runtime_error("the Downloads folder cannot be created");
+  const QString target = unusedPath(*folder, mediaId + QStringLiteral(".mp4"));
+  core::HttpRequestOptions request = client->prepare("GET", url.path(QUrl::FullyEncoded));
+  request.query = std::move(query);
+  request.savePath = target;
+  request.deadlines.answer = {};
+  request.onReceiveProgress = progress;
+  auto send = client->fetch(std::move(request));
+  const core::HttpReply reply = co_await std::move(send);
   if (!reply.isSuccess()) throw std::runtime_error("the download failed");
-  progress(reply.body.size(), reply.body.size());
-  co_return saveBytesInto(*folder, mediaId + QStringLiteral(".mp4"), reply.body);
+  const qint64 size = QFileInfo(target).size();
+  if (size <= 0) {
+    QFile::remove(target);
+    throw std::runtime_error("the download is empty");
+  }
+  progress(size, size);
+  co_return target;
 }
 
 const core::Provider<std::shared_ptr<MediaDownloadService>> mediaDownloadServiceProvider(

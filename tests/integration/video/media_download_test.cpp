@@ -324,3 +324,67 @@ TEST(BlurHash, MatchesTheReferenceDecoderWithinTwoLevels) {
 
 }  // namespace
 }  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+// A video is written into its file as it arrives, with progress, whatever its
+// size (the answer is never held in memory under the API's size cap).
+TEST_F(MediaDownloadTest, ALargeVideoIsStreamedIntoItsFileWithProgress) {
+  const qint64 size = 100LL * 1024 * 1024;
+  QByteArray clip(size, '\0');
+  for (qint64 i = 0; i < size; i += 4096) clip[i] = char(i / 4096);
+  server.route("GET", QStringLiteral("/big/clip.mp4"),
+               [clip](const devserver::HttpRequest&) { return HttpResponse::bytes(clip, "video/mp4"); });
+  const QString id = videoOf(store->posts.first());
+  server.script("GET", QStringLiteral("/api/videos/") + id + QStringLiteral("/download-url"),
+                ScriptedAnswer::json(200, QJsonObject{{QStringLiteral("downloadUrl"),
+                                                       base + QStringLiteral("/big/clip.mp4?sig=a%2Bb")}}));
+  QList<double> fractions;
+  const QString path = wait(service(downloads.path())->download(id, true, [&](double f) { fractions.append(f); }));
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.size(), size);
+  EXPECT_TRUE(saved.readAll() == clip);
+  ASSERT_GT(fractions.size(), 2) << "progress while it arrives";
+  EXPECT_LT(fractions.first(), 1.0);
+  EXPECT_EQ(fractions.last(), 1.0);
+  EXPECT_EQ(server.requestLog().matching("GET", QStringLiteral("/big/clip.mp4")).first().queryItem(QStringLiteral("sig")),
+            QStringLiteral("a+b"));
+}
+
+// A picture answer above the cap stops with a clear error as soon as its
+// size is known; an id that is not one plain path segment is never asked for.
+TEST_F(MediaDownloadTest, PicturesAboveTheCapAndIdsThatAreNoPathSegmentAreRefused) {
+  const QString id = QStringLiteral("0190-img-big");
+  server.script("GET", QStringLiteral("/api/images/") + id + QStringLiteral("/url"),
+                ScriptedAnswer::response(HttpResponse::bytes(QByteArray(AuthorizedFetcher::kMaxPictureBytes + 1, 'x'),
+                                                             "image/png"))
+                    .cutAfter(1024));
+  AuthorizedFetcher fetcher(base, [] { return std::optional<QString>(QStringLiteral("t")); });
+  const AuthorizedFetcher::Result result = wait(fetcher.get(QUrl(imageUrl(base, id, std::nullopt))));
+  EXPECT_EQ(result.error, QStringLiteral("the picture is larger than 64 MiB"));
+  EXPECT_TRUE(result.body.isEmpty());
+
+  QObject engine;
+  AuthorizedImageProvider provider(*container, &engine);
+  server.requestLog().clear();
+  for (const QString& asked : {QStringLiteral("image/.."), QStringLiteral("image/%2E%2E"),
+                               QStringLiteral("thumbnail/../jpg"), QStringLiteral("image/a%2Fb")}) {
+    SCOPED_TRACE(asked.toStdString());
+    std::unique_ptr<QQuickImageResponse> response = askFromLoaderThread(provider, asked);
+    bool finished = false;
+    QObject::connect(response.get(), &QQuickImageResponse::finished, response.get(), [&finished] { finished = true; },
+                     Qt::DirectConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished; }, 5000));
+    EXPECT_FALSE(response->errorString().isEmpty());
+  }
+  EXPECT_TRUE(server.requestLog().all().isEmpty()) << server.requestLog().all().first().path.toStdString();
+  for (const char* bad : {"", ".", "..", "a/b", "a?b", "a%2e", "a b", "\xc3\xa9"}) {
+    EXPECT_FALSE(core::isSafePathSegment(QString::fromUtf8(bad))) << bad;
+  }
+  EXPECT_TRUE(core::isSafePathSegment(QStringLiteral("0190a0b0-0000-7000-8000-000000000001")));
+}
+
+}  // namespace
+}  // namespace quorvel::testing
