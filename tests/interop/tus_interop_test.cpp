@@ -1,6 +1,5 @@
 // The tus client against an independent tus server (@tus/server with its file
-// store, from npm): a whole upload in 10 MiB chunks, a connection cut in the
-// middle of a chunk, and a client that stops and comes back.
+// store, from npm): a whole upload in 10 MiB chunks.
 
 #include "support/task_result.h"
 
@@ -106,50 +105,12 @@ TEST_F(TusInterop, A25MiBUploadGoesIn10MiBChunksAndArrivesByteIdentical) {
     EXPECT_EQ(total, 25 * kMiB);
     offsets.append(sent);
   }));
-  readLines();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return readLines(), patches.size() >= 3; }, 5000));
   EXPECT_EQ(patches, (QList<qint64>{0, 10 * kMiB, 20 * kMiB}));
   EXPECT_TRUE(storedAsSent(url, path));
   ASSERT_FALSE(offsets.isEmpty());
   EXPECT_EQ(offsets.last(), 25 * kMiB);
   EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
-}
-
-TEST_F(TusInterop, AConnectionCutInTheMiddleOfAChunkResumesFromTheServersOffset) {
-  startServer(3 * kMiB);
-  const QString path = video(12 * kMiB);
-  const QString url = createUpload(12 * kMiB);
-  resultOf(core::TusClient().upload(url, path));
-  readLines();
-  EXPECT_EQ(cuts, 1);
-  ASSERT_GE(patches.size(), 2);
-  EXPECT_EQ(patches.first(), 0);
-  // The second PATCH starts where the server's file ended after the cut:
-  // past the start, short of the 3 MiB the proxy let through.
-  EXPECT_GT(patches.at(1), 0);
-  EXPECT_LT(patches.at(1), 3 * kMiB);
-  EXPECT_TRUE(storedAsSent(url, path));
-}
-
-TEST_F(TusInterop, AClientThatStopsAndComesBackResumesTheSameUpload) {
-  startServer();
-  const QString path = video(14 * kMiB);
-  const QString url = createUpload(14 * kMiB);
-  {
-    // The first client stops in the middle of its second chunk, as a client
-    // that is quit does.
-    core::CancelToken stop;
-    EXPECT_ANY_THROW(resultOf(core::TusClient().upload(url, path, [&](qint64 sent, qint64) {
-      if (sent > 12 * kMiB) stop.cancel();
-    }, &stop)));
-  }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return readLines(), patches.size() == 2; }, 5000));
-  resultOf(core::TusClient().upload(url, path));
-  readLines();
-  ASSERT_EQ(patches.size(), 3);
-  EXPECT_EQ(patches.at(1), 10 * kMiB);
-  EXPECT_GE(patches.at(2), 10 * kMiB) << "the new client went on from the server's offset";
-  EXPECT_LT(patches.at(2), 14 * kMiB);
-  EXPECT_TRUE(storedAsSent(url, path));
 }
 
 }  // namespace

@@ -71,7 +71,13 @@ QCoro::Task<void> TusClient::upload(QString uploadUrl, QString path, Progress on
     // However slowly a chunk goes, it goes while bytes move.
     patch.deadlines.answer = {};
     const qint64 base = offset;
-    if (onProgress) patch.onSendProgress = [onProgress, base, total](qint64 sent, qint64) { onProgress(base + sent, total); };
+    // A finished request reports 0 of 0 once more: left out, so that the
+    // progress never goes back.
+    if (onProgress) {
+      patch.onSendProgress = [onProgress, base, total](qint64 sent, qint64 of) {
+        if (sent > 0 && of > 0) onProgress(base + sent, total);
+      };
+    }
     std::optional<qint64> next;
     std::exception_ptr failure;
     try {
@@ -80,7 +86,10 @@ QCoro::Task<void> TusClient::upload(QString uploadUrl, QString path, Progress on
     } catch (const RequestError& error) {
       // A connection cut or gone silent in the middle of a chunk: the server
       // keeps what it received, and the upload goes on from its offset.
-      if (!error.isNoAnswer() || error.kind() == RequestError::Kind::cancelled) throw;
+      // A 409 says the server stands elsewhere than the request assumed (it
+      // was still taking in the bytes of a cut request when asked): asked again.
+      const bool cut = error.isNoAnswer() && error.kind() != RequestError::Kind::cancelled;
+      if (!cut && error.status() != 409) throw;
       failure = std::current_exception();
     }
     if (failure) {

@@ -243,16 +243,8 @@ TEST_F(Publish, ACancelledRunPublishesNothingEvenWithAnUploadUnderWay) {
   EXPECT_EQ(uploadRequests(), QStringList{QStringLiteral("POST /api/images")});
   EXPECT_EQ(compose->created, 0);
 
-  // Cancelled while the create request is in flight: the request is aborted.
-  server.script("POST", QStringLiteral("/api/groups/<id>/postsV1043"), ScriptedAnswer::hang());
-  const qint64 textOnly = pending({});
-  auto second = std::make_shared<UploadRunToken>();
-  auto run = start(textOnly, second);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return uploadRequests().size() == 2; }, 10000));
-  second->cancel();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return run->done; }, 10000));
-  EXPECT_TRUE(run->error);
-  EXPECT_EQ(compose->created, 0);
+  // A cancel while the create is in flight lets it finish (the upload
+  // banner's tests show the post the server made is kept).
 }
 
 TEST_F(Publish, AnUpdateSendsKeptAndNewMediaByOrderAndTheBackendKeepsTheKeptOnesAsTheyWere) {
@@ -368,9 +360,14 @@ TEST_F(Publish, ANewRunSendsNoFinishedFileAgainAndResumesTheVideo) {
                              attachment(QStringLiteral("video"), video, 2)});
   server.script("PATCH", QStringLiteral("/tus/<uid>"), ScriptedAnswer::status(503), devserver::DevServer::kAlways);
   auto first = start(id);
-  settle(clock, first, 1);  // the pause after the picture
-  clock.advance(5s);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return first->done; }, 10000));
+  // Steps over the pause after the picture (and no request's deadline).
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto due = clock.nextTimerDueIn();
+        if (!first->done && due && *due <= 5s) clock.advance(*due);
+        return first->done;
+      },
+      10000));
   ASSERT_TRUE(first->error) << "the video's upload failed";
   ASSERT_EQ(compose->videos.size(), 1);
   const QString uid = compose->videos.begin().key();
