@@ -199,13 +199,16 @@ class ShellFixture : public ::testing::Test {
   }
 
   // Waits (on the real event loop: database worker, loopback) until the
-  // condition holds; false after five seconds.
+  // condition holds; false after fifteen seconds. The bound is generous: on
+  // a small machine running many tests at once, a page's first refresh
+  // (several requests to the local backend, pictures drawn) has taken more
+  // than five.
   template <class F>
   bool waitUntil(F&& condition) {
     return QTest::qWaitFor([&] {
       settle();
       return condition();
-    }, 5000);
+    }, 15000);
   }
   // Waits until the backend has received an analytics event of this name.
   bool waitForEvent(const QString& name) {
