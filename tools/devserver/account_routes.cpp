@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -32,6 +33,10 @@ struct AccountState {
   QHash<QString, std::shared_ptr<Account>> byToken;
   int tokens = 0;
   int accounts = 0;
+  // The invitation codes GET /api/invitations and registration accept: the
+  // seeded one and every one handed out since the server started.
+  QSet<QString> invitationCodes{QString::fromLatin1(kValidInvitationCode)};
+  int invitationsIssued = 0;
   // Where the accounts are kept between runs (empty: nowhere).
   QString file;
 
@@ -260,8 +265,7 @@ void installAccountRoutes(DevServer& server) {
       return fieldError(QStringLiteral("sms_code"), QStringLiteral("The code is not valid."));
     }
     const bool byChannel = body.value(QStringLiteral("channel_code")).toString() == QLatin1String(kValidChannelCode);
-    const bool byInvitation =
-        body.value(QStringLiteral("invite_code")).toString() == QLatin1String(kValidInvitationCode);
+    const bool byInvitation = state->invitationCodes.contains(body.value(QStringLiteral("invite_code")).toString());
     if (!byChannel && !byInvitation) {
       return fieldError(QStringLiteral("channel_code"), QStringLiteral("A channel code or an invitation is needed."));
     }
@@ -288,17 +292,25 @@ void installAccountRoutes(DevServer& server) {
     return HttpResponse::json(QJsonObject{{QStringLiteral("valid"), valid}});
   });
 
-  server.route("GET", QStringLiteral("/api/invitations"), [](const HttpRequest& request) {
-    if (request.queryItem(QStringLiteral("code")) != QLatin1String(kValidInvitationCode)) {
+  server.route("GET", QStringLiteral("/api/invitations"), [state](const HttpRequest& request) {
+    if (!state->invitationCodes.contains(request.queryItem(QStringLiteral("code")))) {
       return message(QStringLiteral("Invitation not found."), 404);
     }
     return HttpResponse::bytes("valid", "text/plain; charset=utf-8");
   });
 
-  server.route("POST", QStringLiteral("/api/invitations"), [state](const HttpRequest& request) {
+  // A new invitation each time, for the channels in "groups" (a list of
+  // channel ids, possibly empty); the answer is the link its QR code shows.
+  server.route("POST", QStringLiteral("/api/invitations"), [state, &server](const HttpRequest& request) {
     if (!state->signedIn(request)) return unauthorised();
-    const QByteArray link = "https://quorvel.example/qr-download?code=" + QByteArray(kValidInvitationCode);
-    return HttpResponse::json(QJsonValue(QString::fromLatin1(link)));
+    const QJsonValue groups = request.jsonObject().value(QStringLiteral("groups"));
+    const QJsonArray ids = groups.toArray();
+    const bool listOfIds =
+        groups.isArray() && std::all_of(ids.begin(), ids.end(), [](const QJsonValue& id) { return id.isString(); });
+    if (!listOfIds) return fieldError(QStringLiteral("groups"), QStringLiteral("The groups must be a list of channel ids."));
+    const QString code = QStringLiteral("QV%1").arg(++state->invitationsIssued, 6, 10, QLatin1Char('0'));
+    state->invitationCodes.insert(code);
+    return HttpResponse::json(QJsonValue(server.websiteUrl() + QStringLiteral("/qr-download?code=") + code));
   });
 
   server.route("GET", QStringLiteral("/api/locations"), [state](const HttpRequest& request) {

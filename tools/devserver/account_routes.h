@@ -18,7 +18,9 @@ class DevServer;
 // - Channel code kValidChannelCode ("ABCD2345") is accepted by
 //   /api/channel-codes/validate; every other code is refused.
 // - Invitation code kValidInvitationCode ("INVITE42") is known to
-//   GET /api/invitations; POST /api/invitations hands out invitation links.
+//   GET /api/invitations; POST /api/invitations hands out a new code each time
+//   (QV000001, QV000002, ...) in a link on the server's web site address, and
+//   those codes are known too.
 // - A new account has no name until POST /api/profiles stores one; GET
 //   /api/locations searches a few seeded places.
 //

@@ -106,6 +106,11 @@ class DevServer : public QObject {
   void setMemberLookup(std::function<QJsonObject(const HttpRequest&)> lookup) { memberLookup_ = std::move(lookup); }
   int buildNumber() const { return buildNumber_; }
 
+  // The web site's base address that the invitation links begin with (the
+  // client's WEBSITE_URL; the service's own site unless a test sets another).
+  QString websiteUrl() const { return websiteUrl_; }
+  void setWebsiteUrl(const QString& url) { websiteUrl_ = url; }
+
   // What the profile routes add to a member account's own profile answer
   // (pictures, banner, the nested place): the account routes pass every
   // profile they answer with through it.
@@ -165,6 +170,7 @@ class DevServer : public QObject {
   QList<ReceivedEnvelope> envelopes_;
   UpgradeHandler upgradeHandler_;
   int buildNumber_;
+  QString websiteUrl_ = QStringLiteral("https://www.quorvel.app");
   std::function<bool(const HttpRequest&)> signedInCheck_;
   std::function<QJsonObject(const HttpRequest&)> memberLookup_;
   std::function<bool(const QString&)> accountsKeeper_;

@@ -8,6 +8,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
 #include "devserver/messaging_routes.h"
+#include "devserver/invite_routes.h"
 #include "devserver/notification_routes.h"
 #include "devserver/post_routes.h"
 #include "devserver/profile_routes.h"
@@ -60,6 +61,7 @@ void installRunRoutes(DevServer& server) {
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installMessagingRoutes(server, std::make_shared<MessagingStore>(),
                          [&server](const HttpRequest& request) { return server.accountId(request); });
+  installInviteRoutes(server, std::make_shared<InviteStore>(*feed));
 }
 
 }  // namespace quorvel::devserver
