@@ -1,8 +1,7 @@
 // The handling of a scanned invitation QR code (handleScannedCode) in the
 // whole application against the local backend, with the 1 s pauses on a fake
-// clock. The scan page itself is not built yet: the test shows ScanQRRoute
-// (its placeholder page) and gives that page a state and a busy flag, as the
-// scan page will hold them.
+// clock: the scan page's own state and busy flag, given the texts its camera
+// would have read.
 
 #include "account_app.h"
 
@@ -11,6 +10,7 @@
 #include "features/account/account_page_state.h"
 #include "features/account/scan_busy_flag.h"
 #include "features/account/scanned_invitation.h"
+#include "features/invites/scan_qr_state.h"
 #include "env/navigation/app_routes.h"
 
 using namespace quorvel;
@@ -18,12 +18,6 @@ using namespace quorvel::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The scan page's state: the account pages' shared state over the shown page.
-class ScanPageState final : public AccountPageState {
- public:
-  using AccountPageState::AccountPageState;
-};
 
 class ScannedCode : public AccountApp {
  protected:
@@ -34,12 +28,12 @@ class ScannedCode : public AccountApp {
     ASSERT_TRUE(QTest::qWaitFor([&] { return router().currentRouteName() == "ScanQRRoute"; }, 5000));
     QQuickItem* shown = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (shown = findShown(window()->contentItem(), "placeholder:ScanQRRoute")) != nullptr; }, 5000));
-    // Both belong to the page item and go with it.
-    scanState = new ScanPageState(shown);
-    scanState->setPage(shown);
-    scanState->attach(&router(), router().top(), snackBars(), dialogs());
-    scanBusy = new ScanBusyFlag(shown);
+        [&] { return (shown = findShown(window()->contentItem(), "page:ScanQRRoute")) != nullptr; }, 5000));
+    auto* state = qobject_cast<ScanQRState*>(shown->property("pageState").value<QObject*>());
+    ASSERT_NE(state, nullptr);
+    // Both belong to the page and go with it.
+    scanState = state;
+    scanBusy = state->scanBusy();
     ASSERT_TRUE(scanState->mounted());
   }
   // What the scan page does with a detection's text; `handled` turns true

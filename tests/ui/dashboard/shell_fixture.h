@@ -150,8 +150,9 @@ class ShellFixture : public ::testing::Test {
   }
 
   // The router's view in a window of the given size. (Dialogs and snack bars
-  // are read from their controllers.)
-  void showRouter(QSize size) {
+  // are read from their controllers; with `windowHosts` the pages show theirs
+  // in the scope's, as in the application.)
+  void showRouter(QSize size, bool windowHosts = false) {
     engine_ = std::make_unique<QQmlEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine_->rootContext()->setContextProperty(QStringLiteral("shellScope"), scope.get());
@@ -164,7 +165,9 @@ class ShellFixture : public ::testing::Test {
         "import QtQuick\nimport Quorvel\n"
         "Item {\n"
         "  Component.onCompleted: Kit.assetsPath = \"" QUORVEL_SOURCE_DIR "/assets\"\n"
-        "  RouterView { anchors.fill: parent; router: testRouter }\n"
+        "  RouterView { anchors.fill: parent; router: testRouter\n" +
+            QByteArray(windowHosts ? "    snackBars: shellScope.snackBars; dialogs: shellScope.dialogs\n" : "") +
+            "  }\n"
         "  BottomSheetHost { anchors.fill: parent; controller: shellScope.sheets }\n"
         "}\n",
         QUrl(QStringLiteral("qrc:/shell_fixture.qml")));
@@ -176,6 +179,10 @@ class ShellFixture : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     settle();
   }
+
+  // What the window shows now.
+  QImage grabWindow() { return window_->grabWindow(); }
+  QQuickWindow* window() const { return window_.get(); }
 
   void resize(QSize size) {
     window_->resize(size);

@@ -16,6 +16,11 @@ Rectangle {
     property bool showAppBar: true
     property bool backEnabled: true
     property bool scrolls: true
+    // The glyph of the leading button: a back arrow, or a close (x).
+    property string backGlyph: "\u2190"
+    // Whether Escape and the back keys reach the page (not while a sheet of
+    // the page is open over it).
+    property bool backKeysEnabled: true
     property alias trailing: trailingRow.data
     default property alias content: column.data
     property alias flickable: flick
@@ -46,7 +51,7 @@ Rectangle {
     // leave it to the page that hosts them.
     Shortcut {
         sequences: ["Escape", StandardKey.Back, "Back"]
-        enabled: frame.visible && frame.showAppBar && frame.pageState.dialogKind === ""
+        enabled: frame.visible && frame.showAppBar && frame.backKeysEnabled && frame.pageState.dialogKind === ""
         onActivated: frame.goBack()
     }
 
@@ -75,7 +80,7 @@ Rectangle {
             objectName: "backButton"
             anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
             enabled: frame.backEnabled
-            text: "\u2190"
+            text: frame.backGlyph
             font.pixelSize: 22
             onClicked: frame.goBack()
         }
