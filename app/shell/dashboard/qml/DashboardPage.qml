@@ -237,6 +237,7 @@ Rectangle {
         id: welcome
         objectName: "welcomeDialog"
         dash: page.dash
+        hostPage: page
         theme: page.theme
         labelOf: page.tr
     }

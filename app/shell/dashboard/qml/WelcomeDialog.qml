@@ -4,13 +4,17 @@ import Quorvel
 
 // The welcome slideshow's dialog: 400 by 860 with rounded corners on wide
 // windows, 400 wide and as high as the window on extra-wide ones, the whole
-// window otherwise. Closing it refreshes the home feed.
+// window otherwise. It shows the welcome slideshow; closing it refreshes the
+// home feed.
 Popup {
     id: dialog
 
     property DashboardState dash
     property AppTheme theme
     property var labelOf: function(key) { return key }
+    // The page that shows the dialog; the slideshow reaches the application
+    // through it.
+    property Item hostPage
     readonly property var box: dialog.dash && dialog.parent
                                ? dialog.dash.welcomeDialogGeometry(dialog.parent.width, dialog.parent.height)
                                : ({ width: 400, height: 600, padding: 0, radius: 0 })
@@ -36,30 +40,18 @@ Popup {
         color: dialog.theme ? dialog.theme.surface : "#F8FAFB"
     }
 
+    // The slideshow is built anew each time the dialog opens.
     contentItem: Item {
         clip: true
-        Column {
-            anchors.centerIn: parent
-            width: parent.width - 48
-            spacing: 24
-            AppLogo {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 112
-                height: 36
-            }
-            StyledText {
-                textStyle: TypeScale.headlineSmall
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                text: dialog.labelOf("4_3_home_app_menu_appMenu_welcome_menuItem")
-                color: dialog.theme ? dialog.theme.onSurface : "#191C1D"
-            }
-            Button {
-                objectName: "welcomeDialogClose"
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: dialog.labelOf("4_1_common_labels_and_buttons_common_got_it_button_label")
-                onClicked: dialog.close()
+        Loader {
+            id: slideshow
+            anchors.fill: parent
+            active: dialog.visible
+            focus: true
+            sourceComponent: WelcomeSlideshow {
+                hostPage: dialog.hostPage
+                theme: dialog.theme
+                onCloseRequested: dialog.close()
             }
         }
     }
