@@ -9,9 +9,15 @@ namespace quorvel::devserver {
 HttpResponse HttpResponse::json(const QJsonValue& value, int status) {
   HttpResponse response;
   response.status = status;
-  const QJsonDocument doc =
-      value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-  response.body = doc.toJson(QJsonDocument::Compact);
+  if (value.isArray() || value.isObject()) {
+    const QJsonDocument doc = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    response.body = doc.toJson(QJsonDocument::Compact);
+  } else {
+    // A bare value (a text, a number): written as the one element of a list,
+    // without the brackets.
+    const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    response.body = list.mid(1, list.size() - 2);
+  }
   response.setHeader("Content-Type", "application/json; charset=utf-8");
   return response;
 }

@@ -15,6 +15,8 @@ class WelcomeSlideshowUiTest : public ShellFixture {
  protected:
   // The dashboard of a first visit, with the slideshow's dialog open.
   void openSlideshow(int width = 700) {
+    quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+    quorvel::localization().setLocale(QStringLiteral("en-US"));
     signIn(QStringLiteral("Ada"));
     showRouter(QSize(width, 800));
     push(QStringLiteral("LandingRoute"));
@@ -28,7 +30,7 @@ class WelcomeSlideshowUiTest : public ShellFixture {
     ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("welcomeSlideshow"))); }));
   }
   QObject* dialog() { return find<QObject>(QStringLiteral("welcomeDialog")); }
-  QObject* state() { return find(QStringLiteral("welcomeSlideshow"))->property("state").value<QObject*>(); }
+  QObject* state() { return find(QStringLiteral("welcomeSlideshow"))->property("slideshowState").value<QObject*>(); }
   int slide() { return state()->property("slideIndex").toInt(); }
   // The pages of the events sent so far, in order.
   QStringList pagesSent() const {

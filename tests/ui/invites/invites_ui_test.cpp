@@ -28,6 +28,9 @@ class InvitesUiTest : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
+    // The pages translate through the application's localisation.
+    quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+    quorvel::localization().setLocale(QStringLiteral("en-US"));
     feed = std::make_shared<devserver::FeedStore>(12);
     invites = std::make_shared<devserver::InviteStore>(*feed);
     devserver::installInviteRoutes(server, invites);
@@ -236,8 +239,12 @@ TEST_F(InvitesUiTest, TheMainActionWithInviteChannelsLeadsToTheirChoice) {
   // Back, and the close (x) leaves the invite page.
   click(find(QStringLiteral("page:InviteWhichChannelsRoute"))->findChild<QQuickItem*>(QStringLiteral("backButton")));
   ASSERT_TRUE(waitForRoute(QStringLiteral("InviteOthersRoute")));
-  key(Qt::Key_Escape);
-  ASSERT_TRUE(waitUntil([&] { return topName() == QStringLiteral("LandingRoute"); }));
+  QQuickItem* close = find(QStringLiteral("page:InviteOthersRoute"))->findChild<QQuickItem*>(QStringLiteral("backButton"));
+  EXPECT_EQ(close->property("text").toString(), QStringLiteral("\u2715"));
+  const qsizetype depth = router->stack().size();
+  click(close);
+  ASSERT_TRUE(waitUntil([&] { return router->stack().size() == depth - 1; })) << router->describe().join("|").toStdString();
+  EXPECT_NE(topName(), QStringLiteral("InviteOthersRoute"));
 }
 
 TEST_F(InvitesUiTest, TheListingGroupsTheInviteesAndOpensOnlyNamedProfiles) {

@@ -50,6 +50,8 @@ class ScanQrUiTest : public ShellFixture {
   }
   void SetUp() override {
     ShellFixture::SetUp();
+    quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+    quorvel::localization().setLocale(QStringLiteral("en-US"));
     showRouter(QSize(600, 800), true);
     push(QStringLiteral("LandingRoute"));
     push(QStringLiteral("ScanQRRoute"));
@@ -83,10 +85,10 @@ TEST_F(ScanQrUiTest, AScannedInvitationLeadsToTheSignUpPhonePageOneSecondAfterTh
   camera->show(frameOf(link(QStringLiteral("OTHER"))));
   advance(500ms);
   EXPECT_EQ(checks(), 1);
-  EXPECT_EQ(topName(), QStringLiteral("ScanQRRoute"));
+  EXPECT_EQ(router->currentRouteName(), QStringLiteral("ScanQRRoute"));
   ASSERT_TRUE(waitUntil([&] {
     advance(100ms);
-    return topName() == QStringLiteral("Register2PhoneRoute");
+    return router->currentRouteName() == QStringLiteral("Register2PhoneRoute");
   }));
   EXPECT_EQ(server.requestLog().matching("GET", "/api/invitations").first().queryItem("code"),
             QString::fromLatin1(devserver::kValidInvitationCode));

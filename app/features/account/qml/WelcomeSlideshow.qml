@@ -15,7 +15,7 @@ FocusScope {
     readonly property color subtleColor: show.theme ? show.theme.onSurfaceVariant : "#40484C"
     readonly property color mutedColor: show.theme ? show.theme.outline : "#C0C8CC"
     readonly property real windowHeight: show.Window.height > 0 ? show.Window.height : show.height
-    property alias state: ps
+    property alias slideshowState: ps
 
     // The close button, Escape and Finished.
     signal closeRequested()
