@@ -11,8 +11,9 @@ namespace quorvel {
 
 BottomSheetController::BottomSheetController(QObject* parent) : QObject(parent) {}
 
-SheetState* BottomSheetController::add(SheetState::Kind kind, QQmlComponent* content, QVariantMap properties) {
-  auto* sheet = new SheetState(kind, content, std::move(properties), this);
+SheetState* BottomSheetController::add(SheetState::Kind kind, QQmlComponent* content, QVariantMap properties,
+                                      bool transparent) {
+  auto* sheet = new SheetState(kind, content, std::move(properties), this, transparent);
   sheets_.push_back(sheet);
   connect(sheet, &SheetState::closed, this, [this, sheet] {
     sheets_.erase(std::remove(sheets_.begin(), sheets_.end(), sheet), sheets_.end());
@@ -52,6 +53,10 @@ QObject* BottomSheetController::openAppBottomSheet(QQmlComponent* content, const
 
 QObject* BottomSheetController::openDraggableSheet(QQmlComponent* content, const QVariantMap& properties) {
   return add(SheetState::Kind::draggable, content, properties);
+}
+
+QObject* BottomSheetController::openTransparentBottomSheet(QQmlComponent* content, const QVariantMap& properties) {
+  return add(SheetState::Kind::app, content, properties, true);
 }
 
 bool BottomSheetController::dismissTop() {

@@ -36,6 +36,9 @@ class BottomSheetController : public QObject {
   // Forms for the views: the sheet, whose `closed` signal tells the end.
   Q_INVOKABLE QObject* openAppBottomSheet(QQmlComponent* content, const QVariantMap& properties = {});
   Q_INVOKABLE QObject* openDraggableSheet(QQmlComponent* content, const QVariantMap& properties = {});
+  // An app sheet on a transparent background as wide as the window, for
+  // content that draws its own panel and handle.
+  Q_INVOKABLE QObject* openTransparentBottomSheet(QQmlComponent* content, const QVariantMap& properties = {});
   // Dismisses the newest sheet (the router's back while a sheet shows).
   Q_INVOKABLE bool dismissTop();
 
@@ -47,7 +50,7 @@ class BottomSheetController : public QObject {
   void sheetsChanged();
 
  private:
-  SheetState* add(SheetState::Kind kind, QQmlComponent* content, QVariantMap properties);
+  SheetState* add(SheetState::Kind kind, QQmlComponent* content, QVariantMap properties, bool transparent = false);
   QCoro::Task<std::optional<QVariant>> endOf(SheetState* sheet);
 
   std::vector<SheetState*> sheets_;

@@ -2,8 +2,9 @@
 
 namespace quorvel {
 
-SheetState::SheetState(Kind kind, QQmlComponent* content, QVariantMap properties, QObject* parent)
-    : QObject(parent), kind_(kind), content_(content), properties_(std::move(properties)) {
+SheetState::SheetState(Kind kind, QQmlComponent* content, QVariantMap properties, QObject* parent, bool transparent)
+    : QObject(parent), kind_(kind), content_(content), properties_(std::move(properties)),
+      transparent_(kind == Kind::app && transparent) {
   if (kind_ == Kind::draggable) drag_ = new DraggableSheetState(this);
 }
 

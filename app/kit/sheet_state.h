@@ -22,6 +22,9 @@ class SheetState : public QObject {
 
   // "app" (showAppBottomSheet) or "draggable" (showDraggableSheet).
   Q_PROPERTY(QString kind READ kind CONSTANT)
+  // An app sheet whose content draws its own panel and handle: the host
+  // gives it the window's width, no background and no drag handle.
+  Q_PROPERTY(bool transparent READ isTransparent CONSTANT)
   Q_PROPERTY(QQmlComponent* content READ content CONSTANT)
   // Properties set on the content when it is created.
   Q_PROPERTY(QVariantMap contentProperties READ contentProperties CONSTANT)
@@ -32,13 +35,15 @@ class SheetState : public QObject {
  public:
   enum class Kind { app, draggable };
 
-  SheetState(Kind kind, QQmlComponent* content, QVariantMap properties, QObject* parent = nullptr);
+  SheetState(Kind kind, QQmlComponent* content, QVariantMap properties, QObject* parent = nullptr,
+             bool transparent = false);
 
   QString kind() const { return kind_ == Kind::app ? QStringLiteral("app") : QStringLiteral("draggable"); }
   QQmlComponent* content() const { return content_; }
   QVariantMap contentProperties() const { return properties_; }
   DraggableSheetState* drag() const { return drag_; }
   bool isOpen() const { return open_; }
+  bool isTransparent() const { return transparent_; }
   // The result it was closed with; none when dismissed or still open.
   const std::optional<QVariant>& result() const { return result_; }
 
@@ -61,6 +66,7 @@ class SheetState : public QObject {
   QVariantMap properties_;
   DraggableSheetState* drag_ = nullptr;
   bool open_ = true;
+  bool transparent_ = false;
   std::optional<QVariant> result_;
 };
 

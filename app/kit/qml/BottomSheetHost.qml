@@ -22,6 +22,8 @@ Item {
             // required properties they are set before the sheet is built.
             readonly property SheetState sheet: modelData as SheetState
             readonly property bool draggable: sheetLayer.sheet !== null && sheetLayer.sheet.kind === "draggable"
+            readonly property bool transparent: sheetLayer.sheet !== null && sheetLayer.sheet.transparent
+            readonly property real handleHeight: sheetLayer.transparent ? 0 : 48
             anchors.fill: parent
             z: index
 
@@ -45,13 +47,13 @@ Item {
                     objectName: "bottomSheet"
                     // How far a drag on an app sheet has pulled it down.
                     property real dragOffset: 0
-                    width: Math.min(sheetLayer.width, host.maxSheetWidth)
+                    width: sheetLayer.transparent ? sheetLayer.width : Math.min(sheetLayer.width, host.maxSheetWidth)
                     height: sheetLayer.draggable ? Math.round(sheetLayer.sheet.drag.size * sheetLayer.height)
                                             : Math.min(sheetLayer.height, appContent.implicitHeight)
                     x: (sheetLayer.width - width) / 2
                     y: sheetLayer.height - height + dragOffset
-                    radius: 28
-                    color: host.colors.surface
+                    radius: sheetLayer.transparent ? 0 : 28
+                    color: sheetLayer.transparent ? "transparent" : host.colors.surface
                     clip: true
                     antialiasing: sheetLayer.draggable
 
@@ -102,8 +104,9 @@ Item {
                         // The toolkit's drag handle.
                         Item {
                             objectName: "sheetDragHandle"
+                            visible: !sheetLayer.transparent
                             width: parent.width
-                            height: 48
+                            height: sheetLayer.handleHeight
                             Rectangle {
                                 anchors.centerIn: parent
                                 width: 32
@@ -117,7 +120,7 @@ Item {
                             id: appScroll
                             objectName: "sheetScroll"
                             width: parent.width
-                            height: Math.min(appLoader.height, Math.max(0, sheetLayer.height - 48))
+                            height: Math.min(appLoader.height, Math.max(0, sheetLayer.height - sheetLayer.handleHeight))
                             contentWidth: width
                             contentHeight: appLoader.height
                             interactive: contentHeight > height

@@ -125,6 +125,10 @@ TEST_F(InvitesUiTest, AMemberOfNoChannelsGoesStraightToTheQrCodeWhichEncodesTheA
   EXPECT_EQ(find(QStringLiteral("qrCode"))->property("text").toString(), answer);
   EXPECT_EQ(shownQrCode(), std::optional<QString>(answer));
   EXPECT_EQ(find(QStringLiteral("qrCode"))->width(), 240);
+  // The sheet's own panel spans the window and half its height.
+  QQuickItem* sheet = find(QStringLiteral("invitationQrSheet"));
+  EXPECT_EQ(sheet->width(), window()->width());
+  EXPECT_GE(sheet->height(), window()->height() / 2.0 - 1);
 
   // Finished closes the sheet; the page stays and makes a new invitation on
   // the next press.

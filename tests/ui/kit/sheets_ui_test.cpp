@@ -80,6 +80,17 @@ TEST_F(SheetsUiTest, AnAppSheetFitsItsContentUnderADragHandleAndEscapeDismissesI
   EXPECT_FALSE(outcome->has_value());  // dismissed: no result
 }
 
+TEST_F(SheetsUiTest, ATransparentSheetIsAsWideAsTheWindowWithoutBackgroundOrHandle) {
+  QObject* sheet = controller.openTransparentBottomSheet(component("Rectangle { implicitHeight: 300 }"));
+  EXPECT_TRUE(sheet->property("transparent").toBool());
+  EXPECT_EQ(panelHeight(), 300) << "no handle above the content";
+  EXPECT_EQ(panel()->width(), 800) << "wider than an app sheet's 640";
+  EXPECT_EQ(panel()->property("color").value<QColor>().alpha(), 0);
+  EXPECT_FALSE(scene.find("sheetDragHandle")->isVisible());
+  scene.key(Qt::Key_Escape);
+  EXPECT_EQ(controller.openCount(), 0);
+}
+
 TEST_F(SheetsUiTest, AnAppSheetClosesWithItsContentsResultOrOnATapOutside) {
   std::optional<std::optional<QVariant>> outcome;
   auto wait = [&]() -> QCoro::Task<void> {

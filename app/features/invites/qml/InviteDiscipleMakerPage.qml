@@ -18,7 +18,7 @@ ChannelAdminFrame {
         target: ps
         function onInvitationReady(text) {
             if (root.scope && root.scope.sheets)
-                root.scope.sheets.openAppBottomSheet(qrSheet, { text: text, windowHeight: root.height })
+                root.scope.sheets.openTransparentBottomSheet(qrSheet, { text: text, windowHeight: root.height })
         }
     }
     Component {
