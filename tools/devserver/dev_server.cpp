@@ -84,9 +84,14 @@ int DevServer::pendingScripts() const { return static_cast<int>(scripts_.size())
 void DevServer::onNewConnection() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     UpgradeHandler upgrade;
-    if (upgradeHandler_) {
+    if (!upgradeHandlers_.isEmpty()) {
       upgrade = [this](QTcpSocket* s, const HttpRequest& head) {
-        if (!upgradeHandler_ || !upgradeHandler_(s, head)) return false;
+        const QList<UpgradeHandler> handlers = upgradeHandlers_;
+        bool taken = false;
+        for (const UpgradeHandler& handler : handlers) {
+          if ((taken = handler(s, head))) break;
+        }
+        if (!taken) return false;
         log_.append(head);
         Q_EMIT requestReceived(QString::fromLatin1(head.method), head.path);
         return true;

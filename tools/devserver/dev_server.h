@@ -138,7 +138,14 @@ class DevServer : public QObject {
   const QList<ReceivedEnvelope>& envelopes() const { return envelopes_; }
   void clearEnvelopes() { envelopes_.clear(); }
 
-  void setUpgradeHandler(UpgradeHandler handler) { upgradeHandler_ = std::move(handler); }
+  // Replaces every upgrade handler with this one (none when empty).
+  void setUpgradeHandler(UpgradeHandler handler) {
+    upgradeHandlers_.clear();
+    if (handler) upgradeHandlers_.append(std::move(handler));
+  }
+  // One more: each upgrade goes to the handlers in the order added until one
+  // takes it.
+  void addUpgradeHandler(UpgradeHandler handler) { upgradeHandlers_.append(std::move(handler)); }
 
  Q_SIGNALS:
   // After a request has been logged, before it is answered.
@@ -168,7 +175,7 @@ class DevServer : public QObject {
   QList<Script> scripts_;
   RequestLog log_;
   QList<ReceivedEnvelope> envelopes_;
-  UpgradeHandler upgradeHandler_;
+  QList<UpgradeHandler> upgradeHandlers_;
   int buildNumber_;
   QString websiteUrl_ = QStringLiteral("https://www.quorvel.app");
   std::function<bool(const HttpRequest&)> signedInCheck_;

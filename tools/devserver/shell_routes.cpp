@@ -9,6 +9,7 @@
 #include "devserver/feed_routes.h"
 #include "devserver/invite_routes.h"
 #include "devserver/messaging_routes.h"
+#include "devserver/messenger_routes.h"
 #include "devserver/notification_routes.h"
 #include "devserver/post_routes.h"
 #include "devserver/profile_routes.h"
@@ -62,6 +63,11 @@ void installRunRoutes(DevServer& server) {
   installMessagingRoutes(server, std::make_shared<MessagingStore>(),
                          [&server](const HttpRequest& request) { return server.accountId(request); });
   installInviteRoutes(server, std::make_shared<InviteStore>(*feed));
+  // The other member of a conversation reads and answers a message after a
+  // moment, so that a newcomer sees live messages arrive.
+  auto messenger = std::make_shared<MessengerStore>(*feed, QDateTime::currentDateTimeUtc());
+  messenger->replyAfterMs = 2500;
+  installMessengerRoutes(server, messenger);
 }
 
 }  // namespace quorvel::devserver

@@ -127,4 +127,9 @@ QCoro::Task<void> SupportDao::deleteNewUserRows() {
   co_await std::move(task);
 }
 
+QCoro::Task<void> SupportDao::saveResolvedUrl(QString id, QString url) {
+  auto task = insertOrUpdate(ResolvedUrlsTableCompanion{.id = std::move(id), .url = std::move(url)});
+  co_await std::move(task);
+}
+
 }  // namespace quorvel

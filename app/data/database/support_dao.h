@@ -25,6 +25,8 @@ class SupportDao : public DatabaseAccessor {
   core::Stream<std::optional<ConfigTableData>> watchConfig(const QString& key) const;
   // The resolved address of an id; none while it is not resolved.
   core::Stream<std::optional<QString>> watchResolvedUrl(const QString& id) const;
+  // Stores (or replaces) the resolved address of an id.
+  QCoro::Task<void> saveResolvedUrl(QString id, QString url);
   // The number of queued video watch events.
   core::Stream<int> countVideoWatchEvents() const;
   // The number of queued post views.

@@ -1,5 +1,7 @@
 #include "features/profile/profile_edit_states.h"
 
+#include "features/messenger/support_chat.h"
+
 #include "core/async/unawaited.h"
 #include "data/api/user_notifier.h"
 #include "data/services/analytics_service.h"
@@ -120,6 +122,16 @@ void ProfileEditInfoState::editDisplayName() {
   if (shownProfile()) {
     push(ProfileEditInfoDisplayNameRoute({.profile = core::BoxedValue<ProfileModel>(*shownProfile())}));
   }
+}
+
+void ProfileEditInfoState::chatWithSupport() {
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  logEvent(c, QStringLiteral("CHAT_WITH_SUPPORT"), QStringLiteral("pressed the \"Chat with support\" button"));
+  run([](core::ProviderContainer* container, QPointer<core::StackRouter> router) -> QCoro::Task<void> {
+    auto open = quorvel::chatWithSupport(container, router, true);
+    co_await std::move(open);
+  }(c, router()));
 }
 
 // Bio ------------------------------------------------------------------------

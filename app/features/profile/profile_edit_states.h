@@ -103,6 +103,8 @@ class ProfileEditInfoState : public ProfileEditPageState {
   using ProfileEditPageState::ProfileEditPageState;
   Q_INVOKABLE void editBio();
   Q_INVOKABLE void editDisplayName();
+  // Logs the press, then opens the support chat (with a back button).
+  Q_INVOKABLE void chatWithSupport();
 
  protected:
   std::optional<ProfileModel> argumentProfile() const override;

@@ -1,5 +1,7 @@
 #include "shell/dashboard/dashboard_features.h"
 
+#include "data/services/messenger_providers.h"
+
 #include "data/database/notification_providers.h"
 #include "data/services/app_badge.h"
 #include "data/services/channel_admin_services.h"
@@ -34,7 +36,14 @@ QCoro::Task<void> DashboardFeatures::refreshVideosAvailable() {
   if (!container_) co_return;
   co_await quorvel::refreshVideosAvailable(*container_);
 }
-QCoro::Task<void> DashboardFeatures::syncMessengerThreads() { co_return; }
+QCoro::Task<void> DashboardFeatures::syncMessengerThreads() {
+  if (!container_) co_return;
+  if (!container_->exists(messengerThreadsSyncProvider)) {
+    (void)container_->read(messengerThreadsSyncProvider);
+    co_return;
+  }
+  container_->invalidate(messengerThreadsSyncProvider);
+}
 QCoro::Task<void> DashboardFeatures::reconnectRealtime() { co_return; }
 QCoro::Task<bool> DashboardFeatures::areNotificationsPermitted() {
   if (!container_) co_return true;

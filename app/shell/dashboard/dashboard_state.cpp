@@ -13,6 +13,7 @@
 #include "env/app_state_providers.h"
 #include "env/navigation/args/channel_detail_route_args.h"
 #include "env/navigation/args/channel_edit_route_args.h"
+#include "data/services/messenger_hub.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/nav_slots.h"
 #include "shell/dashboard/shell_scope.h"
@@ -90,6 +91,8 @@ void DashboardState::startVisit() {
     return [this, signal](const auto*, const auto&) { QMetaObject::invokeMethod(this, signal, Qt::QueuedConnection); };
   };
   subscriptions_.push_back(container_.listen(topBarVisibleProvider, changed(&DashboardState::topBarChanged)));
+  // The older messenger's live events arrive while the dashboard is shown.
+  subscriptions_.push_back(container_.listen(hubConnectionProvider, [](const auto*, const auto&) {}));
   subscriptions_.push_back(container_.listen(managedChannelsProvider, [this](const auto*, const auto&) {
     QMetaObject::invokeMethod(this, &DashboardState::channelsChanged, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &DashboardState::menuChanged, Qt::QueuedConnection);

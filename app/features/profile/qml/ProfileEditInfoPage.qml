@@ -46,5 +46,11 @@ ChannelAdminFrame {
             color: root.subtleColor
             font.pixelSize: 14
         }
+        Button {
+            objectName: "chatWithSupportButton"
+            focusPolicy: Qt.NoFocus
+            text: ps.label("15_1_contact_support_chatWithSupport_buttonText")
+            onClicked: ps.chatWithSupport()
+        }
     }
 }
