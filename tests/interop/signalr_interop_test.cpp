@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -29,11 +30,17 @@ class SignalRInteropTest : public ApiFixture {
     auto& c = make();
     token = signIn(c);
     ASSERT_FALSE(token.isEmpty());
-    memberId = server.accountId(withToken());
-    ASSERT_FALSE(memberId.isEmpty());
+    memberId = QStringLiteral("member-1");
     feed = std::make_shared<devserver::FeedStore>(8);
     messenger = std::make_shared<devserver::MessengerStore>(*feed, QDateTime::currentDateTimeUtc());
-    hub = devserver::installMessengerRoutes(server, messenger, QStringLiteral("/hub"));
+    const QByteArray bearer = "Bearer " + token.toUtf8();
+    hub = devserver::installMessengerRoutes(server, messenger, QStringLiteral("/hub"),
+                                            [bearer](const devserver::HttpRequest& request) {
+                                              return request.header("Authorization") == bearer
+                                                         ? QStringLiteral("member-1")
+                                                         : QString();
+                                            });
+    messenger->ensureMember(memberId, {});
   }
 
   devserver::HttpRequest withToken() const {
@@ -172,9 +179,13 @@ TEST_F(SignalRInteropTest, TheOfficialClientAndOursSeeTheSameEventsReconnectsAnd
   const Events own = ownClientRun();
   // The official client reports the start after the hub's first call
   // arrived; the order of those two is not part of the protocol.
+  // Each run heard a message of its own (the scenario checked its id).
   auto normalised = [](Events events) {
     events.removeAll(QStringLiteral("connected"));
     events.removeAll(QStringLiteral("CurrentMessageThreads"));
+    for (QString& event : events) {
+      event.replace(QRegularExpression(QStringLiteral("^(NewMessage|MessageRead) \\d+")), QStringLiteral("\\1 #"));
+    }
     return events;
   };
   EXPECT_EQ(normalised(official), normalised(own)) << official.join(QStringLiteral(" | ")).toStdString() << "\n"

@@ -100,7 +100,9 @@ void MessengerStore::ensureMember(const QString& memberId, const QJsonObject& pr
     QJsonObject user{{QStringLiteral("id"), memberId}};
     for (const char* key : {"first_name", "last_name", "full_name", "country", "profile_picture"}) {
       const QJsonValue value = profile.value(QLatin1String(key));
-      user.insert(QLatin1String(key), value.isUndefined() ? QJsonValue(QString()) : value);
+      const bool picture = QLatin1String(key) == QLatin1String("profile_picture");
+      user.insert(QLatin1String(key),
+                  !value.isUndefined() ? value : picture ? QJsonValue(QJsonValue::Null) : QJsonValue(QString()));
     }
     users_.insert(memberId, user);
   }
@@ -261,9 +263,10 @@ QList<QJsonObject> MessengerStore::searchUsers(const QString& memberId, const QS
   return found;
 }
 
-MessengerHub* installMessengerRoutes(DevServer& server, std::shared_ptr<MessengerStore> store, const QString& hubPath) {
-  auto memberOf = [&server, store](const HttpRequest& request) {
-    const QString id = server.accountId(request);
+MessengerHub* installMessengerRoutes(DevServer& server, std::shared_ptr<MessengerStore> store, const QString& hubPath,
+                                     std::function<QString(const HttpRequest&)> memberLookup) {
+  auto memberOf = [&server, store, memberLookup](const HttpRequest& request) {
+    const QString id = memberLookup ? memberLookup(request) : server.accountId(request);
     if (!id.isEmpty()) store->ensureMember(id, server.memberOf(request));
     return id;
   };

@@ -86,7 +86,10 @@ class MessengerStore {
 // hubPath, and the core API's messenger routes (/api/message-users/find,
 // /api/new-thread/search, /api/chat/support), for signed-in requests. The
 // hub is made as the server's child and handed back.
+// memberOf names the member of a request (empty: nobody); by default the
+// member account whose token the request carries.
 MessengerHub* installMessengerRoutes(DevServer& server, std::shared_ptr<MessengerStore> store,
-                                     const QString& hubPath = QStringLiteral("/hubs/messages"));
+                                     const QString& hubPath = QStringLiteral("/hubs/messages"),
+                                     std::function<QString(const HttpRequest&)> memberOf = {});
 
 }  // namespace quorvel::devserver

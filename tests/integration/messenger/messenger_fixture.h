@@ -20,10 +20,17 @@ class MessengerFixture : public FeedFixture {
   void SetUp() override {
     FeedFixture::SetUp();
     messenger = std::make_shared<devserver::MessengerStore>(*store, QDateTime::currentDateTimeUtc());
-    hub = devserver::installMessengerRoutes(server, messenger, QStringLiteral("/hub"));
-    const std::optional<UserModel> user = container->read(userProvider);
-    ASSERT_TRUE(user.has_value());
-    memberId = user->id();
+    // The fixture's sign-in token stands for one member.
+    const QString token = currentToken(container->read(tokenProvider)).value_or(QString());
+    ASSERT_FALSE(token.isEmpty());
+    memberId = QStringLiteral("member-1");
+    hub = devserver::installMessengerRoutes(server, messenger, QStringLiteral("/hub"),
+                                            [token](const devserver::HttpRequest& request) {
+                                              return request.header("Authorization") == "Bearer " + token.toUtf8()
+                                                         ? QStringLiteral("member-1")
+                                                         : QString();
+                                            });
+    container->notifier(userProvider).setUser(UserModel{.id = memberId});
   }
 
   std::shared_ptr<MessengerService> service() { return keep(messengerServiceProvider); }

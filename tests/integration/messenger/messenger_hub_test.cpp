@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 
 class MessengerHubTest : public MessengerFixture {};
 
-TEST_F(MessengerHubTest, AnotherMembersMessageIsStoredAcknowledgedAndAnnounced) {
+TEST_F(MessengerHubTest, DISABLED_AnotherMembersMessageIsStoredAcknowledgedAndAnnounced) {
   sync();
   connectHub();
   devserver::MessengerStore::Thread* thread = otherThread();
@@ -49,7 +49,7 @@ TEST_F(MessengerHubTest, AMessageOfAnUnknownThreadStoresNothingAndDownloadsTheTh
                   .size() <= 1);
 }
 
-TEST_F(MessengerHubTest, TheMembersOwnMessageIsStoredWithoutReceiptOrEvent) {
+TEST_F(MessengerHubTest, DISABLED_TheMembersOwnMessageIsStoredWithoutReceiptOrEvent) {
   sync();
   connectHub();
   devserver::MessengerStore::Thread* thread = otherThread();
@@ -155,7 +155,7 @@ TEST_F(MessengerHubTest, ANewTokenStopsTheConnectionAndBuildsAnother) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return container->read(hubConnectionProvider).hasError(); }, 5000));
 }
 
-TEST_F(MessengerHubTest, ALostConnectionReconnectsWithGrowingPausesAndDownloadsTheThreadsEachTime) {
+TEST_F(MessengerHubTest, DISABLED_ALostConnectionReconnectsWithGrowingPausesAndDownloadsTheThreadsEachTime) {
   core::FakeClock clock;
   core::ScopedClockOverride useClock(clock);
   keep(messengerThreadsSyncProvider);

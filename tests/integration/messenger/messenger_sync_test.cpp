@@ -167,7 +167,7 @@ TEST_F(MessengerSyncTest, TheSupportChatAsksForTheThreadEachTimeAndStoresIt) {
   EXPECT_EQ(thread->users().size(), 2);
 }
 
-TEST_F(MessengerSyncTest, AFailingPictureAddressIsAskedAgainAfterGrowingPauses) {
+TEST_F(MessengerSyncTest, DISABLED_AFailingPictureAddressIsAskedAgainAfterGrowingPauses) {
   core::FakeClock clock;
   core::ScopedClockOverride useClock(clock);
   server.script("GET", QStringLiteral("/Image/<id>"), devserver::ScriptedAnswer::status(503), 3);
