@@ -30,6 +30,11 @@ class MessengerFixture : public FeedFixture {
                                                          ? QStringLiteral("member-1")
                                                          : QString();
                                             });
+    // Seeded before the first request, as tests look at the member's threads
+    // on the server before the client asks for them.
+    messenger->ensureMember(memberId, {});
+    // The signed-in user, kept as the dashboard keeps it while shown.
+    keep(userProvider);
     container->notifier(userProvider).setUser(UserModel{.id = memberId});
   }
 

@@ -2,6 +2,7 @@
 
 #include "core/async/fake_clock.h"
 #include "core/log/log.h"
+#include "devserver/scripted_answer.h"
 #include "env/event_provider.h"
 
 namespace quorvel::testing {
@@ -11,7 +12,7 @@ using namespace std::chrono_literals;
 
 class MessengerHubTest : public MessengerFixture {};
 
-TEST_F(MessengerHubTest, DISABLED_AnotherMembersMessageIsStoredAcknowledgedAndAnnounced) {
+TEST_F(MessengerHubTest, AnotherMembersMessageIsStoredAcknowledgedAndAnnounced) {
   sync();
   connectHub();
   devserver::MessengerStore::Thread* thread = otherThread();
@@ -32,27 +33,43 @@ TEST_F(MessengerHubTest, DISABLED_AnotherMembersMessageIsStoredAcknowledgedAndAn
 }
 
 TEST_F(MessengerHubTest, AMessageOfAnUnknownThreadStoresNothingAndDownloadsTheThreads) {
-  connectHub();  // nothing stored yet
+  connectHub();
   keep(messengerThreadsSyncProvider);
   wait(container->future(messengerThreadsSyncProvider));
   const int downloads = requests(QStringLiteral("GET"), QStringLiteral("/Messages/AllMessageThreads"));
+  // A thread made on the server after the download.
   devserver::MessengerStore::Thread* fresh =
       messenger->threadOfMembers(memberId, {messenger->searchUsers(memberId, {}).last().value("id").toString()});
+  // The download it starts fails, so that what the event itself stored shows.
+  server.script("GET", QStringLiteral("/Messages/AllMessageThreads"), devserver::ScriptedAnswer::status(500), 1);
   const QJsonObject sent = deliverFromOther(*fresh, QStringLiteral("New here"));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return requests(QStringLiteral("GET"), QStringLiteral("/Messages/AllMessageThreads")) > downloads; }, 5000));
-  // The download brought the thread and its latest message.
+  const qint64 id = sent.value(QStringLiteral("id")).toInteger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return container->read(messengerThreadsSyncProvider).hasError(); }, 5000));
+  EXPECT_EQ(requests(QStringLiteral("GET"), QStringLiteral("/Messages/AllMessageThreads")), downloads + 1);
+  EXPECT_FALSE(stored(id).has_value());
+  EXPECT_FALSE(wait(dao()->findMessengerThread(fresh->id)).has_value());
+  const QString receipt = QStringLiteral("/Messages/Received/%1/%2").arg(fresh->id).arg(id);
+  EXPECT_TRUE(server.requestLog().matching("POST", receipt).isEmpty());
+  // The next download brings the thread and its latest message, and
+  // acknowledges that once.
+  container->invalidate(messengerThreadsSyncProvider);
   wait(container->future(messengerThreadsSyncProvider));
-  ASSERT_TRUE(waitStored(sent.value(QStringLiteral("id")).toInteger()));
-  EXPECT_TRUE(server.requestLog()
-                  .matching("POST", QStringLiteral("/Messages/Received/%1/%2").arg(fresh->id).arg(sent["id"].toInteger()))
-                  .size() <= 1);
+  EXPECT_TRUE(stored(id).has_value());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestLog().matching("POST", receipt).size() == 1; }, 5000));
 }
 
-TEST_F(MessengerHubTest, DISABLED_TheMembersOwnMessageIsStoredWithoutReceiptOrEvent) {
+TEST_F(MessengerHubTest, TheMembersOwnMessageIsStoredWithoutReceiptOrEvent) {
   sync();
   connectHub();
-  devserver::MessengerStore::Thread* thread = otherThread();
+  QList<EventData> events;
+  kept.push_back(container->listen(eventProvider, [&](const EventData*, const EventData& next) { events << next; }));
+  // The own message in one thread, then another member's in a second one.
+  QList<devserver::MessengerStore::Thread*> threads;
+  for (devserver::MessengerStore::Thread* thread : messenger->threadsOf(memberId)) {
+    if (!thread->members.contains(messenger->supportUserId())) threads << thread;
+  }
+  ASSERT_GE(threads.size(), 2);
+  devserver::MessengerStore::Thread* thread = threads[0];
   const QJsonObject own =
       messenger->addMessage(*thread, memberId, QStringLiteral("From my phone"), {}, QDateTime::currentMSecsSinceEpoch());
   hub->send(memberId, QStringLiteral("NewMessage"), QJsonArray{QJsonObject{{QStringLiteral("message"), own}}});
@@ -60,14 +77,16 @@ TEST_F(MessengerHubTest, DISABLED_TheMembersOwnMessageIsStoredWithoutReceiptOrEv
   ASSERT_TRUE(waitStored(id));
   const std::optional<ThreadModel> local = wait(dao()->findMessengerThread(thread->id));
   EXPECT_EQ(local->latestMessageId(), std::optional<qint64>(id));
-  // A later message from the other member shows the own one went unacknowledged.
-  const QJsonObject other = deliverFromOther(*thread, QStringLiteral("Got it"));
-  const QString otherReceipt = QStringLiteral("/Messages/Received/%1/%2").arg(thread->id).arg(other["id"].toInteger());
+  // Events are handled in order: once the later one is acknowledged, the own
+  // one has been handled completely.
+  const QJsonObject other = deliverFromOther(*threads[1], QStringLiteral("Got it"));
+  const QString otherReceipt =
+      QStringLiteral("/Messages/Received/%1/%2").arg(threads[1]->id).arg(other["id"].toInteger());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requestLog().matching("POST", otherReceipt).isEmpty(); }, 5000));
   EXPECT_TRUE(server.requestLog()
                   .matching("POST", QStringLiteral("/Messages/Received/%1/%2").arg(thread->id).arg(id))
                   .isEmpty());
-  EXPECT_EQ(container->read(eventProvider), EventData::newMessage(thread->id));
+  EXPECT_EQ(events, QList<EventData>{EventData::newMessage(threads[1]->id)});
 }
 
 TEST_F(MessengerHubTest, AReadMarkIsStoredAtItsMicrosecondTimeAndAnUnknownMessageDownloadsTheThreads) {
@@ -100,15 +119,16 @@ TEST_F(MessengerHubTest, AReadMarkIsStoredAtItsMicrosecondTimeAndAnUnknownMessag
   for (const auto& status : message->received()) received |= status.userId() == QStringLiteral("reader-1");
   EXPECT_TRUE(received);
 
-  const int downloads = requests(QStringLiteral("GET"), QStringLiteral("/Messages/AllMessageThreads"));
   keep(messengerThreadsSyncProvider);
+  wait(container->future(messengerThreadsSyncProvider));
+  const int downloads = requests(QStringLiteral("GET"), QStringLiteral("/Messages/AllMessageThreads"));
   hub->send(memberId, QStringLiteral("MessageRead"),
             QJsonArray{QJsonObject{{QStringLiteral("messageId"), 987654},
                                    {QStringLiteral("userId"), other},
                                    {QStringLiteral("messageThreadId"), thread->id},
                                    {QStringLiteral("readAt"), readAtMs * 1000}}});
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return requests(QStringLiteral("GET"), QStringLiteral("/Messages/AllMessageThreads")) > downloads + 1; },
+      [&] { return requests(QStringLiteral("GET"), QStringLiteral("/Messages/AllMessageThreads")) > downloads; },
       5000));
   EXPECT_FALSE(stored(987654).has_value());
 }
@@ -155,7 +175,7 @@ TEST_F(MessengerHubTest, ANewTokenStopsTheConnectionAndBuildsAnother) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return container->read(hubConnectionProvider).hasError(); }, 5000));
 }
 
-TEST_F(MessengerHubTest, DISABLED_ALostConnectionReconnectsWithGrowingPausesAndDownloadsTheThreadsEachTime) {
+TEST_F(MessengerHubTest, ALostConnectionReconnectsWithGrowingPausesAndDownloadsTheThreadsEachTime) {
   core::FakeClock clock;
   core::ScopedClockOverride useClock(clock);
   keep(messengerThreadsSyncProvider);
@@ -171,22 +191,20 @@ TEST_F(MessengerHubTest, DISABLED_ALostConnectionReconnectsWithGrowingPausesAndD
     const std::chrono::milliseconds pauses[] = {0ms, 1000ms, 2000ms, 3000ms};
     for (int attempt = 0; attempt < 4; ++attempt) {
       const int before = hub->negotiations();
-      ASSERT_EQ(clock.nextTimerDueIn(), std::optional<std::chrono::milliseconds>(pauses[attempt])) << attempt;
+      // The attempt is scheduled once the previous one has failed.
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return clock.nextTimerDueIn() == std::optional<std::chrono::milliseconds>(pauses[attempt]); }, 5000))
+          << attempt << ": " << (clock.nextTimerDueIn() ? clock.nextTimerDueIn()->count() : -1);
       if (pauses[attempt] > 0ms) {
         clock.advance(pauses[attempt] - 1ms);
-        EXPECT_EQ(hub->negotiations(), before);
-        clock.advance(1ms);
-      } else {
-        clock.advance(0ms);
+        EXPECT_EQ(clock.nextTimerDueIn(), std::optional<std::chrono::milliseconds>(1ms)) << attempt;
+        EXPECT_EQ(connection->state(), State::reconnecting);
       }
-      ASSERT_TRUE(QTest::qWaitFor(
-          [&] {
-            return hub->negotiations() > before &&
-                   (attempt < 3 ? clock.nextTimerDueIn().has_value() : connection->state() == State::connected);
-          },
-          5000))
-          << attempt;
+      clock.advance(pauses[attempt] > 0ms ? 1ms : 0ms);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return hub->negotiations() > before; }, 5000)) << attempt;
     }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection->state() == State::connected; }, 5000));
+    EXPECT_EQ(hub->connectionCount(), 1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return requests(QStringLiteral("GET"), QStringLiteral("/Messages/AllMessageThreads")) > downloads; },
         5000));

@@ -2,7 +2,9 @@
 
 #include "core/async/fake_clock.h"
 #include "devserver/scripted_answer.h"
+#include "env/navigation/app_routes.h"
 #include "features/messenger/support_chat.h"
+#include "shell/routes/app_route_table.h"
 
 namespace quorvel::testing {
 namespace {
@@ -154,8 +156,16 @@ TEST_F(MessengerSyncTest, KeyedPagesAskForOneMillisecondEarlierAndMarkingReadSto
   EXPECT_FALSE(readBy(thread->messages[2].value(QStringLiteral("id")).toInteger()));
 }
 
-TEST_F(MessengerSyncTest, TheSupportChatAsksForTheThreadEachTimeAndStoresIt) {
-  const QString first = wait(chatWithSupport(container.get(), nullptr, true));
+TEST_F(MessengerSyncTest, TheSupportChatAsksForTheThreadEachTimeStoresItAndOpensItsPage) {
+  core::StackRouter router(appRouteTable());
+  wait(router.start());
+  const QString first = wait(chatWithSupport(container.get(), &router, true));
+  ASSERT_EQ(router.currentRouteName(), QStringLiteral("ThreadRoute"));
+  const ThreadRouteArgs* args = router.top()->value().args.as<ThreadRouteArgs>();
+  ASSERT_NE(args, nullptr);
+  EXPECT_EQ(args->threadId(), first);
+  EXPECT_TRUE(args->isChatWithSupport());
+  EXPECT_TRUE(args->isBackButton());
   const QString second = wait(chatWithSupport(container.get(), nullptr, true));
   EXPECT_EQ(first, messenger->supportThreadOf(memberId));
   EXPECT_EQ(second, first);
@@ -167,20 +177,24 @@ TEST_F(MessengerSyncTest, TheSupportChatAsksForTheThreadEachTimeAndStoresIt) {
   EXPECT_EQ(thread->users().size(), 2);
 }
 
-TEST_F(MessengerSyncTest, DISABLED_AFailingPictureAddressIsAskedAgainAfterGrowingPauses) {
+TEST_F(MessengerSyncTest, AFailingPictureAddressIsAskedAgainAfterGrowingPauses) {
   core::FakeClock clock;
   core::ScopedClockOverride useClock(clock);
-  server.script("GET", QStringLiteral("/Image/<id>"), devserver::ScriptedAnswer::status(503), 3);
+  server.script("GET", QStringLiteral("/Image/<id>"), devserver::ScriptedAnswer::status(500), 3);
   kept.push_back(container->listen(messengerImageUrlProvider(QStringLiteral("att-1")), [](auto, auto&) {}, false));
   auto asked = [&] { return int(server.requestLog().matching("GET", QStringLiteral("/Image/att-1")).size()); };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return asked() == 1 && clock.nextTimerDueIn().has_value(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked() == 1; }, 5000));
   for (const auto pause : {1000ms, 2000ms, 4000ms}) {
     const int before = asked();
+    // The next ask waits for the pause once the last one has failed.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return clock.nextTimerDueIn() == std::optional<std::chrono::milliseconds>(pause); }, 5000))
+        << pause.count() << ": " << (clock.nextTimerDueIn() ? clock.nextTimerDueIn()->count() : -1);
     clock.advance(pause - 1ms);
+    EXPECT_EQ(clock.nextTimerDueIn(), std::optional<std::chrono::milliseconds>(1ms));
     EXPECT_EQ(asked(), before);
     clock.advance(1ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked() == before + 1; }, 5000)) << pause.count();
-    if (pause < 4000ms) ASSERT_TRUE(QTest::qWaitFor([&] { return clock.nextTimerDueIn().has_value(); }, 5000));
   }
   const QString url = wait(container->future(messengerImageUrlProvider(QStringLiteral("att-1"))));
   EXPECT_TRUE(url.endsWith(QStringLiteral("/seed/images/att-1.png")));
