@@ -8,9 +8,11 @@
 #include "data/services/auth_service.h"
 #include "data/services/profile_service.h"
 #include "devserver/feed_routes.h"
+#include "devserver/messenger_routes.h"
 #include "devserver/profile_routes.h"
 #include "env/localization.h"
 #include "env/navigation/app_routes.h"
+#include "env/navigation/args/thread_route_args.h"
 #include "kit/dialog_controller.h"
 
 namespace quorvel::testing {
@@ -265,6 +267,48 @@ TEST_F(ProfileUiTest, AnotherMembersProfileShowsTheirDetailsAndPostsAndLogsTheVi
     return state->property("rows").value<QObject*>()->property("count").toInt() > 0;
   }));
   EXPECT_EQ(find(QStringLiteral("postsTitle"))->property("text").toString(), QStringLiteral("Posts by Maria"));
+}
+
+// "Chat with support", on the info tab and on the contact support page: the
+// core API names the support conversation, the messenger gives its thread and
+// the thread page opens as the support chat; back returns to the page.
+TEST_F(ProfileUiTest, ChatWithSupportOpensTheSupportThreadFromTheInfoTabAndTheContactSupportPage) {
+  auto messenger = std::make_shared<devserver::MessengerStore>(*feed, QDateTime::currentDateTimeUtc());
+  devserver::installMessengerRoutes(server, messenger, QStringLiteral("/hub"));
+  struct Case {
+    const char* page;
+    core::RouteValue route;
+  };
+  const Case cases[] = {
+      {"page:ProfileEditInfoRoute", ProfileEditRoute({.profile = core::BoxedValue<ProfileModel>(ownProfile())})},
+      {"page:ContactSupportRoute", ContactSupportRoute()},
+  };
+  int asked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    open(c.route);
+    ASSERT_TRUE(waitUntil([&] { return shown(find(QString::fromLatin1(c.page))); }));
+    const QString below = router->top()->name();
+    auto* button =
+        qobject_cast<QQuickItem*>(findIn(find(QString::fromLatin1(c.page)), QStringLiteral("chatWithSupportButton")));
+    ASSERT_TRUE(shown(button));
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("Chat with support"));
+    click(button);
+    ASSERT_TRUE(waitUntil([&] { return router->top()->name() == QStringLiteral("ThreadRoute"); }));
+    const auto* args = router->top()->value().args.as<ThreadRouteArgs>();
+    ASSERT_NE(args, nullptr);
+    EXPECT_EQ(args->threadId(), messenger->supportThreadOf(kOwnId));
+    EXPECT_TRUE(args->isChatWithSupport());
+    EXPECT_TRUE(args->isBackButton());
+    EXPECT_EQ(server.requestLog().matching("GET", QStringLiteral("/api/chat/support")).size(), ++asked);
+    EXPECT_TRUE(waitUntil([&] { return analyticsEvents().count(QStringLiteral("CHAT_WITH_SUPPORT")) == asked; }));
+    router->pop();
+    settle();
+    EXPECT_EQ(router->top()->name(), below);
+    router->pop();
+    settle();
+  }
+  EXPECT_TRUE(waitForEvent(QStringLiteral("GET_HELP")));
 }
 
 }  // namespace
