@@ -7,6 +7,7 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "core/db/connection_closed_error.h"
@@ -50,6 +51,22 @@ class Database {
   template <typename T>
   WatchHandle watch(const QStringList& tables, std::function<T(SqliteConnection&)> query, QObject* context,
                     std::function<void(const T&)> onData, std::function<void(std::exception_ptr)> onError = {}) {
+    return watchChanges<T>(
+        tables,
+        [query = std::move(query)](SqliteConnection& connection, const QSet<QString>&) {
+          return std::optional<T>(query(connection));
+        },
+        context, std::move(onData), std::move(onError));
+  }
+
+  // As watch(), for a query told which tables the write that woke it touched
+  // (on its first run, all of its own): it may answer none, and then nothing
+  // is delivered for that write.
+  template <typename T>
+  using ChangeQuery = std::function<std::optional<T>(SqliteConnection&, const QSet<QString>& touched)>;
+  template <typename T>
+  WatchHandle watchChanges(const QStringList& tables, ChangeQuery<T> query, QObject* context,
+                           std::function<void(const T&)> onData, std::function<void(std::exception_ptr)> onError = {}) {
     auto alive = std::make_shared<std::atomic_bool>(true);
     QPointer<QObject> target(context);
     auto deliverError = [alive, target, onError](std::exception_ptr error) {
@@ -67,13 +84,14 @@ class Database {
     }
     DatabaseWorker::Watch watch;
     watch.tables = QSet<QString>(tables.cbegin(), tables.cend());
-    watch.run = [alive, target, query = std::move(query), onData](SqliteConnection& connection) {
+    watch.run = [alive, target, query = std::move(query), onData](SqliteConnection& connection,
+                                                                 const QSet<QString>& touched) {
       if (!*alive) return;
-      T result = query(connection);
-      if (!*alive || !target) return;
+      std::optional<T> result = query(connection, touched);
+      if (!result || !*alive || !target) return;
       QMetaObject::invokeMethod(
           target.data(),
-          [alive, onData, result = std::move(result)]() {
+          [alive, onData, result = std::move(*result)]() {
             if (*alive) onData(result);
           },
           Qt::QueuedConnection);

@@ -174,13 +174,13 @@ void DatabaseWorker::runWatchers(const QList<TableUpdate>& updates) {
   const QSet<QString> tables = options_.updateRules.affectedTables(updates);
   const auto watches = watches_;
   for (const Watch& watch : watches) {
-    if (watch.tables.intersects(tables)) runWatch(watch);
+    if (watch.tables.intersects(tables)) runWatch(watch, tables);
   }
 }
 
-void DatabaseWorker::runWatch(const Watch& watch) {
+void DatabaseWorker::runWatch(const Watch& watch, const QSet<QString>& touched) {
   try {
-    runRead(watch.run);
+    runRead([&](SqliteConnection& connection) { watch.run(connection, touched); });
   } catch (...) {
     if (watch.fail) watch.fail(std::current_exception());
   }
@@ -192,7 +192,7 @@ void DatabaseWorker::addWatch(quint64 id, Watch watch) {
     return;
   }
   watches_.insert(id, watch);
-  runWatch(watch);
+  runWatch(watch, watch.tables);
 }
 
 void DatabaseWorker::removeWatch(quint64 id) { watches_.remove(id); }

@@ -22,8 +22,9 @@ class DatabaseWorker : public QObject {
  public:
   struct Watch {
     QSet<QString> tables;
-    // Runs the query and hands its result on; throws on failure.
-    std::function<void(SqliteConnection&)> run;
+    // Runs the query and hands its result on; throws on failure. It is told
+    // the tables the write that woke it touched (on its first run, its own).
+    std::function<void(SqliteConnection&, const QSet<QString>& touched)> run;
     std::function<void(std::exception_ptr)> fail;
   };
 
@@ -55,7 +56,7 @@ class DatabaseWorker : public QObject {
   bool readable(SqliteConnection& connection, QString* why = nullptr);
   void migrate(SqliteConnection& connection);
   void runWatchers(const QList<TableUpdate>& updates);
-  void runWatch(const Watch& watch);
+  void runWatch(const Watch& watch, const QSet<QString>& touched);
 
   DatabaseOptions options_;
   std::unique_ptr<SqliteConnection> connection_;

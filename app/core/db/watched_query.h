@@ -18,12 +18,29 @@ template <typename T>
 class WatchedQuery {
  public:
   using Query = std::function<T(SqliteConnection&)>;
+  using ChangeQuery = Database::ChangeQuery<T>;
 
   WatchedQuery(std::shared_ptr<Database> database, QStringList tables, Query query)
-      : database_(std::move(database)), tables_(std::move(tables)), query_(std::move(query)) {}
+      : database_(std::move(database)),
+        tables_(std::move(tables)),
+        makeQuery_([query = std::move(query)]() -> ChangeQuery {
+          return [query](SqliteConnection& connection, const QSet<QString>&) {
+            return std::optional<T>(query(connection));
+          };
+        }) {}
+
+  // A query told which of its tables each write touched, that may answer
+  // none for a write (nothing is delivered then). Each registration gets a
+  // query of its own from makeQuery, so that what it remembers between runs
+  // (on the worker) is its own.
+  static WatchedQuery ofChanges(std::shared_ptr<Database> database, QStringList tables,
+                                std::function<ChangeQuery()> makeQuery) {
+    return WatchedQuery(FromMaker{}, std::move(database), std::move(tables), std::move(makeQuery));
+  }
 
   [[nodiscard]] WatchHandle listen(std::function<void(const T&)> onData, std::function<void(std::exception_ptr)> onError = {}) const {
-    return database_->watch<T>(tables_, query_, QCoreApplication::instance(), std::move(onData), std::move(onError));
+    return database_->watchChanges<T>(tables_, makeQuery_(), QCoreApplication::instance(), std::move(onData),
+                                      std::move(onError));
   }
 
   // The query as a stream: the source starts with the first listener and
@@ -40,9 +57,14 @@ class WatchedQuery {
   const QStringList& tables() const { return tables_; }
 
  private:
+  struct FromMaker {};
+  WatchedQuery(FromMaker, std::shared_ptr<Database> database, QStringList tables,
+               std::function<ChangeQuery()> makeQuery)
+      : database_(std::move(database)), tables_(std::move(tables)), makeQuery_(std::move(makeQuery)) {}
+
   std::shared_ptr<Database> database_;
   QStringList tables_;
-  Query query_;
+  std::function<ChangeQuery()> makeQuery_;
 };
 
 }  // namespace quorvel::core::db

@@ -2,7 +2,7 @@
 
 #include "core/async/clock.h"
 #include "core/db/table_statements.h"
-#include "core/reactive/combine_latest.h"
+#include "core/db/watched_query.h"
 #include "data/database/app_database.h"
 #include "data/database/post_assembly.h"
 #include "data/database/post_conversions.h"
@@ -22,12 +22,106 @@ namespace {
 SqlCondition byId(const QString& id) { return SqlCondition::equals(QStringLiteral("id"), id); }
 SqlCondition byPostId(const QString& postId) { return SqlCondition::equals(QStringLiteral("post_id"), postId); }
 
-// A watched row list combined with the image count, so that images cached
-// after their posts make the list assemble again; debounced.
-template <typename Rows>
-core::Stream<Rows> withImageCount(const core::Stream<Rows>& rows, const core::Stream<int>& imageCount) {
-  return core::combineLatest(rows, imageCount.startWith(0), [](const Rows& latest, const int&) { return latest; })
-      .debounce(PostDao::kListQuietPeriod);
+// The number of cached images, as watchImageCount reads it.
+qint64 imageCountIn(SqliteConnection& connection) {
+  const QVariant count = connection.selectValue(QStringLiteral("SELECT COUNT(\"images\".\"id\") FROM \"images\""));
+  return count.isNull() ? 0 : count.toLongLong();
+}
+
+// What the watch of a post list hands over after a write: its rows read
+// again (the write touched their tables or changed the number of images)
+// with, on the watch's first run, the models assembled from them in the same
+// read; or, with no rows, word that only tables the models are made from
+// changed.
+template <typename Rows, typename Models>
+struct PostListUpdate {
+  std::optional<Rows> rows;
+  std::optional<Models> models;
+};
+
+// The newest rows of a watched list within its quiet period, with their
+// models while nothing written since can have changed them.
+template <typename Rows, typename Models>
+struct PostListPending {
+  Rows rows;
+  std::optional<Models> models;
+};
+
+template <typename T>
+QCoro::Task<T> postListReady(const T& value) {
+  co_return value;
+}
+
+// A watched list of rows assembled into models: again after every write to
+// the rows' tables and after a write that changed the number of cached
+// images (so that images cached after their posts redraw them), at most one
+// list per quiet period, assembled after it from the newest rows. The first
+// list of a watch is assembled on the worker in the read that finds its rows:
+// unless something the models are made from (`modelTables`, the images) is
+// written within the quiet period, it is handed on as it is, without a
+// second read.
+template <typename Rows, typename Models>
+core::Stream<Models> watchedPostList(std::shared_ptr<core::db::Database> database, const QStringList& rowTables,
+                                     const QStringList& modelTables,
+                                     std::function<Rows(SqliteConnection&)> readRows,
+                                     std::function<Models(SqliteConnection&, const Rows&)> assemble) {
+  using Update = PostListUpdate<Rows, Models>;
+  using Pending = PostListPending<Rows, Models>;
+  static const QString images = QStringLiteral("images");
+  QStringList tables = rowTables + modelTables;
+  if (!tables.contains(images)) tables.append(images);
+  const QSet<QString> rowSet(rowTables.cbegin(), rowTables.cend());
+  auto makeQuery = [rowSet, readRows, assemble]() -> core::db::Database::ChangeQuery<Update> {
+    // The image count the rows were last read with; none before the first run.
+    auto lastCount = std::make_shared<std::optional<qint64>>();
+    return [rowSet, readRows, assemble, lastCount](SqliteConnection& connection,
+                                                   const QSet<QString>& touched) -> std::optional<Update> {
+      const bool first = !lastCount->has_value();
+      bool rowsChanged = first || touched.intersects(rowSet);
+      if (first || touched.contains(images)) {
+        const qint64 count = imageCountIn(connection);
+        if (*lastCount != count) rowsChanged = true;
+        *lastCount = count;
+      }
+      Update update;
+      if (!rowsChanged) return update;
+      update.rows = readRows(connection);
+      if (first) update.models = assemble(connection, *update.rows);
+      return update;
+    };
+  };
+  // Touched on the UI thread only; a new run of the stream starts from its
+  // watch's first update, which sets it whole.
+  auto pending = std::make_shared<Pending>();
+  return core::db::WatchedQuery<Update>::ofChanges(database, tables, makeQuery)
+      .stream()
+      .where([pending](const Update& update) {
+        if (!update.rows) {
+          pending->models.reset();
+          return false;
+        }
+        pending->rows = *update.rows;
+        pending->models = update.models;
+        return true;
+      })
+      .debounce(PostDao::kListQuietPeriod)
+      .map([pending](const Update&) {
+        Pending newest{pending->rows, std::move(pending->models)};
+        pending->models.reset();
+        return newest;
+      })
+      .asyncMap([database, assemble](const Pending& newest) -> QCoro::Task<Models> {
+        if (newest.models) return postListReady(*newest.models);
+        return database->read(
+            [rows = newest.rows, assemble](SqliteConnection& connection) { return assemble(connection, rows); });
+      });
+}
+
+// The tables the assembly of a post reads besides its row and the images.
+const QStringList& postModelTables() {
+  static const QStringList tables{QStringLiteral("videos"), QStringLiteral("files"), QStringLiteral("attachments"),
+                                  QStringLiteral("channels"), QStringLiteral("connections")};
+  return tables;
 }
 }  // namespace
 
@@ -300,10 +394,16 @@ core::Stream<QList<PostsTableData>> PostDao::watchFeedPosts(const QString& feedK
       [feedKey](SqliteConnection& connection) { return selectFeedPosts(connection, feedKey); });
 }
 
+QList<PostsTableData> PostDao::selectChannelPosts(SqliteConnection& connection, const QString& channelId) {
+  return TableStatements::select<PostsTableData>(connection, SqlCondition::equals(QStringLiteral("channel_id"), channelId),
+                                                 {OrderingTerm{QStringLiteral("pinned_at"), true},
+                                                  OrderingTerm{QStringLiteral("created_at"), true}});
+}
+
 core::Stream<QList<PostsTableData>> PostDao::watchChannelPosts(const QString& channelId) const {
-  return watch<PostsTableData>(SqlCondition::equals(QStringLiteral("channel_id"), channelId),
-                               {OrderingTerm{QStringLiteral("pinned_at"), true},
-                                OrderingTerm{QStringLiteral("created_at"), true}});
+  return watchQuery<QList<PostsTableData>>(
+      {QStringLiteral("posts")},
+      [channelId](SqliteConnection& connection) { return selectChannelPosts(connection, channelId); });
 }
 
 core::Stream<std::optional<PostsTableData>> PostDao::watchPostRow(const QString& postId) const {
@@ -312,11 +412,7 @@ core::Stream<std::optional<PostsTableData>> PostDao::watchPostRow(const QString&
 
 core::Stream<int> PostDao::watchImageCount() const {
   return watchQuery<int>({QStringLiteral("images")},
-                         [](SqliteConnection& connection) {
-                           const QVariant count =
-                               connection.selectValue(QStringLiteral("SELECT COUNT(\"images\".\"id\") FROM \"images\""));
-                           return count.isNull() ? 0 : count.toInt();
-                         })
+                         [](SqliteConnection& connection) { return int(imageCountIn(connection)); })
       .distinct();
 }
 
@@ -324,8 +420,15 @@ core::Stream<std::optional<PendingPostsTableData>> PostDao::watchLatestPendingPo
   return watchSingle<PendingPostsTableData>({}, {OrderingTerm{QStringLiteral("id"), true}});
 }
 
+QList<CommentsTableData> PostDao::selectPostComments(SqliteConnection& connection, const QString& postId) {
+  return TableStatements::select<CommentsTableData>(connection, byPostId(postId),
+                                                    {OrderingTerm{QStringLiteral("created_at"), false}});
+}
+
 core::Stream<QList<CommentsTableData>> PostDao::watchPostComments(const QString& postId) const {
-  return watch<CommentsTableData>(byPostId(postId), {OrderingTerm{QStringLiteral("created_at"), false}});
+  return watchQuery<QList<CommentsTableData>>(
+      {QStringLiteral("comments")},
+      [postId](SqliteConnection& connection) { return selectPostComments(connection, postId); });
 }
 
 // --- Rows to models ---
@@ -336,39 +439,44 @@ QCoro::Task<QList<PostModel>> PostDao::mapPostRowsToModels(QList<PostsTableData>
   co_return co_await std::move(task);
 }
 
-core::Stream<QList<PostModel>> PostDao::postModels(core::Stream<QList<PostsTableData>> rows) const {
-  std::shared_ptr<core::db::Database> database = sharedEngine();
-  return withImageCount(rows, watchImageCount()).asyncMap([database](const QList<PostsTableData>& latest) {
-    return database->read(
-        [latest](SqliteConnection& connection) { return PostAssembly::posts(connection, latest); });
-  });
+core::Stream<QList<PostModel>> PostDao::postModels(
+    QStringList rowTables, std::function<QList<PostsTableData>(SqliteConnection&)> rows) const {
+  return watchedPostList<QList<PostsTableData>, QList<PostModel>>(
+      sharedEngine(), rowTables, postModelTables(), std::move(rows),
+      [](SqliteConnection& connection, const QList<PostsTableData>& latest) {
+        return PostAssembly::posts(connection, latest);
+      });
 }
 
 core::Stream<QList<PostModel>> PostDao::watchFeedPostModels(const QString& feedKey) const {
-  return postModels(watchFeedPosts(feedKey));
+  return postModels({QStringLiteral("posts"), QStringLiteral("post_feed_indexes")},
+                    [feedKey](SqliteConnection& connection) { return selectFeedPosts(connection, feedKey); });
 }
 
 core::Stream<QList<PostModel>> PostDao::watchChannelPostModels(const QString& channelId) const {
-  return postModels(watchChannelPosts(channelId));
+  return postModels({QStringLiteral("posts")}, [channelId](SqliteConnection& connection) {
+    return selectChannelPosts(connection, channelId);
+  });
 }
 
 core::Stream<std::optional<PostModel>> PostDao::watchPost(const QString& postId) const {
-  std::shared_ptr<core::db::Database> database = sharedEngine();
-  return withImageCount(watchPostRow(postId), watchImageCount())
-      .asyncMap([database](const std::optional<PostsTableData>& row) {
-        return database->read([row](SqliteConnection& connection) -> std::optional<PostModel> {
-          if (!row) return std::nullopt;
-          return PostAssembly::posts(connection, {*row}).first();
-        });
+  return watchedPostList<std::optional<PostsTableData>, std::optional<PostModel>>(
+      sharedEngine(), {QStringLiteral("posts")}, postModelTables(),
+      [postId](SqliteConnection& connection) {
+        return TableStatements::selectOne<PostsTableData>(connection, byId(postId));
+      },
+      [](SqliteConnection& connection, const std::optional<PostsTableData>& row) -> std::optional<PostModel> {
+        if (!row) return std::nullopt;
+        return PostAssembly::posts(connection, {*row}).first();
       });
 }
 
 core::Stream<QList<CommentModel>> PostDao::watchPostCommentModels(const QString& postId) const {
-  std::shared_ptr<core::db::Database> database = sharedEngine();
-  return withImageCount(watchPostComments(postId), watchImageCount())
-      .asyncMap([database](const QList<CommentsTableData>& rows) {
-        return database->read(
-            [rows](SqliteConnection& connection) { return PostAssembly::comments(connection, rows); });
+  return watchedPostList<QList<CommentsTableData>, QList<CommentModel>>(
+      sharedEngine(), {QStringLiteral("comments")}, {},
+      [postId](SqliteConnection& connection) { return selectPostComments(connection, postId); },
+      [](SqliteConnection& connection, const QList<CommentsTableData>& rows) {
+        return PostAssembly::comments(connection, rows);
       });
 }
 

@@ -110,20 +110,25 @@ class PostDao : public DatabaseAccessor {
   // The feed's rows in that order, read once on the worker's connection.
   static QList<PostsTableData> selectFeedPosts(core::db::SqliteConnection& connection, const QString& feedKey);
   core::Stream<QList<PostsTableData>> watchChannelPosts(const QString& channelId) const;
+  static QList<PostsTableData> selectChannelPosts(core::db::SqliteConnection& connection, const QString& channelId);
   core::Stream<std::optional<PostsTableData>> watchPostRow(const QString& postId) const;
   // The number of cached images; consecutive equal counts pass once.
   core::Stream<int> watchImageCount() const;
   core::Stream<std::optional<PendingPostsTableData>> watchLatestPendingPost() const;
   // Oldest first; comments without a creation time come first.
   core::Stream<QList<CommentsTableData>> watchPostComments(const QString& postId) const;
+  static QList<CommentsTableData> selectPostComments(core::db::SqliteConnection& connection, const QString& postId);
 
   // --- Rows to models ---
   // Each row with its media, channel and owner, in row order.
   QCoro::Task<QList<PostModel>> mapPostRowsToModels(QList<PostsTableData> rows);
 
-  // The watched lists as models: the rows combined with the image count
-  // (starting at 0), debounced by kListQuietPeriod, then assembled one list
-  // at a time in arrival order.
+  // The watched lists as models: again after every write to their rows and
+  // after every change in the number of cached images, debounced by
+  // kListQuietPeriod, then assembled one list at a time in arrival order from
+  // the newest rows. A watch's first list is assembled in the read that finds
+  // its rows and handed on after the quiet period as it is, unless a table it
+  // is made from was written meanwhile.
   core::Stream<QList<PostModel>> watchFeedPostModels(const QString& feedKey) const;
   core::Stream<QList<PostModel>> watchChannelPostModels(const QString& channelId) const;
   core::Stream<std::optional<PostModel>> watchPost(const QString& postId) const;
@@ -132,7 +137,9 @@ class PostDao : public DatabaseAccessor {
   core::Stream<std::optional<PendingPostModel>> watchLatestPendingPostModel() const;
 
  private:
-  core::Stream<QList<PostModel>> postModels(core::Stream<QList<PostsTableData>> rows) const;
+  // The watched list of the rows `rows` reads from `rowTables`, as models.
+  core::Stream<QList<PostModel>> postModels(
+      QStringList rowTables, std::function<QList<PostsTableData>(core::db::SqliteConnection&)> rows) const;
 };
 
 }  // namespace quorvel

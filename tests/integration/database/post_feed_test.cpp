@@ -347,6 +347,32 @@ TEST_F(PostListPipelineTest, DebouncesWritesAndFollowsTheImageCount) {
   EXPECT_TRUE(lists.errors.isEmpty());
 }
 
+// A watch's first list is assembled with its rows; what its models are made
+// of, written within the quiet period, still reaches that list, and a write
+// to those tables alone after it starts no list.
+TEST_F(PostListPipelineTest, FirstListShowsMediaWrittenDuringItsQuietPeriod) {
+  wait(dao().upsertPost(postRow("p1", 10)));
+  wait(dao().addPostsToFeed("all", {"p1"}));
+
+  Emissions<QList<PostModel>> lists;
+  auto subscription = dao().watchFeedPostModels("all").listen(lists.onData(), lists.onError());
+  drain(*db);
+  clock.advance(20ms);
+  wait(dao().replacePostVideos("p1", {postVideo("v1", "p1")}));
+  drain(*db);
+  clock.advance(30ms);
+  ASSERT_TRUE(waitFor([&] { return lists.values.size() == 1; }));
+  ASSERT_EQ(lists.values.last().size(), 1);
+  EXPECT_EQ(lists.values.last().first().videos().size(), 1);
+
+  wait(dao().replacePostVideos("p1", {}));
+  drain(*db);
+  clock.advance(100ms);
+  drain(*db);
+  EXPECT_EQ(lists.values.size(), 1);
+  EXPECT_TRUE(lists.errors.isEmpty());
+}
+
 TEST_F(PostListPipelineTest, SinglePostFollowsItsRowAndEmitsNoneWithoutOne) {
   Emissions<std::optional<PostModel>> seen;
   auto subscription = dao().watchPost("p1").listen(seen.onData(), seen.onError());
