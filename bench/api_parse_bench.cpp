@@ -1,7 +1,8 @@
 // Parsing one page of GET /api/posts as the server sends it: 50 posts with
 // their owners, channels, images, files and videos, and the cursor metadata,
 // each post read in full into a PostModel. Reported beside a bare parse of
-// the same bytes into a JSON document, in the same run.
+// the same bytes into a JSON document that then reads every field of it in
+// its type (texts as QString, numbers, booleans, nulls), in the same run.
 #include "bench_ratio.h"
 #include "data/models/cursor_meta.h"
 #include "data/models/post_model.h"
@@ -117,6 +118,39 @@ void BM_PostsPageIntoModels(benchmark::State& state) {
 }
 BENCHMARK(BM_PostsPageIntoModels)->Unit(benchmark::kMicrosecond);
 
+// Every value under a JSON value, each read as what it is; the count of
+// values read and the total length of their texts.
+struct BareFieldsRead {
+  qsizetype values = 0;
+  qsizetype textLength = 0;
+  double numbers = 0;
+};
+
+void readEveryField(const QJsonValue& value, BareFieldsRead& read) {
+  ++read.values;
+  switch (value.type()) {
+    case QJsonValue::Object: {
+      const QJsonObject object = value.toObject();
+      for (auto it = object.constBegin(); it != object.constEnd(); ++it) readEveryField(it.value(), read);
+      break;
+    }
+    case QJsonValue::Array:
+      for (const QJsonValue& item : value.toArray()) readEveryField(item, read);
+      break;
+    case QJsonValue::String:
+      read.textLength += value.toString().size();
+      break;
+    case QJsonValue::Double:
+      read.numbers += value.toDouble();
+      break;
+    case QJsonValue::Bool:
+      read.numbers += value.toBool() ? 1 : 0;
+      break;
+    default:
+      break;
+  }
+}
+
 void BM_PostsPageBareJsonDocument(benchmark::State& state) {
   const QByteArray bytes = pageBytes();
   for (auto _ : state) {
@@ -124,6 +158,9 @@ void BM_PostsPageBareJsonDocument(benchmark::State& state) {
     if (document.object().value(QLatin1String("data")).toArray().size() != kPageSize) {
       state.SkipWithError("the page lost posts");
     }
+    BareFieldsRead read;
+    readEveryField(document.object(), read);
+    benchmark::DoNotOptimize(read);
     benchmark::DoNotOptimize(document);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());

@@ -1,11 +1,12 @@
 // One feed page written through the post cache (50 posts with owners,
 // channels and media, in one transaction) and the 500-post feed read back
 // through the watched query into models, as the home tab sees it. Beside it,
-// bare SQLite runs the same reads with prepared statements on the same
-// encrypted file; the counters give its time, the ratio of the two and the
-// statements our side runs per page (the read's share does not grow with
-// the feed: the media, owners and channels of all posts come in one query
-// per kind). The 50 ms quiet period runs on a fake clock advanced at once.
+// bare SQLite runs the statements one such page ran (the write and the reads,
+// recorded: recorded_statements.h) on the same encrypted file opened the same
+// way; the counters give its time, the ratio of the two and the statements
+// our side runs per page (the read's share does not grow with the feed: the
+// media, owners and channels of all posts come in one query per kind). The
+// 50 ms quiet period runs on a fake clock advanced at once.
 #include "core/async/fake_clock.h"
 #include "core/db/sqlite_connection.h"
 #include "data/database/app_database.h"
@@ -15,7 +16,7 @@
 #include "data/database/user_profile_dao.h"
 #include "data/services/post_local_repository.h"
 #include "devserver/feed_routes.h"
-#include "bare_feed_reads.h"
+#include "recorded_statements.h"
 #include "watched_feed.h"
 
 #include <QCoreApplication>
@@ -45,31 +46,6 @@ T await(QCoro::Task<T>&& task) {
 template <class Dao>
 std::shared_ptr<Dao> borrowed(Dao& dao) {
   return std::shared_ptr<Dao>(&dao, [](Dao*) {});
-}
-
-// Mean milliseconds of the bare reads, every column of every row stepped.
-double bareReadMilliseconds(sqlite3* db, int runs) {
-  std::vector<sqlite3_stmt*> prepared;
-  for (const char* sql : kBareFeedReads) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) return -1;
-    prepared.push_back(stmt);
-  }
-  qint64 bytes = 0;
-  QElapsedTimer timer;
-  timer.start();
-  for (int run = 0; run < runs; ++run) {
-    for (sqlite3_stmt* stmt : prepared) {
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) bytes += sqlite3_column_bytes(stmt, c);
-      }
-      sqlite3_reset(stmt);
-    }
-  }
-  const double ms = double(timer.nsecsElapsed()) / 1e6 / runs;
-  benchmark::DoNotOptimize(bytes);
-  for (sqlite3_stmt* stmt : prepared) sqlite3_finalize(stmt);
-  return ms;
 }
 
 void BM_PageWriteAndFeedToModels(benchmark::State& state) {
@@ -122,17 +98,31 @@ void BM_PageWriteAndFeedToModels(benchmark::State& state) {
   const double oursMs = double(ours.nsecsElapsed()) / 1e6 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
   const qint64 counted = statements->load();
   await(db.postDao().transaction(trace(false)));
+
+  // One more page, its statements recorded for the bare side.
+  bench::StatementRecording recording;
+  recording.start(db.database());
+  {
+    const int before = feed.emitted();
+    await(repository.cachePostsPage(page, QStringLiteral("next"), QStringLiteral("all")));
+    feed.waitForList(before);
+  }
+  const std::vector<std::string> recorded = recording.stop(db.database());
   feed.stop();
   await(db.close());
 
-  // The bare reads on the same file, opened with the same cipher and key.
-  sqlite3* bare = nullptr;
-  sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
-  const QByteArray keying = "PRAGMA cipher='sqlcipher'; PRAGMA legacy=4; PRAGMA key='" + key.toLatin1() + "';";
-  sqlite3_exec(bare, keying.constData(), nullptr, nullptr, nullptr);
-  const double bareMs = bareReadMilliseconds(bare, 20);
-  sqlite3_close_v2(bare);
-  if (bareMs < 0) state.SkipWithError("the bare reads did not prepare");
+  double bareMs = -1;
+  {
+    bench::BareReplay bare(path, key.toLatin1(), {recorded});
+    qint64 rows = 0;
+    constexpr int kBareRuns = 10;
+    QElapsedTimer timer;
+    timer.start();
+    for (int run = 0; run < kBareRuns && bare.ready(); ++run) bare.run(rows);
+    if (bare.ready()) bareMs = double(timer.nsecsElapsed()) / 1e6 / kBareRuns;
+    benchmark::DoNotOptimize(bare.checksum());
+    if (!bare.ready()) state.SkipWithError(bare.error().c_str());
+  }
 
   state.counters["statements_per_page"] =
       double(counted) / double(std::max<benchmark::IterationCount>(1, state.iterations()));

@@ -2,7 +2,7 @@
 // and the thread pages do), beside bare SQLite inserting the same rows in the
 // same transactions into a file encrypted the same way; and reading the
 // newest page of a long thread into models through its watched query, beside
-// a bare read of the same rows.
+// bare SQLite running the statements of that read.
 #include "core/async/fake_clock.h"
 #include "core/db/cipher_scheme.h"
 #include "core/db/statement_builder.h"
@@ -13,6 +13,7 @@
 #include "data/database/main_database_opener.h"
 
 #include "bench_ratio.h"
+#include "recorded_statements.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -62,17 +63,21 @@ QList<QList<MessagingMessageModel>> pagesOf(int count) {
 
 struct Store {
   QTemporaryDir dir;
+  QString path = dir.filePath(QStringLiteral("messaging_drift_db.sqlite"));
+  QByteArray key = MainDatabaseOpener::generateKey().toLatin1();
   std::unique_ptr<MessagingDatabase> db;
   Store() {
-    db = std::make_unique<MessagingDatabase>(dir.filePath(QStringLiteral("messaging_drift_db.sqlite")),
-                                             MainDatabaseOpener::generateKey().toLatin1());
+    db = std::make_unique<MessagingDatabase>(path, key);
     MessagingThreadModel thread{.id = kThread, .typeString = QStringLiteral("direct"),
                                 .createdAt = QDateTime::fromSecsSinceEpoch(1, Qt::UTC),
                                 .updatedAt = QDateTime::fromSecsSinceEpoch(1, Qt::UTC),
                                 .lastActivityAt = QDateTime::fromSecsSinceEpoch(1, Qt::UTC)};
     await(db->messagingDao().upsertThreads({thread}, std::nullopt, QDateTime::currentDateTimeUtc()));
   }
-  ~Store() { await(db->close()); }
+  ~Store() { close(); }
+  void close() {
+    if (db && !db->database().isClosed()) await(db->close());
+  }
 };
 
 void BM_ApplyIncomingPagesMessagingStore(benchmark::State& state) {
@@ -180,77 +185,67 @@ void BM_ApplyIncomingPagesBareSqlite(benchmark::State& state) {
 constexpr int kThreadLength = 5000;
 constexpr int kNewestPage = 50;
 
-// The newest page of a 5,000-message thread through the watched query: the
-// query on the worker, the rows turned into models with their senders, the
-// delivery on the UI thread after the 50 ms quiet time (stepped on a fake
-// clock, so that the wait itself is not measured).
-void BM_ReadNewestPageWatchedQuery(benchmark::State& state) {
-  Store store;
-  const auto pages = pagesOf(kThreadLength);
-  for (const auto& page : pages) await(store.db->messagingDao().upsertMessages(page, QDateTime::currentDateTimeUtc()));
-  core::FakeClock clock(QDateTime::currentDateTimeUtc());
-  core::ScopedClockOverride use(clock);
-  for (auto _ : state) {
-    int delivered = -1;
-    core::Subscription sub = store.db->messagingDao().watchThreadMessages(kThread, kNewestPage).listen(
-        [&](const QList<MessagingMessageModel>& messages) { delivered = int(messages.size()); });
-    while (!clock.nextTimerDueIn()) QCoreApplication::processEvents();
-    clock.advance(std::chrono::milliseconds(50));
-    if (delivered != kNewestPage) state.SkipWithError("the page did not arrive");
+// The newest page of a 5,000-message thread through the watched query, as a
+// thread page opening makes it: a fresh watch, the query on the worker, the
+// rows turned into models with their senders, the delivery on the UI thread
+// after the 50 ms quiet time (stepped on a fake clock, so that the wait
+// itself is not measured), the watch ended.
+void readNewestPageWatched(Store& store, core::FakeClock& clock, benchmark::State& state) {
+  int delivered = -1;
+  core::Subscription sub = store.db->messagingDao().watchThreadMessages(kThread, kNewestPage).listen(
+      [&](const QList<MessagingMessageModel>& messages) { delivered = int(messages.size()); });
+  while (!clock.nextTimerDueIn()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  clock.advance(std::chrono::milliseconds(50));
+  if (delivered != kNewestPage) state.SkipWithError("the page did not arrive");
+}
+
+void fillThread(Store& store) {
+  for (const auto& page : pagesOf(kThreadLength)) {
+    await(store.db->messagingDao().upsertMessages(page, QDateTime::currentDateTimeUtc()));
   }
 }
 
+void BM_ReadNewestPageWatchedQuery(benchmark::State& state) {
+  Store store;
+  fillThread(store);
+  core::FakeClock clock(QDateTime::currentDateTimeUtc());
+  core::ScopedClockOverride use(clock);
+  for (auto _ : state) readNewestPageWatched(store, clock, state);
+}
+
+// Bare SQLite running the statements of one such read, recorded from the
+// store (recorded_statements.h), on the same file opened the same way; it
+// reads on the calling thread, where the store reads on its worker.
 void BM_ReadNewestPageBareSqlite(benchmark::State& state) {
-  QTemporaryDir dir;
-  const QByteArray key = MainDatabaseOpener::generateKey().toLatin1();
-  sqlite3* db = openBareEncrypted(dir.filePath(QStringLiteral("bare.sqlite")), key);
-  std::string sql;
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  for (const auto& page : pagesOf(kThreadLength)) {
-    for (const auto& message : page) {
-      const auto built = core::db::StatementBuilder::insertOrUpdate(
-          QStringLiteral("messaging_messages"), toMessagingMessagesCompanion(message).columnValues(), {QStringLiteral("id")});
-      if (!insert) sqlite3_prepare_v2(db, built.sql.toUtf8().constData(), -1, &insert, nullptr);
-      const auto row = bareRow(built.params);
-      bind(insert, row);
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    }
+  Store store;
+  fillThread(store);
+  core::FakeClock clock(QDateTime::currentDateTimeUtc());
+  core::ScopedClockOverride use(clock);
+  readNewestPageWatched(store, clock, state);
+  bench::StatementRecording recording;
+  recording.start(store.db->database());
+  readNewestPageWatched(store, clock, state);
+  const std::vector<std::string> statements = recording.stop(store.db->database());
+  store.close();
+  bench::BareReplay bare(store.path, store.key, {statements});
+  if (!bare.ready()) {
+    state.SkipWithError(bare.error().c_str());
+    return;
   }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_finalize(insert);
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v3(db,
-                     "SELECT * FROM messaging_messages WHERE thread_id = ? AND (countdown_end IS NULL OR countdown_end > ?) "
-                     "ORDER BY created_at DESC, id DESC LIMIT ?",
-                     -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+  qint64 rows = 0;
   for (auto _ : state) {
-    int rows = 0;
-    qint64 bytes = 0;
-    sqlite3_bind_text(select, 1, "thread-1", -1, SQLITE_STATIC);
-    sqlite3_bind_int64(select, 2, QDateTime::currentSecsSinceEpoch());
-    sqlite3_bind_int(select, 3, kNewestPage);
-    while (sqlite3_step(select) == SQLITE_ROW) {
-      for (int c = 0; c < sqlite3_column_count(select); ++c) {
-        bytes += sqlite3_column_bytes(select, c);
-        benchmark::DoNotOptimize(sqlite3_column_text(select, c));
-      }
-      ++rows;
-    }
-    sqlite3_reset(select);
-    if (rows != kNewestPage) state.SkipWithError("the page was not read");
-    benchmark::DoNotOptimize(bytes);
+    if (!bare.run(rows)) state.SkipWithError(bare.error().c_str());
   }
-  sqlite3_finalize(select);
-  sqlite3_close_v2(db);
+  benchmark::DoNotOptimize(bare.checksum());
+  state.counters["statements"] = double(bare.statements());
+  state.counters["rows"] = double(rows) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 }  // namespace
 
 BENCHMARK(BM_ApplyIncomingPagesMessagingStore)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ApplyIncomingPagesBareSqlite)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadNewestPageWatchedQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReadNewestPageWatchedQuery)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadNewestPageBareSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 QUORVEL_BENCH_RATIO(BM_ApplyIncomingPagesMessagingStore, BM_ApplyIncomingPagesBareSqlite);
 QUORVEL_BENCH_RATIO(BM_ReadNewestPageWatchedQuery, BM_ReadNewestPageBareSqlite);

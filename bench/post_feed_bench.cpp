@@ -1,12 +1,19 @@
 // The feed of cached posts with media, owners and channels, at 50, 500 and
 // 5,000 posts:
 // - the read: the feed query and the assembly of its models (media, owners
-//   and pictures looked up, models built), beside a bare SQL read of the same
-//   rows with prepared SQLite statements on an unencrypted file;
-// - the write of a like to one post, beside the same UPDATE in bare SQLite;
+//   and pictures looked up, models built) in one read on the worker;
+// - the watched read: a fresh watch of the feed, as a page opening it makes,
+//   until its first list of models has been delivered on the UI thread;
+// - both beside bare SQLite running the very statements the client ran for
+//   them (recorded once), on the same encrypted file opened the same way,
+//   every column of every row read (recorded_statements.h); the bare side
+//   reads on the calling thread, the client on its database worker;
+// - the write of a like to one post, beside the same statements in bare
+//   SQLite, recorded the same way;
 // - for reference, the watched feed from that write to the list of models
-//   delivered on the UI thread. The 50 ms quiet period runs on a fake clock
-//   that is advanced at once, so the figure is the work, not the wait.
+//   delivered on the UI thread.
+// The 50 ms quiet period runs on a fake clock that is advanced at once, so
+// the figures are the work, not the wait.
 #include "core/async/fake_clock.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/table_statements.h"
@@ -14,7 +21,7 @@
 #include "data/database/main_database_opener.h"
 #include "data/database/post_assembly.h"
 #include "data/database/post_dao.h"
-#include "bare_feed_reads.h"
+#include "recorded_statements.h"
 #include "watched_feed.h"
 #include "bench_ratio.h"
 
@@ -158,39 +165,6 @@ void BM_LikeWriteEncryptedMainDatabase(benchmark::State& state) {
   await(db.close());
 }
 
-QString bareFile(QTemporaryDir& dir, int posts) {
-  const QString path = dir.filePath(QStringLiteral("bare.sqlite"));
-  auto connection = core::db::SqliteConnection::open(path);
-  AppDatabaseSchema::createAllEntities(*connection);
-  connection->executeScript(QStringLiteral("BEGIN"));
-  core::db::WriteContext context(*connection);
-  writeCache(context, makeCache(posts));
-  connection->executeScript(QStringLiteral("COMMIT"));
-  return path;
-}
-
-void BM_LikeWriteBarePlainSqlite(benchmark::State& state) {
-  QTemporaryDir dir;
-  const QString path = bareFile(dir, int(state.range(0)));
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v3(db, "UPDATE posts SET like_count = ?, is_liked = ? WHERE id = ?", -1, SQLITE_PREPARE_PERSISTENT,
-                     &stmt, nullptr);
-  int likes = 0;
-  for (auto _ : state) {
-    ++likes;
-    sqlite3_bind_int64(stmt, 1, likes);
-    sqlite3_bind_int(stmt, 2, likes % 2 == 0 ? 1 : 0);
-    sqlite3_bind_text(stmt, 3, "post-0001", -1, SQLITE_STATIC);
-    if (sqlite3_step(stmt) != SQLITE_DONE || sqlite3_changes(db) != 1) state.SkipWithError(sqlite3_errmsg(db));
-    sqlite3_reset(stmt);
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close_v2(db);
-}
-
 void BM_WatchedFeedWriteToModels(benchmark::State& state) {
   QTemporaryDir dir;
   core::FakeClock clock;
@@ -215,44 +189,99 @@ void BM_WatchedFeedWriteToModels(benchmark::State& state) {
   await(db.close());
 }
 
-// The same rows, read with prepared statements and every column stepped:
-// the feed's posts, then their media, owners and pictures.
-void BM_FeedBareSqlRead(benchmark::State& state) {
+// A fresh watch of the "all" feed until its first list, as a page opening
+// the feed makes it; the watch ends before the next.
+void freshWatchedRead(AppDatabase& db, core::FakeClock& clock, benchmark::State& state) {
+  WatchedFeed feed(db, clock);
+  feed.waitForList(0);
+  if (feed.lastSize() != state.range(0)) state.SkipWithError("the feed did not hold every post");
+  feed.stop();
+}
+
+void BM_WatchedFeedFreshRead(benchmark::State& state) {
   QTemporaryDir dir;
-  const QString path = bareFile(dir, int(state.range(0)));
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  const auto& queries = kBareFeedReads;
-  std::vector<sqlite3_stmt*> prepared;
-  for (const char* sql : queries) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-      state.SkipWithError(sqlite3_errmsg(db));
-      return;
-    }
-    prepared.push_back(stmt);
-  }
-  qint64 bytes = 0;
-  for (auto _ : state) {
-    for (sqlite3_stmt* stmt : prepared) {
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) bytes += sqlite3_column_bytes(stmt, c);
-      }
-      sqlite3_reset(stmt);
-    }
-  }
-  benchmark::DoNotOptimize(bytes);
+  core::FakeClock clock;
+  core::ScopedClockOverride scope(clock);
+  AppDatabase db(dir.filePath(QStringLiteral("app_drift_db.sqlite")), MainDatabaseOpener::generateKey().toLatin1());
+  fill(db, int(state.range(0)));
+  for (auto _ : state) freshWatchedRead(db, clock, state);
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  for (sqlite3_stmt* stmt : prepared) sqlite3_finalize(stmt);
-  sqlite3_close_v2(db);
+  await(db.close());
+}
+
+// Bare SQLite running the statements one piece of the client's work ran on
+// the same file: `work(db, clock, variant)` is run once for each variant
+// before the timing (once more unrecorded first, as the timed runs of the
+// client find the file and its page cache warm), and recorded.
+template <typename Work>
+void runRecordedBare(benchmark::State& state, Work work, int variants = 1) {
+  QTemporaryDir dir;
+  core::FakeClock clock;
+  core::ScopedClockOverride scope(clock);
+  const QString path = dir.filePath(QStringLiteral("app_drift_db.sqlite"));
+  const QByteArray key = MainDatabaseOpener::generateKey().toLatin1();
+  std::vector<std::vector<std::string>> recorded;
+  {
+    AppDatabase db(path, key);
+    fill(db, int(state.range(0)));
+    work(db, clock, variants - 1);
+    for (int variant = 0; variant < variants; ++variant) {
+      bench::StatementRecording recording;
+      recording.start(db.database());
+      work(db, clock, variant);
+      recorded.push_back(recording.stop(db.database()));
+    }
+    await(db.close());
+  }
+  bench::BareReplay bare(path, key, recorded);
+  if (!bare.ready()) {
+    state.SkipWithError(bare.error().c_str());
+    return;
+  }
+  qint64 rows = 0;
+  for (auto _ : state) {
+    if (!bare.run(rows)) state.SkipWithError(bare.error().c_str());
+  }
+  benchmark::DoNotOptimize(bare.checksum());
+  state.counters["statements"] = double(bare.statements());
+  state.counters["rows"] = double(rows) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FeedReadBareSqlite(benchmark::State& state) {
+  runRecordedBare(state, [&state](AppDatabase& db, core::FakeClock&, int) {
+    auto task = db.database().read([](core::db::SqliteConnection& connection) {
+      return PostAssembly::posts(connection, PostDao::selectFeedPosts(connection, QStringLiteral("all")));
+    });
+    if (await(std::move(task)).size() != state.range(0)) state.SkipWithError("the feed did not hold every post");
+  });
+}
+
+void BM_LikeWriteBareSqlite(benchmark::State& state) {
+  // Two likes in turn, as the client's runs change the count each time.
+  runRecordedBare(
+      state,
+      [](AppDatabase& db, core::FakeClock&, int variant) {
+        auto task = db.postDao().updatePostLikeState(QStringLiteral("post-0001"), 7 + variant, variant == 0);
+        await(std::move(task));
+      },
+      2);
+}
+
+void BM_WatchedFeedFreshReadBareSqlite(benchmark::State& state) {
+  runRecordedBare(state,
+                  [&state](AppDatabase& db, core::FakeClock& clock, int) { freshWatchedRead(db, clock, state); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_FeedReadToModels)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FeedBareSqlRead)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FeedReadToModels)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FeedReadBareSqlite)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WatchedFeedFreshRead)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_WatchedFeedFreshReadBareSqlite)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LikeWriteEncryptedMainDatabase)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LikeWriteBarePlainSqlite)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LikeWriteBareSqlite)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WatchedFeedWriteToModels)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
-QUORVEL_BENCH_RATIO(BM_FeedReadToModels, BM_FeedBareSqlRead);
-QUORVEL_BENCH_RATIO(BM_LikeWriteEncryptedMainDatabase, BM_LikeWriteBarePlainSqlite);
+QUORVEL_BENCH_RATIO(BM_FeedReadToModels, BM_FeedReadBareSqlite);
+QUORVEL_BENCH_RATIO(BM_WatchedFeedFreshRead, BM_WatchedFeedFreshReadBareSqlite);
+QUORVEL_BENCH_RATIO(BM_LikeWriteEncryptedMainDatabase, BM_LikeWriteBareSqlite);

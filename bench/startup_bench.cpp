@@ -1,24 +1,27 @@
-// Start-up: the time from the start of the process to its first frame, beside
-// a bare Qt Quick window (a QML engine showing one Text) started the same way,
-// in the same run. Each program writes a "first-frame" line to the trace file
-// named by QUORVEL_RUNNER_TRACE (here a named pipe) when its first frame has
-// been drawn; the time stops there, and the exit that follows is not timed.
+// Start-up: the time from the start of the process until the screen shows
+// its first content, beside a bare Qt Quick window (a QML engine showing one
+// Text) started the same way, in the same run. Both draw on a virtual X
+// display (Xvfb) with the renderer named to both alike: Qt Quick's software
+// renderer, or OpenGL (Mesa's llvmpipe, as a desktop without a graphics
+// driver has it). The content is found from the screen itself: the area
+// where the windows open is read back from the display every few
+// milliseconds, and the time stops at the first read that shows more than
+// flat colour (text: the landing page's, or the bare window's one Text). A
+// blank first frame does not count. The programs are ended after; the exit
+// is not timed. Each program is started once before it is timed, so that
+// both find their shader and font caches filled, as from a member's second
+// start on.
 //
 // Idle memory: the resident memory of each program some seconds after its
-// first frame, when nothing is left to do (reported in MiB, the ratio beside).
-// It is measured twice: offscreen with Qt Quick's software renderer, and in a
-// window on a virtual X display drawn with software GL (Mesa's llvmpipe), as a
-// desktop without a graphics driver would draw it. With GL, each program is
-// started once before it is measured, so that both find their shader caches
-// filled, as they are from a member's second start on. The client is measured
-// on its landing page and, under GL, signed in: the returning member of a
-// local backend started for the run, on the dashboard with its home feed.
+// first frame, when nothing is left to do (reported in MiB, the ratio
+// beside), on the same display and renderers. The client is measured on its
+// landing page and signed in: the returning member of a local backend
+// started for the run, on the dashboard with its home feed. The signed-in
+// figure has no bare pair yet (a bare window that reads cached posts and
+// shows their cards with pictures is not built): it is printed on its own.
 //
-// On such a display the client finds that OpenGL would run on the processor
-// and draws with Qt Quick's software renderer instead, as it does for a
-// member; the bare window keeps Qt's default, OpenGL. The "GlForced" figures
-// name OpenGL to the client as well (QSG_RHI_BACKEND), so that what the
-// client itself costs when drawn the same way as the bare window stays seen.
+// With QUORVEL_BENCH_BRIEF set (scripts/bench --brief), each figure is one
+// start and the idle memory is read after one second instead of three.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,8 +47,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <thread>
+#include <vector>
+
+#include <xcb/xcb.h>
 
 #include "bench_ratio.h"
 #include "support/task_result.h"
@@ -60,7 +67,10 @@ namespace {
 using namespace quorvel;
 
 constexpr int kFrameTimeoutMs = 60000;
-constexpr auto kIdleSettle = std::chrono::seconds(3);
+
+bool brief() { return qEnvironmentVariableIsSet("QUORVEL_BENCH_BRIEF"); }
+std::chrono::milliseconds idleSettle() { return std::chrono::milliseconds(brief() ? 1000 : 3000); }
+int timedStarts() { return brief() ? 1 : 3; }
 
 // A throwaway home for one program: its own configuration, data and runtime
 // folders (a client that is already open elsewhere would otherwise turn every
@@ -90,6 +100,7 @@ class Launch {
 
   bool ready() const { return fd_ >= 0; }
   QString folder() const { return home_.path(); }
+  const QProcessEnvironment& environment() const { return env_; }
   void set(const char* name, const char* value) { env_.insert(QString::fromLatin1(name), QString::fromLatin1(value)); }
   void set(const char* name, const QString& value) { env_.insert(QString::fromLatin1(name), value); }
   void unset(const char* name) { env_.remove(QString::fromLatin1(name)); }
@@ -147,27 +158,6 @@ void stop(QProcess& process) {
   }
 }
 
-void runUntilFirstFrame(benchmark::State& state, const QString& program) {
-  Launch launch;
-  if (!launch.ready()) {
-    state.SkipWithError("no pipe for the first-frame report");
-    return;
-  }
-  launch.set("QUORVEL_EXIT_AFTER_FIRST_FRAME", "1");
-  for (auto _ : state) {
-    QProcess process;
-    const std::optional<double> seconds = launch.startUntilFirstFrame(process, program);
-    if (!seconds) {
-      stop(process);
-      state.SkipWithError("the program did not draw its first frame");
-      return;
-    }
-    state.SetIterationTime(*seconds);
-    // The exit after the frame is not part of the figure.
-    if (!process.waitForFinished(30000)) stop(process);
-  }
-}
-
 // The resident set of a process, in bytes (VmRSS of /proc/<pid>/status).
 std::optional<double> residentBytes(qint64 pid) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -189,9 +179,10 @@ class VirtualDisplay {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) return;
     // -displayfd 1: the server picks a free display and writes its number.
+    // -br: a black root window, the same flat colour around both windows.
     server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
+                         QStringLiteral("0"), QStringLiteral("1280x900x24"), QStringLiteral("-br"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server_.waitForStarted(10000)) return;
     QByteArray number;
     while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAllStandardOutput();
@@ -315,18 +306,165 @@ class ClientKeyring {
   std::shared_ptr<core::SecureStorage> storage_ = container_.read(secureStorageProvider);
 };
 
-enum class Drawing {
-  kOffscreen,
-  // An X display with Mesa's software OpenGL: each program draws as it chooses.
-  kSoftwareGl,
-  // The same, with OpenGL named as Qt Quick's graphics interface.
-  kSoftwareGlForced,
+// Reads back the area of a display where both programs open their windows
+// (the client at 10,10 and the bare window at 0,0, both 800 by 600).
+class ScreenContent {
+ public:
+  explicit ScreenContent(const QString& display) {
+    connection_ = xcb_connect(display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(connection_)) {
+      xcb_disconnect(connection_);
+      connection_ = nullptr;
+      return;
+    }
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  }
+  ~ScreenContent() {
+    if (connection_) xcb_disconnect(connection_);
+  }
+  ScreenContent(const ScreenContent&) = delete;
+  ScreenContent& operator=(const ScreenContent&) = delete;
+
+  bool ready() const { return connection_ != nullptr; }
+
+  // Whether the area shows more than flat colour: besides its two most
+  // common colours (the root window and a window's background), at least
+  // kInkPixels pixels in at least kInkColours colours, as drawn text has
+  // with its smoothed edges. A blank window, or none, shows no content.
+  bool showsContent() {
+    const xcb_get_image_cookie_t cookie =
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0, kWidth, kHeight, ~0u);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
+    if (!reply) return false;
+    const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
+    const int count = xcb_get_image_data_length(reply) / 4;
+    const bool content = hasInk(pixels, count);
+    std::free(reply);
+    return content;
+  }
+
+ private:
+  static constexpr uint16_t kWidth = 820;
+  static constexpr uint16_t kHeight = 620;
+  static constexpr int kInkPixels = 100;
+  static constexpr int kInkColours = 16;
+  static constexpr int kSlots = 4096;
+
+  bool hasInk(const uint32_t* pixels, int count) {
+    // The colours and how often each comes, in a small open-addressed
+    // table; more colours than it holds is content in any case.
+    colours_.assign(kSlots, 0);
+    counts_.assign(kSlots, 0);
+    int distinct = 0;
+    for (int i = 0; i < count; ++i) {
+      const uint32_t colour = (pixels[i] & 0xffffffu) | 0x1000000u;  // never 0, the empty slot
+      uint32_t slot = (colour * 2654435761u) % kSlots;
+      while (colours_[slot] != 0 && colours_[slot] != colour) slot = (slot + 1) % kSlots;
+      if (colours_[slot] == 0) {
+        if (++distinct > kSlots / 2) return true;
+        colours_[slot] = colour;
+      }
+      ++counts_[slot];
+    }
+    if (distinct < kInkColours + 2) return false;
+    int first = 0;
+    int second = 0;
+    for (int slot = 0; slot < kSlots; ++slot) {
+      if (counts_[slot] > first) {
+        second = first;
+        first = counts_[slot];
+      } else if (counts_[slot] > second) {
+        second = counts_[slot];
+      }
+    }
+    return count - first - second >= kInkPixels;
+  }
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = 0;
+  std::vector<uint32_t> colours_;
+  std::vector<int> counts_;
 };
+
+enum class Renderer { kSoftware, kOpenGl };
 enum class Member { kSignedOut, kSignedIn };
+
+// The virtual display and the renderer named to a program, as both sides
+// get them.
+bool drawOn(Launch& launch, const VirtualDisplay& display, Renderer renderer) {
+  if (display.name().isEmpty()) return false;
+  launch.set("QT_QPA_PLATFORM", "xcb");
+  launch.set("DISPLAY", display.name());
+  launch.set("LIBGL_ALWAYS_SOFTWARE", "1");
+  launch.unset("WAYLAND_DISPLAY");
+  launch.unset("QT_QUICK_BACKEND");
+  launch.unset("QSG_RHI_BACKEND");
+  if (renderer == Renderer::kSoftware) {
+    launch.set("QT_QUICK_BACKEND", "software");
+  } else {
+    launch.set("QSG_RHI_BACKEND", "opengl");
+  }
+  return true;
+}
+
+// Started on the display until the screen shows its content; the seconds
+// it took, or none when it ended or timed out first. The program is ended.
+std::optional<double> startUntilContent(Launch& launch, ScreenContent& screen, const QString& program) {
+  QProcess process;
+  launch.set("QUORVEL_BENCH_STAY", "1");
+  // The trace pipe is not read: the screen decides.
+  process.setProcessEnvironment(launch.environment());
+  QElapsedTimer timer;
+  std::optional<double> seconds;
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  timer.start();
+  process.start(program, {});
+  if (process.waitForStarted(kFrameTimeoutMs)) {
+    while (timer.elapsed() < kFrameTimeoutMs && process.state() != QProcess::NotRunning) {
+      if (screen.showsContent()) {
+        seconds = double(timer.nsecsElapsed()) / 1e9;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  stop(process);
+  // Gone from the screen before the next start is watched.
+  for (int i = 0; i < 500 && screen.showsContent(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return seconds;
+}
+
+void runUntilContent(benchmark::State& state, const QString& program, Renderer renderer) {
+  Launch launch;
+  VirtualDisplay display;
+  if (!drawOn(launch, display, renderer)) {
+    state.SkipWithError("no virtual X display (Xvfb)");
+    return;
+  }
+  ScreenContent screen(display.name());
+  if (!screen.ready()) {
+    state.SkipWithError("the virtual display cannot be read");
+    return;
+  }
+  // The start that fills the caches.
+  if (!startUntilContent(launch, screen, program)) {
+    state.SkipWithError("the program showed no content");
+    return;
+  }
+  for (auto _ : state) {
+    const std::optional<double> seconds = startUntilContent(launch, screen, program);
+    if (!seconds) {
+      state.SkipWithError("the program showed no content");
+      return;
+    }
+    state.SetIterationTime(*seconds);
+  }
+}
 
 // Started, shown, left idle for a few seconds, then measured and ended. The
 // figure is the "idle_MiB" counter (the time is that of the whole run).
-void runIdle(benchmark::State& state, QString program, Drawing drawing, Member member = Member::kSignedOut) {
+void runIdle(benchmark::State& state, QString program, Renderer renderer, Member member = Member::kSignedOut) {
   Launch launch;
   if (!launch.ready()) {
     state.SkipWithError("no pipe for the first-frame report");
@@ -363,26 +501,17 @@ void runIdle(benchmark::State& state, QString program, Drawing drawing, Member m
     stop(process);
     if (keyring) keyring->forgetToken();
   };
-  std::optional<VirtualDisplay> display;
-  if (drawing != Drawing::kOffscreen) {
-    display.emplace();
-    if (display->name().isEmpty()) {
-      state.SkipWithError("no virtual X display (Xvfb) for the GL figure");
-      return;
-    }
-    launch.set("QT_QPA_PLATFORM", "xcb");
-    launch.set("DISPLAY", display->name());
-    launch.set("LIBGL_ALWAYS_SOFTWARE", "1");
-    launch.unset("QT_QUICK_BACKEND");
-    launch.unset("QSG_RHI_BACKEND");
-    launch.unset("WAYLAND_DISPLAY");
-    if (drawing == Drawing::kSoftwareGlForced) launch.set("QSG_RHI_BACKEND", "opengl");
-    // The start that fills the shader caches: left idle as long as the
-    // measured one, so that whatever it draws after its first frame is
-    // cached too.
+  VirtualDisplay display;
+  if (!drawOn(launch, display, renderer)) {
+    state.SkipWithError("no virtual X display (Xvfb)");
+    return;
+  }
+  // The start that fills the caches: left idle as long as the measured one,
+  // so that whatever it draws after its first frame is cached too.
+  {
     QProcess first;
     const bool drawn = start(first);
-    if (drawn) std::this_thread::sleep_for(kIdleSettle);
+    if (drawn) std::this_thread::sleep_for(idleSettle());
     end(first);
     if (!drawn) {
       state.SkipWithError("the program did not draw its first frame");
@@ -397,7 +526,7 @@ void runIdle(benchmark::State& state, QString program, Drawing drawing, Member m
       state.SkipWithError("the program did not draw its first frame");
       return;
     }
-    std::this_thread::sleep_for(kIdleSettle);
+    std::this_thread::sleep_for(idleSettle());
     const std::optional<double> bytes = residentBytes(process.processId());
     end(process);
     if (!bytes) {
@@ -412,38 +541,48 @@ void runIdle(benchmark::State& state, QString program, Drawing drawing, Member m
 QString client() { return QStringLiteral(QUORVEL_BUNDLE_DIR "/Quorvel"); }
 QString bareWindow() { return QCoreApplication::applicationDirPath() + QStringLiteral("/bare_quick_window"); }
 
-void BM_ClientFirstFrame(benchmark::State& state) { runUntilFirstFrame(state, client()); }
-void BM_BareQuickWindowFirstFrame(benchmark::State& state) { runUntilFirstFrame(state, bareWindow()); }
-void BM_ClientIdleMemory(benchmark::State& state) { runIdle(state, client(), Drawing::kOffscreen); }
-void BM_BareQuickWindowIdleMemory(benchmark::State& state) { runIdle(state, bareWindow(), Drawing::kOffscreen); }
-void BM_ClientIdleMemorySoftwareGl(benchmark::State& state) { runIdle(state, client(), Drawing::kSoftwareGl); }
-void BM_BareQuickWindowIdleMemorySoftwareGl(benchmark::State& state) {
-  runIdle(state, bareWindow(), Drawing::kSoftwareGl);
+void BM_ClientFirstContentSoftware(benchmark::State& state) { runUntilContent(state, client(), Renderer::kSoftware); }
+void BM_BareWindowFirstContentSoftware(benchmark::State& state) {
+  runUntilContent(state, bareWindow(), Renderer::kSoftware);
 }
-void BM_ClientSignedInIdleMemorySoftwareGl(benchmark::State& state) {
-  runIdle(state, client(), Drawing::kSoftwareGl, Member::kSignedIn);
+void BM_ClientFirstContentOpenGl(benchmark::State& state) { runUntilContent(state, client(), Renderer::kOpenGl); }
+void BM_BareWindowFirstContentOpenGl(benchmark::State& state) {
+  runUntilContent(state, bareWindow(), Renderer::kOpenGl);
 }
-void BM_ClientIdleMemorySoftwareGlForced(benchmark::State& state) {
-  runIdle(state, client(), Drawing::kSoftwareGlForced);
+void BM_ClientIdleMemorySoftware(benchmark::State& state) { runIdle(state, client(), Renderer::kSoftware); }
+void BM_BareWindowIdleMemorySoftware(benchmark::State& state) { runIdle(state, bareWindow(), Renderer::kSoftware); }
+void BM_ClientIdleMemoryOpenGl(benchmark::State& state) { runIdle(state, client(), Renderer::kOpenGl); }
+void BM_BareWindowIdleMemoryOpenGl(benchmark::State& state) { runIdle(state, bareWindow(), Renderer::kOpenGl); }
+void BM_ClientSignedInIdleMemorySoftware(benchmark::State& state) {
+  runIdle(state, client(), Renderer::kSoftware, Member::kSignedIn);
 }
-void BM_ClientSignedInIdleMemorySoftwareGlForced(benchmark::State& state) {
-  runIdle(state, client(), Drawing::kSoftwareGlForced, Member::kSignedIn);
+void BM_ClientSignedInIdleMemoryOpenGl(benchmark::State& state) {
+  runIdle(state, client(), Renderer::kOpenGl, Member::kSignedIn);
 }
+
+void registerStartupBenchmarks() {
+  const int starts = timedStarts();
+  for (auto [name, function] : {std::pair{"BM_BareWindowFirstContentSoftware", &BM_BareWindowFirstContentSoftware},
+                                std::pair{"BM_ClientFirstContentSoftware", &BM_ClientFirstContentSoftware},
+                                std::pair{"BM_BareWindowFirstContentOpenGl", &BM_BareWindowFirstContentOpenGl},
+                                std::pair{"BM_ClientFirstContentOpenGl", &BM_ClientFirstContentOpenGl}}) {
+    benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(starts);
+  }
+  for (auto [name, function] :
+       {std::pair{"BM_BareWindowIdleMemorySoftware", &BM_BareWindowIdleMemorySoftware},
+        std::pair{"BM_ClientIdleMemorySoftware", &BM_ClientIdleMemorySoftware},
+        std::pair{"BM_BareWindowIdleMemoryOpenGl", &BM_BareWindowIdleMemoryOpenGl},
+        std::pair{"BM_ClientIdleMemoryOpenGl", &BM_ClientIdleMemoryOpenGl},
+        std::pair{"BM_ClientSignedInIdleMemorySoftware", &BM_ClientSignedInIdleMemorySoftware},
+        std::pair{"BM_ClientSignedInIdleMemoryOpenGl", &BM_ClientSignedInIdleMemoryOpenGl}}) {
+    benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+}
+[[maybe_unused]] const int kStartupBenchmarks = (registerStartupBenchmarks(), 0);
 
 }  // namespace
 
-BENCHMARK(BM_BareQuickWindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_ClientFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_BareQuickWindowIdleMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ClientIdleMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_BareQuickWindowIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ClientIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ClientSignedInIdleMemorySoftwareGl)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ClientIdleMemorySoftwareGlForced)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ClientSignedInIdleMemorySoftwareGlForced)->Unit(benchmark::kMillisecond)->Iterations(1);
-QUORVEL_BENCH_RATIO(BM_ClientFirstFrame, BM_BareQuickWindowFirstFrame);
-QUORVEL_BENCH_RATIO(BM_ClientIdleMemory, BM_BareQuickWindowIdleMemory);
-QUORVEL_BENCH_RATIO(BM_ClientIdleMemorySoftwareGl, BM_BareQuickWindowIdleMemorySoftwareGl);
-QUORVEL_BENCH_RATIO(BM_ClientSignedInIdleMemorySoftwareGl, BM_BareQuickWindowIdleMemorySoftwareGl);
-QUORVEL_BENCH_RATIO(BM_ClientIdleMemorySoftwareGlForced, BM_BareQuickWindowIdleMemorySoftwareGl);
-QUORVEL_BENCH_RATIO(BM_ClientSignedInIdleMemorySoftwareGlForced, BM_BareQuickWindowIdleMemorySoftwareGl);
+QUORVEL_BENCH_RATIO(BM_ClientFirstContentSoftware, BM_BareWindowFirstContentSoftware);
+QUORVEL_BENCH_RATIO(BM_ClientFirstContentOpenGl, BM_BareWindowFirstContentOpenGl);
+QUORVEL_BENCH_RATIO(BM_ClientIdleMemorySoftware, BM_BareWindowIdleMemorySoftware);
+QUORVEL_BENCH_RATIO(BM_ClientIdleMemoryOpenGl, BM_BareWindowIdleMemoryOpenGl);
