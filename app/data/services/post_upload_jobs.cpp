@@ -139,6 +139,12 @@ void PostUploadJobs::start(qint64 pendingId) {
   core::unawaited(run(job, job->token, pendingId), QStringLiteral("Upload: "));
 }
 
+core::ProviderSubscription PostUploadJobs::keepPublishService() {
+  if (!container_) return {};
+  return container_->listen(postPublishServiceProvider,
+                            [](auto, auto&) {});
+}
+
 void PostUploadJobs::set(qint64 pendingId, const std::shared_ptr<Job>& job, State state) {
   job->state = std::move(state);
   Q_EMIT changed(pendingId);
@@ -147,6 +153,9 @@ void PostUploadJobs::set(qint64 pendingId, const std::shared_ptr<Job>& job, Stat
 QCoro::Task<void> PostUploadJobs::run(std::shared_ptr<Job> job, std::shared_ptr<UploadRunToken> token,
                                       qint64 pendingId) {
   QPointer<PostUploadJobs> self(this);
+  // The run keeps the service (and with it the API client) alive until it
+  // ends: no view need be listening while a post is published.
+  core::ProviderSubscription keepService = keepPublishService();
   std::shared_ptr<PostPublishService> service = container_->read(postPublishServiceProvider);
   std::shared_ptr<PostUploadTracker> tracker = container_->read(postUploadTrackerProvider);
   std::optional<State> failed;
@@ -209,12 +218,12 @@ void PostUploadJobs::cancel(qint64 pendingId) {
   tracker->setProgress(pendingId, std::nullopt);
   std::shared_ptr<PostPublishService> service = container_->read(postPublishServiceProvider);
   auto giveUp = [](std::shared_ptr<PostPublishService> service, std::shared_ptr<PostUploadTracker> tracker,
-                   qint64 pendingId) -> QCoro::Task<void> {
+                   qint64 pendingId, [[maybe_unused]] core::ProviderSubscription keep) -> QCoro::Task<void> {
     auto clear = service->clearPendingPosts();
     co_await std::move(clear);
     tracker->removeRejectedVideoUpload(pendingId);
   };
-  core::unawaited(giveUp(service, tracker, pendingId), QStringLiteral("Upload: "));
+  core::unawaited(giveUp(service, tracker, pendingId, keepPublishService()), QStringLiteral("Upload: "));
   Q_EMIT changed(pendingId);
 }
 

@@ -84,6 +84,7 @@ class PostUploadJobs : public QObject {
   void start(qint64 pendingId);
   QCoro::Task<void> run(std::shared_ptr<Job> job, std::shared_ptr<UploadRunToken> token, qint64 pendingId);
   void set(qint64 pendingId, const std::shared_ptr<Job>& job, State state);
+  core::ProviderSubscription keepPublishService();
 
   QPointer<core::ProviderContainer> container_;
   QHash<qint64, std::shared_ptr<Job>> jobs_;
