@@ -276,9 +276,13 @@ QCoro::Task<HttpReply> HttpTransport::send(QNetworkAccessManager* manager, HttpR
       }
     }
 
+    // A HEAD goes as one: sent as a custom verb, its answer would be read as
+    // having a body, and the reply would end only when the server closed an
+    // idle connection.
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(
-        multipart ? manager->sendCustomRequest(networkRequest, method, multipart)
-                  : manager->sendCustomRequest(networkRequest, method, body));
+        multipart                ? manager->sendCustomRequest(networkRequest, method, multipart)
+        : method == "HEAD"       ? manager->head(networkRequest)
+                                 : manager->sendCustomRequest(networkRequest, method, body));
     if (multipart) multipart->setParent(reply.get());
     QNetworkReply* const r = reply.get();
 

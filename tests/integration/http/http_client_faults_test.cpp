@@ -209,6 +209,39 @@ TEST_F(HttpFaults, AnAnswerCutOffByTheConnectionIsAnErrorAndNeverReplacesADownlo
   EXPECT_EQ(QFile(saved).size(), 1000);
 }
 
+TEST_F(HttpFaults, AHeadAnswerEndsWithItsHeadersOnAConnectionKeptOpen) {
+  // A server that answers a HEAD with headers alone, no length, and keeps
+  // the connection: the answer is whole once its headers are in.
+  core::FakeClock fake;
+  core::ScopedClockOverride useFake(fake);
+  QTcpServer raw;
+  ASSERT_TRUE(raw.listen(QHostAddress::LocalHost));
+  QList<QTcpSocket*> open;
+  QByteArray asked;
+  QObject::connect(&raw, &QTcpServer::newConnection, [&] {
+    QTcpSocket* socket = raw.nextPendingConnection();
+    open.append(socket);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &asked] {
+      asked += socket->readAll();
+      if (asked.contains("\r\n\r\n")) {
+        socket->write("HTTP/1.1 200 OK\r\nUpload-Offset: 42\r\nConnection: keep-alive\r\n\r\n");
+      }
+    });
+  });
+  HttpClient headClient(QStringLiteral("http://127.0.0.1:%1").arg(raw.serverPort()));
+  PendingTask<HttpReply> head(headClient.fetch(headClient.prepare("HEAD", QStringLiteral("/files/1"))));
+  ASSERT_TRUE(until([&] { return head.done(); })) << "the HEAD waited for a body";
+  EXPECT_TRUE(asked.startsWith("HEAD /files/1 "));
+  head.rethrow();
+  ASSERT_TRUE(head.value());
+  const HttpReply& reply = *head.value();
+  EXPECT_EQ(reply.status, 200);
+  bool offset = false;
+  for (const auto& [name, value] : reply.headers) offset |= name == "Upload-Offset" && value == "42";
+  EXPECT_TRUE(offset);
+  EXPECT_EQ(open.size(), 1);
+}
+
 TEST_F(HttpFaults, DotSegmentsNeverLeaveThePathTheyWerePlacedIn) {
   server.route("GET", QStringLiteral("/api/recovery-codes/<id>"), [](const devserver::HttpRequest&) {
     return HttpResponse::json(QJsonObject{});
