@@ -2,12 +2,15 @@
 // file store, on loopback, behind a small proxy that can cut a connection in
 // the middle of a request body.
 //
-//   node tus_server.js STORE_DIR [CUT_AFTER_BYTES]
+//   node tus_server.js STORE_DIR [CUT_AFTER_BYTES [stall]]
 //
 // Prints "listening PORT" once both listen; every PATCH as
 // "PATCH OFFSET" when it arrives, and "cut" when the proxy cuts one. The
 // first PATCH that carries more than CUT_AFTER_BYTES is cut after that many
-// bytes of the request (0: never). Ends with its standard input.
+// bytes of the request (0: never). With "stall", the first PATCH that goes on
+// from an offset past 0 is instead held after that many bytes: the proxy
+// forwards nothing more and keeps both connections until the client closes
+// its own, and prints "stalled". Ends with its standard input.
 'use strict';
 
 const http = require('node:http');
@@ -17,6 +20,7 @@ const { FileStore } = require('@tus/file-store');
 
 const directory = process.argv[2];
 const cutAfter = Number(process.argv[3] || 0);
+const stall = process.argv[4] === 'stall';
 
 const tus = new Server({ path: '/files', datastore: new FileStore({ directory }) });
 const backend = http.createServer((req, res) => {
@@ -30,13 +34,21 @@ const proxy = net.createServer((client) => {
   let seen = 0;
   let watching = false;
   client.on('data', (data) => {
+    if (cutDone && watching) return;  // held: nothing more goes through
     if (!cutDone && !watching && data.toString('latin1').startsWith('PATCH ')) {
-      watching = true;
+      const offset = /\r\nupload-offset: *(\d+)/i.exec(data.toString('latin1'));
+      watching = !stall || (offset !== null && Number(offset[1]) > 0);
       seen = 0;
     }
     if (watching && !cutDone) {
       const room = cutAfter - seen;
       if (data.length >= room) {
+        if (stall) {
+          cutDone = true;
+          upstream.write(data.subarray(0, room), () => console.log('stalled'));
+          client.pause();
+          return;
+        }
         upstream.write(data.subarray(0, room), () => {
           cutDone = true;
           console.log('cut');
