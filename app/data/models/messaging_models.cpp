@@ -14,6 +14,11 @@ QUORVEL_VALUE_DEFINE(MessagingThreadModel)
 QUORVEL_VALUE_DEFINE(MessagingAttachmentUrlModel)
 QUORVEL_VALUE_DEFINE(MessagingOutboxOpModel)
 QUORVEL_VALUE_DEFINE(MessagingRemovedAttachment)
+
+void MessagingRemovedAttachment::appendText(QString& out, const MessagingRemovedAttachment& value) {
+  out += QStringLiteral("MessagingRemovedAttachment(") + value.id() + QStringLiteral(", localPath: ") +
+         value.localPath().value_or(QStringLiteral("null")) + QLatin1Char(')');
+}
 QUORVEL_VALUE_DEFINE(MessagingStagedFile)
 
 QJsonObject MessagingOutboxOpModel::payload() const {

@@ -157,6 +157,8 @@ struct MessagingRemovedAttachment final {
   core::Field<QString> id;
   core::Field<std::optional<QString>> localPath;
   QUORVEL_MODEL_DECL(MessagingRemovedAttachment, id, localPath)
+  // "MessagingRemovedAttachment(<id>, localPath: <path>)"
+  static void appendText(QString& out, const MessagingRemovedAttachment& value);
 };
 
 // A file the member picked, checked and ready to be sent.

@@ -124,5 +124,17 @@ TEST(MessagingJson, ReceiptsRoundTripInUtc) {
   EXPECT_THROW(decodeMessagingReceipts(QStringLiteral("[")), core::JsonError);
 }
 
+TEST(MessagingJson, RemovedAttachmentsAndStagingErrorsPrintTheirOwnTextForms) {
+  EXPECT_EQ((MessagingRemovedAttachment{.id = "a1", .localPath = QStringLiteral("/tmp/a1.pdf")}).toString(),
+            QStringLiteral("MessagingRemovedAttachment(a1, localPath: /tmp/a1.pdf)"));
+  EXPECT_EQ((MessagingRemovedAttachment{.id = "a2"}).toString(), QStringLiteral("MessagingRemovedAttachment(a2, localPath: null)"));
+  // In a list, as the DAO returns them.
+  QString list;
+  core::appendText(list, QList<MessagingRemovedAttachment>{{.id = "a"}, {.id = "b"}});
+  EXPECT_EQ(list, QStringLiteral("[MessagingRemovedAttachment(a, localPath: null), MessagingRemovedAttachment(b, localPath: null)]"));
+  EXPECT_STREQ(MessagingAttachmentError(MessagingAttachmentErrorKind::tooLarge, QStringLiteral("/x/big.pdf")).what(),
+               "MessagingAttachmentError(tooLarge: /x/big.pdf)");
+}
+
 }  // namespace messaging_json_test
 }  // namespace quorvel
