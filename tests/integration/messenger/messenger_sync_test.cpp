@@ -146,7 +146,9 @@ TEST_F(MessengerSyncTest, KeyedPagesAskForOneMillisecondEarlierAndMarkingReadSto
   const qint64 middle = thread->messages[1].value(QStringLiteral("id")).toInteger();
   wait(service()->markMessengerThreadRead(thread->id, middle, QStringLiteral("reader-2")));
   auto readBy = [&](qint64 id) {
-    for (const auto& status : stored(id)->read()) {
+    const std::optional<MessageModel> message = stored(id);  // kept: the loop reads into it
+    if (!message) return false;
+    for (const auto& status : message->read()) {
       if (status.userId() == QStringLiteral("reader-2")) return true;
     }
     return false;
