@@ -233,6 +233,8 @@ void BM_ReadNewestPageBareSqlite(benchmark::State& state) {
     return;
   }
   qint64 rows = 0;
+  bare.run(rows);  // once untimed, as the store's read before
+  rows = 0;
   for (auto _ : state) {
     if (!bare.run(rows)) state.SkipWithError(bare.error().c_str());
   }

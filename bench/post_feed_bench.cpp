@@ -26,12 +26,15 @@
 #include "bench_ratio.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -138,10 +141,43 @@ void fill(AppDatabase& db, int posts) {
   await(db.postDao().transaction([&cache](core::db::WriteContext& context) { writeCache(context, cache); }));
 }
 
+// The cache of each size is written once, into a file that every benchmark
+// of that size copies: thousands of posts are not written again for each.
+struct FilledFile {
+  QTemporaryDir dir;
+  QString path = dir.filePath(QStringLiteral("app_drift_db.sqlite"));
+  QByteArray key = MainDatabaseOpener::generateKey().toLatin1();
+};
+
+// Copies the filled file of that size to path; its key.
+QByteArray copyFilled(const QString& path, int posts) {
+  static std::map<int, std::unique_ptr<FilledFile>> files;
+  std::unique_ptr<FilledFile>& file = files[posts];
+  if (!file) {
+    file = std::make_unique<FilledFile>();
+    AppDatabase db(file->path, file->key);
+    fill(db, posts);
+    await(db.close());
+  }
+  QFile::copy(file->path, path);
+  return file->key;
+}
+
+// Opens the copy (the key is derived then) and reads the feed once, so that
+// the timing finds the file open and its pages in the cache, as the writes
+// of the cache leave them.
+void warmUp(AppDatabase& db, int posts) {
+  auto task = db.database().read([](core::db::SqliteConnection& connection) {
+    return PostAssembly::posts(connection, PostDao::selectFeedPosts(connection, QStringLiteral("all")));
+  });
+  if (await(std::move(task)).size() != posts) qFatal("the copied feed does not hold every post");
+}
+
 void BM_FeedReadToModels(benchmark::State& state) {
   QTemporaryDir dir;
-  AppDatabase db(dir.filePath(QStringLiteral("app_drift_db.sqlite")), MainDatabaseOpener::generateKey().toLatin1());
-  fill(db, int(state.range(0)));
+  const QString path = dir.filePath(QStringLiteral("app_drift_db.sqlite"));
+  AppDatabase db(path, copyFilled(path, int(state.range(0))));
+  warmUp(db, int(state.range(0)));
   for (auto _ : state) {
     auto task = db.database().read([](core::db::SqliteConnection& connection) {
       return PostAssembly::posts(connection, PostDao::selectFeedPosts(connection, QStringLiteral("all")));
@@ -154,8 +190,9 @@ void BM_FeedReadToModels(benchmark::State& state) {
 
 void BM_LikeWriteEncryptedMainDatabase(benchmark::State& state) {
   QTemporaryDir dir;
-  AppDatabase db(dir.filePath(QStringLiteral("app_drift_db.sqlite")), MainDatabaseOpener::generateKey().toLatin1());
-  fill(db, int(state.range(0)));
+  const QString path = dir.filePath(QStringLiteral("app_drift_db.sqlite"));
+  AppDatabase db(path, copyFilled(path, int(state.range(0))));
+  warmUp(db, int(state.range(0)));
   int likes = 0;
   for (auto _ : state) {
     ++likes;
@@ -169,8 +206,8 @@ void BM_WatchedFeedWriteToModels(benchmark::State& state) {
   QTemporaryDir dir;
   core::FakeClock clock;
   core::ScopedClockOverride scope(clock);
-  AppDatabase db(dir.filePath(QStringLiteral("app_drift_db.sqlite")), MainDatabaseOpener::generateKey().toLatin1());
-  fill(db, int(state.range(0)));
+  const QString path = dir.filePath(QStringLiteral("app_drift_db.sqlite"));
+  AppDatabase db(path, copyFilled(path, int(state.range(0))));
 
   WatchedFeed feed(db, clock);
   feed.waitForList(0);
@@ -202,8 +239,9 @@ void BM_WatchedFeedFreshRead(benchmark::State& state) {
   QTemporaryDir dir;
   core::FakeClock clock;
   core::ScopedClockOverride scope(clock);
-  AppDatabase db(dir.filePath(QStringLiteral("app_drift_db.sqlite")), MainDatabaseOpener::generateKey().toLatin1());
-  fill(db, int(state.range(0)));
+  const QString path = dir.filePath(QStringLiteral("app_drift_db.sqlite"));
+  AppDatabase db(path, copyFilled(path, int(state.range(0))));
+  warmUp(db, int(state.range(0)));
   for (auto _ : state) freshWatchedRead(db, clock, state);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   await(db.close());
@@ -219,11 +257,10 @@ void runRecordedBare(benchmark::State& state, Work work, int variants = 1) {
   core::FakeClock clock;
   core::ScopedClockOverride scope(clock);
   const QString path = dir.filePath(QStringLiteral("app_drift_db.sqlite"));
-  const QByteArray key = MainDatabaseOpener::generateKey().toLatin1();
+  const QByteArray key = copyFilled(path, int(state.range(0)));
   std::vector<std::vector<std::string>> recorded;
   {
     AppDatabase db(path, key);
-    fill(db, int(state.range(0)));
     work(db, clock, variants - 1);
     for (int variant = 0; variant < variants; ++variant) {
       bench::StatementRecording recording;
@@ -239,6 +276,9 @@ void runRecordedBare(benchmark::State& state, Work work, int variants = 1) {
     return;
   }
   qint64 rows = 0;
+  // Once untimed: the key derived, the pages in the cache.
+  for (std::size_t variant = 0; variant < recorded.size(); ++variant) bare.run(rows);
+  rows = 0;
   for (auto _ : state) {
     if (!bare.run(rows)) state.SkipWithError(bare.error().c_str());
   }
