@@ -1,10 +1,15 @@
 #include "data/models/profile_model.h"
 
+#include "core/value/hidden_fields_text.h"
 #include "data/models/json_read.h"
 
 namespace quorvel {
 
 QUORVEL_VALUE_DEFINE(ProfileModel)
+
+void ProfileModel::appendText(QString& out, const ProfileModel& value) {
+  core::appendHidingFields(out, value, {"phoneNumber"});
+}
 
 ProfileModel ProfileModel::fromJson(const QJsonObject& json) {
   constexpr const char* where = "ProfileModel";

@@ -36,6 +36,8 @@ struct ProfileModel final {
 
   // None without a location id; missing address or country read as "".
   std::optional<ProfileLocation> location() const;
+  // The text form leaves the phone number out of logs.
+  static void appendText(QString& out, const ProfileModel& value);
 
   QUORVEL_MODEL_DECL(ProfileModel, id, fullName, firstName, lastName, invitorName, invitorId, invitorLocation,
                      createdAt, lastActiveAt, bio, viewInvites, viewUserInfo, phoneNumber, profilePictureId,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/value/hidden_fields_text.h"
 #include "core/value/value.h"
 
 namespace quorvel {
@@ -12,7 +13,14 @@ struct RecoveryCodeModel final {
   static constexpr std::array jsonRules{core::JsonRule{.field = "code", .required = true},
                                         core::JsonRule{.field = "expiresAt", .required = true}};
 
+  // The text form leaves the code out of logs.
+  static void appendText(QString& out, const RecoveryCodeModel& value);
+
   QUORVEL_MODEL(RecoveryCodeModel, code, expiresAt)
 };
+
+inline void RecoveryCodeModel::appendText(QString& out, const RecoveryCodeModel& value) {
+  core::appendHidingFields(out, value, {"code"});
+}
 
 }  // namespace quorvel
