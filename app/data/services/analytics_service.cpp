@@ -6,6 +6,11 @@
 
 namespace quorvel {
 
+QCoro::Task<QList<AnalyticModel>> AnalyticsService::fetchProfileAnalytics(QString profileId) {
+  std::shared_ptr<AnalyticsRepository> repository = repository_;
+  co_return co_await repository->fetchProfileAnalytics(std::move(profileId));
+}
+
 const core::Provider<std::shared_ptr<AnalyticsService>> analyticsServiceProvider(
     QStringLiteral("analyticsServiceProvider"), [](const core::Ref& ref) {
       core::Ref reader = ref;

@@ -24,6 +24,8 @@ class AnalyticsService {
   QCoro::Task<void> logEvent(QString event, QString description, std::optional<QJsonObject> parameters = std::nullopt);
   QCoro::Task<void> logPostCreated(QString postId, QString postType, int images, int videos);
   QCoro::Task<void> logSignOut();
+  // A member's activity history (moderators); failures are passed on.
+  QCoro::Task<QList<AnalyticModel>> fetchProfileAnalytics(QString profileId);
 
  private:
   std::shared_ptr<AnalyticsRepository> repository_;

@@ -1,5 +1,6 @@
 #include "data/services/invites_remote_repository.h"
 
+#include "core/http/http_request_options.h"
 #include "core/value/value_json.h"
 #include "data/api/api_client.h"
 
@@ -50,6 +51,17 @@ QCoro::Task<QList<InviteeModel>> InvitesRemoteRepository::fetchInvitees() {
   auto client = client_;
   const core::HttpReply reply = co_await client->get(QStringLiteral("/api/invites/usersV1020"));
   co_return listOf<InviteeModel>(dataOf(reply), "invitees");
+}
+
+QCoro::Task<InviteModel> InvitesRemoteRepository::incrementInvites(QString profileId, int count) {
+  auto client = client_;
+  const QString path = QStringLiteral("/api/invites/") + core::pathSegment(profileId) + QStringLiteral("/increment");
+  const QJsonObject body{{QStringLiteral("increment"), count}};
+  auto request = client->post(path, QJsonValue(body));
+  const core::HttpReply reply = co_await std::move(request);
+  const QJsonValue data = dataOf(reply);
+  if (!data.isObject()) throw core::JsonError(QStringLiteral("invite quota.data: expected an object"));
+  co_return InviteModel::fromJson(data.toObject());
 }
 
 }  // namespace quorvel

@@ -21,6 +21,9 @@ class InvitesRemoteRepository {
   QCoro::Task<QList<ChannelModel>> fetchInviteChannels();  // GET /api/invites/groups
   QCoro::Task<InviteModel> fetchInviteQuota();             // GET /api/invites
   QCoro::Task<QList<InviteeModel>> fetchInvitees();        // GET /api/invites/usersV1020
+  // Moderators give a member more invites: POST /api/invites/{id}/increment
+  // {"increment": count}; the member's new quota.
+  QCoro::Task<InviteModel> incrementInvites(QString profileId, int count);
 
  private:
   std::shared_ptr<core::HttpClient> client_;

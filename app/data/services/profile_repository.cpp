@@ -81,4 +81,25 @@ QCoro::Task<void> ProfileRepository::requestDeletion() {
   co_await std::move(request);
 }
 
+QCoro::Task<QJsonObject> ProfileRepository::fetchProfileStats(QString profileId) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  auto request = client->get(QStringLiteral("/api/profiles/") + core::pathSegment(profileId) + QStringLiteral("/stats"));
+  const core::HttpReply reply = co_await std::move(request);
+  co_return dataObject(responseObject(reply, "GET /api/profiles/{id}/stats"), "GET /api/profiles/{id}/stats");
+}
+
+QCoro::Task<void> ProfileRepository::signOutProfile(QString profileId) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  auto request = client->post(QStringLiteral("/api/profiles/") + core::pathSegment(profileId) + QStringLiteral("/sign-out"));
+  co_await std::move(request);
+}
+
+QCoro::Task<QJsonObject> ProfileRepository::block(QString profileId, bool blocked) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  const QString path = QStringLiteral("/api/profiles/") + core::pathSegment(profileId) + QStringLiteral("/block");
+  auto request = blocked ? client->post(path) : client->deleteRequest(path);
+  const core::HttpReply reply = co_await std::move(request);
+  co_return dataObject(responseObject(reply, "/api/profiles/{id}/block"), "/api/profiles/{id}/block");
+}
+
 }  // namespace quorvel

@@ -36,6 +36,12 @@ class ProfileRepository {
   QCoro::Task<bool> deletionRequested();
   // POST /api/profile-deletion-request without a body; the answer is not read.
   QCoro::Task<void> requestDeletion();
+  // Moderators: GET /api/profiles/{id}/stats (the `data` object); POST
+  // /api/profiles/{id}/sign-out; POST and DELETE /api/profiles/{id}/block
+  // (the profile under `data`).
+  QCoro::Task<QJsonObject> fetchProfileStats(QString profileId);
+  QCoro::Task<void> signOutProfile(QString profileId);
+  QCoro::Task<QJsonObject> block(QString profileId, bool blocked);
 
  private:
   std::shared_ptr<core::HttpClient> client_;

@@ -130,6 +130,32 @@ QCoro::Task<void> ProfileService::requestDeletion() {
   co_await std::move(request);
 }
 
+QCoro::Task<ProfileStatsModel> ProfileService::fetchProfileStats(QString profileId) {
+  std::shared_ptr<ProfileRepository> remote = remote_;
+  const QJsonObject stats = co_await remote->fetchProfileStats(std::move(profileId));
+  co_return ProfileStatsModel::fromJson(stats);
+}
+
+QCoro::Task<void> ProfileService::signOutProfile(QString profileId) {
+  std::shared_ptr<ProfileRepository> remote = remote_;
+  co_await remote->signOutProfile(std::move(profileId));
+}
+
+QCoro::Task<ProfileModel> ProfileService::blockUser(QString profileId) { return setBlocked(std::move(profileId), true); }
+
+QCoro::Task<ProfileModel> ProfileService::unblockUser(QString profileId) {
+  return setBlocked(std::move(profileId), false);
+}
+
+QCoro::Task<ProfileModel> ProfileService::setBlocked(QString profileId, bool blocked) {
+  std::shared_ptr<ProfileRepository> remote = remote_;
+  std::shared_ptr<ProfileOfflineRepository> offline = offline_;
+  const QJsonObject saved = co_await remote->block(std::move(profileId), blocked);
+  const ProfileModel profile = ProfileModel::fromJson(saved);
+  co_await offline->saveProfile(profile);
+  co_return profile;
+}
+
 const core::Provider<std::shared_ptr<ProfileService>> profileServiceProvider(
     QStringLiteral("profileServiceProvider"), [](const core::Ref& ref) {
       return std::make_shared<ProfileService>(ref.watch(profileRepositoryProvider),

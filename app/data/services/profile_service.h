@@ -7,6 +7,7 @@
 #include "data/models/image_model.h"
 #include "data/models/post_model.h"
 #include "data/models/profile_model.h"
+#include "data/models/profile_stats_model.h"
 
 #include <QCoroTask>
 
@@ -56,8 +57,15 @@ class ProfileService {
   QCoro::Task<ImageModel> uploadBanner(core::HttpClient::Progress progress, QString filePath, QString profileId);
   QCoro::Task<bool> deletionRequested();
   QCoro::Task<void> requestDeletion();
+  // Moderators: a member's post counts; signing the member out on every
+  // device; blocking and unblocking, which cache and return the saved profile.
+  QCoro::Task<ProfileStatsModel> fetchProfileStats(QString profileId);
+  QCoro::Task<void> signOutProfile(QString profileId);
+  QCoro::Task<ProfileModel> blockUser(QString profileId);
+  QCoro::Task<ProfileModel> unblockUser(QString profileId);
 
  private:
+  QCoro::Task<ProfileModel> setBlocked(QString profileId, bool blocked);
   QCoro::Task<core::Stream<std::optional<ProfileModel>>> fetchAndWatch(bool own, std::optional<QString> id);
 
   std::shared_ptr<ProfileRepository> remote_;

@@ -78,8 +78,6 @@ const core::Provider<int> appBadgeProvider(QStringLiteral("appBadgeProvider"), [
   scheduleAppBadgeUpdate(AppBadgePlatform::instance(), value);
   return value;
 });
-const core::StateProvider<std::optional<int>> reportCountProvider =
-    core::stateProvider<std::optional<int>>(QStringLiteral("reportCountProvider"), std::nullopt);
 const core::StateProvider<std::optional<QString>> ownProfileNameProvider =
     core::stateProvider<std::optional<QString>>(QStringLiteral("ownProfileNameProvider"), std::nullopt);
 

@@ -58,8 +58,6 @@ extern const core::StateProvider<int> messagingUnreadTotalProvider;
 // when there are unread notifications; computing it updates the platform's
 // badge. The application shell watches it for its whole life.
 extern const core::Provider<int> appBadgeProvider;
-// The number of open reports, for moderators; none while loading or failed.
-extern const core::StateProvider<std::optional<int>> reportCountProvider;
 // The signed-in member's full name from the own profile; none while unknown.
 extern const core::StateProvider<std::optional<QString>> ownProfileNameProvider;
 

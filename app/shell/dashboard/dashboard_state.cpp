@@ -9,6 +9,7 @@
 #include "data/database/support_dao.h"
 #include "data/services/auth_service.h"
 #include "data/services/channel_providers.h"
+#include "data/services/report_service.h"
 #include "env/app_config.h"
 #include "env/app_state_providers.h"
 #include "env/navigation/args/channel_detail_route_args.h"
@@ -339,7 +340,7 @@ void DashboardState::editChannel(const QString& channelId) {
 }
 
 QString DashboardState::reportCountText() const {
-  const auto count = container_.read(reportCountProvider);
+  const auto count = container_.read(reportCountProvider).valueOrNull();
   return count && *count >= 1 ? QString::number(*count) : QString();
 }
 
