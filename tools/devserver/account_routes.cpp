@@ -26,6 +26,9 @@ struct Account {
   QJsonValue locationId = QJsonValue::Null;
   bool disabled = false;
   bool homeReached = false;
+  // Moderators hold every permission; other members may invite and create
+  // channels.
+  bool moderator = false;
 };
 
 struct AccountState {
@@ -51,7 +54,8 @@ struct AccountState {
                                 {QStringLiteral("bio"), a.bio},
                                 {QStringLiteral("location_id"), a.locationId},
                                 {QStringLiteral("disabled"), a.disabled},
-                                {QStringLiteral("home_reached"), a.homeReached}});
+                                {QStringLiteral("home_reached"), a.homeReached},
+                                {QStringLiteral("moderator"), a.moderator}});
     }
     QJsonObject issued;
     for (auto it = byToken.cbegin(); it != byToken.cend(); ++it) {
@@ -81,6 +85,10 @@ struct AccountState {
       if (a->locationId.isUndefined()) a->locationId = QJsonValue::Null;
       a->disabled = o.value(QStringLiteral("disabled")).toBool();
       a->homeReached = o.value(QStringLiteral("home_reached")).toBool();
+      // The returning member is a moderator also in files kept before moderators existed.
+      a->moderator = o.value(QStringLiteral("moderator")).toBool() ||
+                     phone == QString::fromLatin1(kReturningMemberDialCode) + QLatin1Char(' ') +
+                                  QString::fromLatin1(kReturningMemberPhone);
       phones.insert(phone, a);
     }
     QHash<QString, std::shared_ptr<Account>> issued;
@@ -167,7 +175,11 @@ QJsonObject userJson(const Account& account) {
                      {QStringLiteral("last_name"), account.lastName},
                      {QStringLiteral("full_name"), full},
                      {QStringLiteral("permissions"),
-                      QJsonArray{QStringLiteral("view_invites"), QStringLiteral("create_channels")}},
+                      account.moderator
+                          ? QJsonArray{QStringLiteral("create_channels"), QStringLiteral("generate_recovery_code"),
+                                       QStringLiteral("moderate_profile"), QStringLiteral("view_invites"),
+                                       QStringLiteral("view_moderation_reports"), QStringLiteral("view_user_info")}
+                          : QJsonArray{QStringLiteral("view_invites"), QStringLiteral("create_channels")}},
                      {QStringLiteral("roles"), QJsonArray{}}};
 }
 
@@ -221,11 +233,16 @@ void installAccountRoutes(DevServer& server) {
                              QString::fromLatin1(kReturningMemberPhone));
     member->firstName = QStringLiteral("Grace");
     member->lastName = QStringLiteral("Hopper");
+    member->moderator = true;
     auto disabled = state->add(QString::fromLatin1(kReturningMemberDialCode) + QLatin1Char(' ') +
                                QString::fromLatin1(kDisabledMemberPhone));
     disabled->firstName = QStringLiteral("Dana");
     disabled->lastName = QStringLiteral("Scully");
     disabled->disabled = true;
+    auto plain = state->add(QString::fromLatin1(kReturningMemberDialCode) + QLatin1Char(' ') +
+                            QString::fromLatin1(kPlainMemberPhone));
+    plain->firstName = QStringLiteral("Alan");
+    plain->lastName = QStringLiteral("Turing");
   }
 
   server.route("POST", QStringLiteral("/api/auth/sms/sign-in/code"), [state](const HttpRequest& request) {

@@ -15,6 +15,8 @@ class DevServer;
 // - A returning member is already registered: kReturningMemberDialCode with
 //   kReturningMemberPhone ("+1" "5550100", Grace Hopper). The number
 //   kDisabledMemberPhone ("+1" "5550199") belongs to a disabled account.
+//   The returning member is a moderator (every permission); the member of
+//   kPlainMemberPhone ("+1" "5550102", Alan Turing) is not.
 // - Channel code kValidChannelCode ("ABCD2345") is accepted by
 //   /api/channel-codes/validate; every other code is refused.
 // - Invitation code kValidInvitationCode ("INVITE42") is known to
@@ -36,6 +38,7 @@ inline constexpr const char* kAccountSmsCode = "123456";
 inline constexpr const char* kReturningMemberDialCode = "+1";
 inline constexpr const char* kReturningMemberPhone = "5550100";
 inline constexpr const char* kDisabledMemberPhone = "5550199";
+inline constexpr const char* kPlainMemberPhone = "5550102";
 inline constexpr const char* kValidChannelCode = "ABCD2345";
 inline constexpr const char* kValidInvitationCode = "INVITE42";
 

@@ -12,6 +12,7 @@
 #include "devserver/messenger_routes.h"
 #include "devserver/notification_routes.h"
 #include "devserver/post_routes.h"
+#include "devserver/moderation_routes.h"
 #include "devserver/profile_routes.h"
 #include "devserver/video_routes.h"
 
@@ -58,7 +59,8 @@ void installRunRoutes(DevServer& server) {
   installVideoRoutes(server, videos, [&server](const HttpRequest& request) { return server.isSignedIn(request); },
                      feed);
   ProfileStore::seedOwnPosts(*feed, QStringLiteral("0190a0b0-0000-7000-8000-000000000001"), QStringLiteral("Grace Hopper"), 8);
-  installProfileRoutes(server, feed, std::make_shared<ProfileStore>(*feed),
+  auto profiles = std::make_shared<ProfileStore>(*feed);
+  installProfileRoutes(server, feed, profiles,
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installMessagingRoutes(server, std::make_shared<MessagingStore>(),
                          [&server](const HttpRequest& request) { return server.accountId(request); });
@@ -68,6 +70,8 @@ void installRunRoutes(DevServer& server) {
   auto messenger = std::make_shared<MessengerStore>(*feed, QDateTime::currentDateTimeUtc());
   messenger->replyAfterMs = 2500;
   installMessengerRoutes(server, messenger);
+  installModerationRoutes(server, std::make_shared<ModerationStore>(feed, comments, profiles),
+                          [&server](const HttpRequest& request) { return server.memberOf(request); });
 }
 
 }  // namespace quorvel::devserver
