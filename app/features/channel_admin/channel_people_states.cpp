@@ -2,6 +2,7 @@
 
 #include "core/async/unawaited.h"
 #include "core/i18n/date_skeleton.h"
+#include "data/api/user_notifier.h"
 #include "data/services/analytics_service.h"
 #include "data/services/channel_admin_services.h"
 #include "env/navigation/app_routes.h"
@@ -286,6 +287,12 @@ void ChannelJoinRequestState::openProfile(int group, int index) {
   } else {
     push(ProfileViewRoute({.userId = user->id()}));
   }
+}
+
+bool PeopleSearchState::canViewUserInfo() const {
+  core::ProviderContainer* c = container();
+  const std::optional<UserModel> user = c ? c->read(userProvider) : std::nullopt;
+  return user && user->hasPermission(Permission::view_user_info);
 }
 
 void ChannelJoinRequestState::openUserInfo(int group, int index) {

@@ -28,9 +28,12 @@ class PeopleSearchState : public ChannelAdminPageState {
   QML_ELEMENT
   QML_UNCREATABLE("the base of the people lists")
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+  // The signed-in member may open a person's user information.
+  Q_PROPERTY(bool canViewUserInfo READ canViewUserInfo NOTIFY attached)
 
  public:
   explicit PeopleSearchState(QObject* parent = nullptr);
+  bool canViewUserInfo() const;
 
   QString searchText() const { return searchText_; }
   void setSearchText(const QString& text);

@@ -1,10 +1,12 @@
 #include "shell/routes/auth_route_guard.h"
 
 #include "core/log/log.h"
+#include "data/api/user_notifier.h"
 #include "env/navigation/app_routes.h"
 #include "env/navigation/auth_guard_source.h"
 #include "shell/routes/orientation_policy.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace quorvel {
@@ -24,6 +26,19 @@ bool AuthRouteGuard::isSignedOutEntryRoute(const QString& name) {
   static const QSet<QString> routes{QStringLiteral("LandingRoute"), QStringLiteral("SignIn1PhoneRoute"),
                                     QStringLiteral("SignIn2CodeRoute")};
   return routes.contains(name);
+}
+
+std::optional<Permission> AuthRouteGuard::requiredPermission(const QString& name) {
+  static const QHash<QString, Permission> routes{
+      {QStringLiteral("ModerationReportsRoute"), Permission::view_moderation_reports},
+      {QStringLiteral("ModerationReportDetailRoute"), Permission::view_moderation_reports},
+      {QStringLiteral("UserInfoRoute"), Permission::view_user_info},
+      {QStringLiteral("UserInfoActivityHistoryRoute"), Permission::view_user_info},
+      {QStringLiteral("UserInfoInvitesRoute"), Permission::view_invites},
+      {QStringLiteral("UserInfoRecoveryCodeRoute"), Permission::generate_recovery_code}};
+  const auto found = routes.constFind(name);
+  if (found == routes.constEnd()) return std::nullopt;
+  return *found;
 }
 
 QCoro::Task<core::GuardDecision> AuthRouteGuard::onNavigation(const core::RouteValue& route, core::StackRouter&) {
@@ -61,6 +76,13 @@ QCoro::Task<core::GuardDecision> AuthRouteGuard::onNavigation(const core::RouteV
   }
   if (hasToken && isSignedOutEntryRoute(target)) {
     co_return core::GuardDecision::redirect(AllRoute());
+  }
+  if (const std::optional<Permission> needed = requiredPermission(target)) {
+    const std::optional<UserModel> user = container_.read(userProvider);
+    if (!user || !user->hasPermission(*needed)) {
+      core::debugPrint(QStringLiteral("Route guard: ") + target + QStringLiteral(" needs ") + core::enumValueName(*needed));
+      co_return core::GuardDecision::none();
+    }
   }
   applyOrientationPolicy(container_, target);
   co_return core::GuardDecision::next();

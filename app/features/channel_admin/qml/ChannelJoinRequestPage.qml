@@ -23,14 +23,15 @@ ChannelAdminFrame {
         objectName: "joinRequestMenu"
         theme: root.theme
         heading: root.menuRequest.fullName ?? ""
-        entries: [
-            { icon: "\uD83D\uDCC7", label: ps.label("8_0_view_profile_profile_userInfo_label"),
-              action: () => { menu.close(); ps.openUserInfo(root.menuRequest.group, root.menuRequest.index) } },
+        entries: (ps.canViewUserInfo
+            ? [{ icon: "\uD83D\uDCC7", label: ps.label("8_0_view_profile_profile_userInfo_label"),
+                 action: () => { menu.close(); ps.openUserInfo(root.menuRequest.group, root.menuRequest.index) } }]
+            : []).concat([
             { icon: "\u2713", label: ps.label("7_2_channel_admin_channel_approve_menuItem"),
               action: () => { menu.close(); ps.approve(root.menuRequest.group, root.menuRequest.index) } },
             { icon: "\u2715", label: ps.label("7_2_channel_admin_channel_decline_menuItem"),
               action: () => { menu.close(); ps.decline(root.menuRequest.group, root.menuRequest.index) } }
-        ]
+        ])
     }
     Connections {
         target: ps

@@ -24,8 +24,10 @@ ChannelAdminFrame {
         root.menuPerson = person
         root.menuIndex = index
         root.menuForAdmin = admin
-        const entries = [{ icon: "\uD83D\uDCC7", label: ps.label("8_0_view_profile_profile_userInfo_label"),
-                           action: () => { menu.close(); ps.openUserInfo(index, admin) } }]
+        const entries = ps.canViewUserInfo
+            ? [{ icon: "\uD83D\uDCC7", label: ps.label("8_0_view_profile_profile_userInfo_label"),
+                 action: () => { menu.close(); ps.openUserInfo(index, admin) } }]
+            : []
         if (admin && person.canRemove)
             entries.push({ icon: "\u2212", label: ps.label("6_5_channel_admin_channel_removeAdmin_menuItem"),
                            action: () => { menu.close(); ps.removeAdmin(index) } })
