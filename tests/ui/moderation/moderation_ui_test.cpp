@@ -22,7 +22,9 @@
 #include "kit/dialog_controller.h"
 #include "kit/snack_bar_controller.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QQuickWindow>
 
 namespace quorvel::testing {
 namespace {
@@ -55,9 +57,18 @@ class ModerationUiTest : public ShellFixture {
     quorvel::localization().setLocale(QStringLiteral("en-US"));
     showRouter(QSize(900, 900));
     // The window's snack bars, which outlive the pages (as the shell's do).
-    windowSnackBars = new SnackBarController(root_.get());
-    for (QQuickItem* child : root_->childItems()) {
-      if (child->property("snackBars").isValid()) child->setProperty("snackBars", QVariant::fromValue(windowSnackBars));
+    windowSnackBars = new SnackBarController();
+    ownedSnackBars.reset(windowSnackBars);
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      auto* quick = qobject_cast<QQuickWindow*>(window);
+      if (!quick) continue;
+      for (QQuickItem* top : quick->contentItem()->childItems()) {
+        for (QQuickItem* child : top->childItems()) {
+          if (child->property("router").isValid() && child->property("snackBars").isValid()) {
+            child->setProperty("snackBars", QVariant::fromValue(windowSnackBars));
+          }
+        }
+      }
     }
     open(InviteOthersRoute());
   }
@@ -102,6 +113,7 @@ class ModerationUiTest : public ShellFixture {
   std::shared_ptr<devserver::ProfileStore> profiles;
   std::shared_ptr<devserver::ModerationStore> store;
   SnackBarController* windowSnackBars = nullptr;
+  std::unique_ptr<SnackBarController> ownedSnackBars;
 };
 
 TEST_F(ModerationUiTest, ReportingAPostTakesAReasonAndDetailsAndEndsOnTheReceivedPage) {
