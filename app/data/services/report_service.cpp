@@ -109,7 +109,9 @@ const core::ProviderFamily<int, core::FutureProvider<MetaPage<ReportModel>>> rep
             std::shared_ptr<ReportService> service = ref.watch(reportServiceProvider);
             auto task = service->fetchReports(page);
             co_return co_await std::move(task);
-          });
+          },
+          // A failed page stays failed until the queue is refreshed.
+          core::ProviderOptions{.retry = false});
     });
 
 const core::ProviderFamily<QString, core::FutureProvider<ReportModel>> reportShowProvider =
@@ -118,7 +120,9 @@ const core::ProviderFamily<QString, core::FutureProvider<ReportModel>> reportSho
           std::shared_ptr<ReportService> service = ref.watch(reportServiceProvider);
           auto task = service->fetchReport(id);
           co_return co_await std::move(task);
-        });
+        },
+        // A report that failed to load stays failed until it is asked again.
+        {.retry = false});
 
 namespace {
 
