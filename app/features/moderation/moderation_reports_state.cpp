@@ -10,64 +10,101 @@
 
 namespace quorvel {
 
-void ModerationReportsState::onAttached() { keep(1); }
+namespace {
 
-void ModerationReportsState::keep(int page) {
-  core::ProviderContainer* c = container();
-  if (!c || kept_.count(page)) return;
-  kept_.emplace(page, c->listen(reportIndexProvider(page), [this](const auto*, const auto&) { bump(); }));
-}
-
-void ModerationReportsState::bump() {
-  // Rows are read while the list lays out; the change is announced after it.
-  if (bumpQueued_) return;
-  bumpQueued_ = true;
-  QTimer::singleShot(0, this, [this] {
-    bumpQueued_ = false;
-    ++revision_;
-    Q_EMIT changed();
-  });
-}
-
-int ModerationReportsState::positions() const {
-  core::ProviderContainer* c = container();
-  if (!c) return 0;
-  const auto first = c->read(reportIndexProvider(1));
-  if (first.isLoading() && !first.hasValue()) return 1;
-  if (first.hasError() || !first.hasValue()) return 1;
-  return std::max(1, first.valueOrNull()->meta().total());
-}
-
-QVariantMap ModerationReportsState::row(int position) {
-  core::ProviderContainer* c = container();
-  if (!c || position < 0) return {{QStringLiteral("kind"), QStringLiteral("none")}};
-  const int page = position / kPageSize + 1;
-  const int index = position % kPageSize;
-  keep(page);
-  const auto value = c->read(reportIndexProvider(page));
-  if (value.hasError() && !(value.isLoading() && value.hasValue())) {
-    if (index != 0) return {{QStringLiteral("kind"), QStringLiteral("none")}};
-    return {{QStringLiteral("kind"), QStringLiteral("error")},
-            {QStringLiteral("text"), core::errorText(value.error()) + QStringLiteral("\n\n") + value.stackTrace().toString()}};
-  }
-  if (!value.hasValue()) {
-    if (index != 0) return {{QStringLiteral("kind"), QStringLiteral("none")}};
-    return {{QStringLiteral("kind"), QStringLiteral("loading")}, {QStringLiteral("tall"), page == 1}};
-  }
-  const MetaPage<ReportModel>& items = *value.valueOrNull();
-  if (items.meta().currentPage() == 1 && items.meta().total() == 0 && index == 0) {
-    return {{QStringLiteral("kind"), QStringLiteral("empty")}};
-  }
-  if (index >= items.items().size()) return {{QStringLiteral("kind"), QStringLiteral("none")}};
-  const ReportModel& report = items.items().at(index);
+QVariantMap reportsQueueRow(const ReportModel& report) {
   const auto& reporter = report.reporter();
-  return {{QStringLiteral("kind"), QStringLiteral("report")},
+  return {{QStringLiteral("key"), QStringLiteral("report:") + report.id()},
+          {QStringLiteral("kind"), QStringLiteral("report")},
           {QStringLiteral("id"), report.id()},
           {QStringLiteral("name"), reporter ? reporter->fullName() : QString()},
           {QStringLiteral("pictureId"), reporter ? reporter->profilePictureId().value_or(QString()) : QString()},
           {QStringLiteral("activity"), reportActivityText(report)},
           {QStringLiteral("open"), report.status() == ReportStatus::open},
           {QStringLiteral("createdAt"), report.createdAt()}};
+}
+
+// The first position of a page that has not arrived. `ask`: nobody has
+// asked for the page yet; the row asks when it is built.
+QVariantMap reportsQueueLoading(int page, bool ask) {
+  return {{QStringLiteral("key"), (ask ? QStringLiteral("ask:") : QStringLiteral("loading:")) + QString::number(page)},
+          {QStringLiteral("kind"), QStringLiteral("loading")},
+          {QStringLiteral("page"), page},
+          {QStringLiteral("ask"), ask},
+          {QStringLiteral("tall"), page == 1}};
+}
+
+}  // namespace
+
+ModerationReportsState::ModerationReportsState(QObject* parent)
+    : ModerationPageState(parent), rows_(new PostListModel(this)) {}
+
+void ModerationReportsState::onAttached() {
+  keep(1);
+  rebuild();
+}
+
+void ModerationReportsState::keep(int page) {
+  core::ProviderContainer* c = container();
+  if (!c || kept_.count(page)) return;
+  kept_.emplace(page, c->listen(reportIndexProvider(page), [this](const auto*, const auto&) { queueRebuild(); }));
+}
+
+void ModerationReportsState::want(int page) {
+  if (page < 1 || kept_.count(page)) return;
+  keep(page);
+  queueRebuild();
+}
+
+void ModerationReportsState::queueRebuild() {
+  // Pages change while the list lays out its rows; the rows follow after it.
+  if (rebuildQueued_) return;
+  rebuildQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    rebuildQueued_ = false;
+    rebuild();
+  });
+}
+
+void ModerationReportsState::rebuild() {
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  QList<QVariantMap> out;
+  int total = -1;
+  for (int page = 1;; ++page) {
+    // A page nobody has asked for yet shows a spinner that asks for it once
+    // it comes into view.
+    if (!kept_.count(page)) {
+      out << reportsQueueLoading(page, true);
+      break;
+    }
+    const auto value = c->read(reportIndexProvider(page));
+    if (value.hasError() && !(value.isLoading() && value.hasValue())) {
+      out << QVariantMap{{QStringLiteral("key"), QStringLiteral("error:") + QString::number(page)},
+                         {QStringLiteral("kind"), QStringLiteral("error")},
+                         {QStringLiteral("page"), page},
+                         {QStringLiteral("text"), core::errorText(value.error()) + QStringLiteral("\n\n") +
+                                                      value.stackTrace().toString()}};
+      break;
+    }
+    if (!value.hasValue()) {
+      out << reportsQueueLoading(page, false);
+      break;
+    }
+    const MetaPage<ReportModel>& items = *value.valueOrNull();
+    if (page == 1) {
+      total = items.meta().total();
+      if (items.meta().currentPage() == 1 && total == 0) {
+        out << QVariantMap{{QStringLiteral("key"), QStringLiteral("empty")}, {QStringLiteral("kind"), QStringLiteral("empty")}};
+        break;
+      }
+    }
+    for (const ReportModel& report : items.items()) out << reportsQueueRow(report);
+    // A short page ends the list, as does the total that page 1 promised.
+    if (items.items().size() < kPageSize || page * kPageSize >= total) break;
+  }
+  if (total > 0 && out.size() > total) out.resize(total);
+  rows_->setRows(std::move(out));
 }
 
 void ModerationReportsState::openReport(const QString& reportId) {
@@ -83,7 +120,7 @@ void ModerationReportsState::refresh() {
   Q_EMIT refreshingChanged();
   invalidateReportPages(*c);
   keep(1);
-  bump();
+  queueRebuild();
   run(awaitFirstPage(this, c));
 }
 

@@ -3,6 +3,7 @@
 #include "data/models/meta_page.h"
 #include "data/models/report_model.h"
 #include "features/moderation/moderation_page_state.h"
+#include "features/post/post_list_model.h"
 
 #include <QVariantMap>
 
@@ -10,30 +11,28 @@
 
 namespace quorvel {
 
-// The moderators' queue: 15 reports a page, each page loaded when one of
-// its positions is first shown and kept while the queue is open.
+// The moderators' queue: 15 reports a page, each page loaded when its first
+// position is shown and kept while the queue is open.
 class ModerationReportsState : public ModerationPageState {
   Q_OBJECT
   QML_ELEMENT
-  // The number of list positions: 1 while page 1 loads or failed or when
-  // there are no reports, else the total of page 1.
-  Q_PROPERTY(int positions READ positions NOTIFY changed)
-  // Grows whenever a kept page changes, so that the rows read again.
-  Q_PROPERTY(int revision READ revision NOTIFY changed)
+  // The list's positions, each an `entry`: {kind: "report", id, name,
+  // pictureId, activity, open, createdAt}; "loading" {page, tall} (the first
+  // position of a page that has not arrived; the list ends there); "empty";
+  // or "error" {page, text}. Rows change in place, so that a page arriving
+  // keeps the rows above it and the scroll position.
+  Q_PROPERTY(PostListModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
  public:
   static constexpr int kPageSize = 15;
-  using ModerationPageState::ModerationPageState;
+  explicit ModerationReportsState(QObject* parent = nullptr);
 
-  int positions() const;
-  int revision() const { return revision_; }
+  PostListModel* rows() const { return rows_; }
   bool refreshing() const { return refreshing_; }
 
-  // What position i shows: {kind: "report", id, name, pictureId, activity,
-  // open, createdAt}, "loading" (tall at the top), "empty", "error" {text},
-  // or "none" (nothing: the list ends there).
-  Q_INVOKABLE QVariantMap row(int position);
+  // The first position of this page came into view: its request starts.
+  Q_INVOKABLE void want(int page);
   Q_INVOKABLE void openReport(const QString& reportId);
   // Pull to refresh: forgets the kept pages, loads every page again and
   // waits for page 1.
@@ -41,7 +40,6 @@ class ModerationReportsState : public ModerationPageState {
   Q_INVOKABLE void openGroundRules() { openWebsitePage(QStringLiteral("/faq/ground-rules")); }
 
  Q_SIGNALS:
-  void changed();
   void refreshingChanged();
 
  protected:
@@ -49,13 +47,14 @@ class ModerationReportsState : public ModerationPageState {
 
  private:
   void keep(int page);
-  void bump();
+  void queueRebuild();
+  void rebuild();
   static QCoro::Task<void> awaitFirstPage(QPointer<ModerationReportsState> self, core::ProviderContainer* container);
 
+  PostListModel* rows_;
   std::map<int, core::ProviderSubscription> kept_;
-  int revision_ = 0;
   bool refreshing_ = false;
-  bool bumpQueued_ = false;
+  bool rebuildQueued_ = false;
 };
 
 }  // namespace quorvel

@@ -41,7 +41,7 @@ ChannelAdminFrame {
                 objectName: "reportList"
                 anchors.fill: parent
                 anchors.margins: 4
-                model: ps.positions
+                model: ps.rows
                 boundsBehavior: Flickable.DragOverBounds
                 ScrollBar.vertical: ScrollBar {}
                 onDragEnded: if (contentY < -60) ps.refresh()
@@ -53,8 +53,11 @@ ChannelAdminFrame {
                 delegate: Item {
                     id: slot
                     required property int index
-                    readonly property var row: { ps.revision; return ps.row(index) }
+                    required property var entry
+                    readonly property var row: entry
                     objectName: "position:" + index
+                    // A page's first position asks for the page once it is built.
+                    Component.onCompleted: if (row.kind === "loading" && row.ask) ps.want(row.page)
                     width: list.width
                     height: row.kind === "report" ? 68
                           : row.kind === "loading" ? (row.tall ? list.height : 64)
