@@ -6,6 +6,7 @@
 #include "../api/api_fixture.h"
 
 #include "core/async/fake_clock.h"
+#include "data/api/api_client.h"
 #include "data/api/user_notifier.h"
 #include "data/services/analytics_service.h"
 #include "data/services/profile_channel_service.h"
@@ -53,10 +54,14 @@ class ModerationDataTest : public ApiFixture {
                                        [this](const devserver::HttpRequest& request) { return server.memberOf(request); });
     auto& c = make({}, Databases::real);
     keepDatabase = c.listen(driftDatabaseProvider, [](auto, auto&) {});
+    // The services are read, not watched: the client they share stays open
+    // for the whole test, as the signed-in shell keeps it.
+    keepClient = c.listen(apiClientProvider, [](auto, auto&) {});
     signIn(c);
     wait(c.future(driftDatabaseProvider));
   }
   void TearDown() override {
+    keepClient = {};
     keepDatabase = {};
     ApiFixture::TearDown();
   }
@@ -72,6 +77,7 @@ class ModerationDataTest : public ApiFixture {
   std::shared_ptr<devserver::ProfileStore> profiles;
   std::shared_ptr<devserver::ModerationStore> store;
   core::ProviderSubscription keepDatabase;
+  core::ProviderSubscription keepClient;
 };
 
 TEST_F(ModerationDataTest, TheQueueHoldsEveryKindAndStatusOverSeveralPages) {
@@ -83,7 +89,8 @@ TEST_F(ModerationDataTest, TheQueueHoldsEveryKindAndStatusOverSeveralPages) {
   QSet<QString> kinds, statuses, types;
   int seen = 0;
   for (int page = 1; page <= first.meta().lastPage(); ++page) {
-    for (const ReportModel& report : wait(reports()->fetchReports(page)).items()) {
+    const MetaPage<ReportModel> loaded = wait(reports()->fetchReports(page));
+    for (const ReportModel& report : loaded.items()) {
       ++seen;
       kinds.insert(report.reportableTypeString());
       statuses.insert(report.statusString());
@@ -97,9 +104,16 @@ TEST_F(ModerationDataTest, TheQueueHoldsEveryKindAndStatusOverSeveralPages) {
   EXPECT_TRUE(types.contains(QStringLiteral("new_post")));
   EXPECT_GT(types.size(), 8);
 
-  const devserver::HttpRequest third = server.requestLog().matching("GET", QStringLiteral("/api/reports")).at(2);
-  EXPECT_EQ(third.queryItem(QStringLiteral("page")), QStringLiteral("3"));
-  EXPECT_EQ(third.queryItem(QStringLiteral("per_page")), QStringLiteral("15"));
+  // Page 1 was asked twice (once above, once in the loop), then each later page with its number; always 15 a page.
+  QStringList pages{QStringLiteral("1")};
+  for (int page = 1; page <= first.meta().lastPage(); ++page) pages << QString::number(page);
+  QStringList asked;
+  for (const devserver::HttpRequest& request : server.requestLog().matching("GET", QStringLiteral("/api/reports"))) {
+    asked << request.queryItem(QStringLiteral("page"));
+    EXPECT_EQ(request.queryItem(QStringLiteral("per_page")), QStringLiteral("15"));
+  }
+  EXPECT_EQ(asked, pages);
+  EXPECT_GE(first.meta().lastPage(), 3);
 }
 
 TEST_F(ModerationDataTest, AcceptingRefreshesThePagesTheReportAndTheCount) {
@@ -298,8 +312,9 @@ TEST_F(ModerationDataTest, MembersWithoutThePermissionsAreRefused) {
   } catch (const core::RequestError& error) {
     EXPECT_EQ(error.status(), 403);
   }
+  // Every member may invite (view_invites), but only moderators read recovery codes.
   try {
-    wait(container->read(userInfoInvitesServiceProvider)->giveMoreInvites(member(1), 3));
+    wait(container->read(authServiceProvider)->getRecoveryCode(member(1)));
     ADD_FAILURE() << "no error";
   } catch (const core::RequestError& error) {
     EXPECT_EQ(error.status(), 403);

@@ -161,13 +161,42 @@ TEST_F(ModerationUiTest, ReportingAPostTakesAReasonAndDetailsAndEndsOnTheReceive
 
 TEST_F(ModerationUiTest, TheQueueListsReportsPageByPageAndShowsTheEmptyState) {
   open(core::RouteValue{.name = QStringLiteral("ModerationReportsRoute")});
-  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("position:0"))) && find(QStringLiteral("activity")); }));
   const QJsonObject newest = store->reports().first();
-  QQuickItem* first = find(QStringLiteral("report:") + newest.value(QStringLiteral("id")).toString());
-  ASSERT_TRUE(shown(first));
-  EXPECT_EQ(server.requestLog().matching("GET", QStringLiteral("/api/reports")).size(), 1);
-  EXPECT_EQ(server.requestLog().matching("GET", QStringLiteral("/api/reports")).first().queryItem(QStringLiteral("per_page")),
-            QStringLiteral("15"));
+  QQuickItem* first = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    first = find(QStringLiteral("report:") + newest.value(QStringLiteral("id")).toString());
+    return shown(first);
+  }));
+  auto pagesAsked = [&] {
+    QStringList pages;
+    for (const devserver::HttpRequest& request : server.requestLog().matching("GET", QStringLiteral("/api/reports"))) {
+      pages << request.queryItem(QStringLiteral("page"));
+      EXPECT_EQ(request.queryItem(QStringLiteral("per_page")), QStringLiteral("15"));
+    }
+    return pages;
+  };
+  // Only pages whose first position was built are asked for; the third lies far below the view.
+  const int lastPage = int(store->reports().size() + 14) / 15;
+  ASSERT_GE(lastPage, 3);
+  EXPECT_EQ(pagesAsked().value(0), QStringLiteral("1"));
+  EXPECT_FALSE(pagesAsked().contains(QStringLiteral("3")));
+  // Scrolling to the end asks for the rest, each page once, until the last report shows.
+  QQuickItem* list = find(QStringLiteral("reportList"));
+  const QString last = QStringLiteral("report:") + store->reports().last().value(QStringLiteral("id")).toString();
+  ASSERT_TRUE(waitUntil([&] {
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    return shown(find(last));
+  }));
+  QStringList everyPage;
+  for (int page = 1; page <= lastPage; ++page) everyPage << QString::number(page);
+  EXPECT_EQ(pagesAsked(), everyPage);
+  EXPECT_EQ(list->property("count").toInt(), store->reports().size());
+  // Back at the top (its row was built anew), the newest report opens its detail.
+  ASSERT_TRUE(waitUntil([&] {
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    first = find(QStringLiteral("report:") + newest.value(QStringLiteral("id")).toString());
+    return shown(first);
+  }));
   click(first);
   ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:ModerationReportDetailRoute"))); }));
   router->pop();
@@ -227,12 +256,14 @@ TEST_F(ModerationUiTest, AcceptingShowsTheClosedNoticeAndDeletingReturnsToTheQue
 }
 
 TEST_F(ModerationUiTest, OnlyANotFoundReportReadsDeletedAndAFailedLoadOffersARetry) {
-  server.script("GET", QStringLiteral("/api/reports/<id>"), ScriptedAnswer::drop(), 1);
+  // No answer at all (the network stack's own resend is dropped as well).
+  server.script("GET", QStringLiteral("/api/reports/<id>"), ScriptedAnswer::drop(), devserver::DevServer::kAlways);
   const QString id = firstOpen("post");
   openReport(id);
   ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("errorCard"))); }));
   EXPECT_FALSE(shown(find(QStringLiteral("deletedCard"))));
   EXPECT_FALSE(shown(find(QStringLiteral("statusLabel"))));
+  server.clearScripts();
   click(find(QStringLiteral("retryButton")));
   ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("decisionCard"))); }));
   router->pop();
