@@ -4,6 +4,7 @@
 #include "core/async/timer_handle.h"
 #include "core/async/unawaited.h"
 #include "data/api/user_notifier.h"
+#include "data/services/messenger_local_repository.h"
 
 #include <QSet>
 
@@ -16,9 +17,27 @@ namespace {
 constexpr std::chrono::seconds kReportCountInterval{60};
 }  // namespace
 
+namespace {
+
+// The stored message of the older messenger, as a report carries it.
+QCoro::Task<std::optional<ReportedMessage>> findReportedMessage(core::ProviderContainer* container, qint64 id) {
+  std::shared_ptr<MessengerLocalRepository> local = container->read(messengerLocalRepositoryProvider);
+  const std::optional<MessageModel> message = co_await local->findMessengerMessage(id);
+  if (!message) co_return std::nullopt;
+  co_return ReportedMessage{.id = message->id(),
+                            .textContent = message->textContent(),
+                            .senderId = message->senderId(),
+                            .messageThreadId = message->messageThreadId(),
+                            .date = message->date()};
+}
+
+}  // namespace
+
 const core::Provider<MessengerMessageLookup> messengerMessageLookupProvider(
-    QStringLiteral("messengerMessageLookupProvider"), [](const core::Ref&) -> MessengerMessageLookup {
-      return [](qint64) -> QCoro::Task<std::optional<ReportedMessage>> { co_return std::nullopt; };
+    QStringLiteral("messengerMessageLookupProvider"), [](const core::Ref& ref) -> MessengerMessageLookup {
+      // The store is opened when a message is reported, not when the service is made.
+      core::ProviderContainer* container = &ref.container();
+      return [container](qint64 id) { return findReportedMessage(container, id); };
     });
 
 const core::Provider<std::shared_ptr<ReportService>> reportServiceProvider(

@@ -30,9 +30,8 @@ struct ReportedMessage final {
 // the device does not keep it.
 using MessengerMessageLookup = std::function<QCoro::Task<std::optional<ReportedMessage>>(qint64)>;
 
-// The messenger's local store as the reports see it. Until the older
-// messenger keeps its messages on this device, no message is found and a
-// message is reported by its id alone.
+// The older messenger's local store as the reports see it: a message it
+// keeps is reported with its content, any other by its id alone.
 extern const core::Provider<MessengerMessageLookup> messengerMessageLookupProvider;
 
 // Reports: filing one, and the moderators' queue and decisions.
