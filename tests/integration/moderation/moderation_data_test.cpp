@@ -9,6 +9,7 @@
 #include "data/api/api_client.h"
 #include "data/api/user_notifier.h"
 #include "data/services/analytics_service.h"
+#include "data/services/messenger_local_repository.h"
 #include "data/services/profile_channel_service.h"
 #include "data/services/profile_service.h"
 #include "data/services/recovery_code_provider.h"
@@ -21,6 +22,7 @@
 #include "devserver/profile_routes.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QTest>
 
@@ -163,8 +165,7 @@ TEST_F(ModerationDataTest, TheCountWithoutThePermissionIsOneZeroAndNoRequest) {
   core::ScopedClockOverride scope(clock);
   clock.advance(120s);
   QCoreApplication::processEvents();
-  ASSERT_FALSE(counts.isEmpty());
-  for (const int count : counts) EXPECT_EQ(count, 0);
+  EXPECT_EQ(counts, QList<int>{0});
   EXPECT_EQ(c.read(reportCountProvider).valueOrNull(), std::optional<int>(0));
   EXPECT_EQ(requests("GET", QStringLiteral("/api/report-count")), 0);
   keep = {};
@@ -233,19 +234,20 @@ TEST_F(ModerationDataTest, FilingSendsTheReasonValueAndDetailsForEveryKind) {
 }
 
 TEST_F(ModerationDataTest, AStoredMessageIsSentWithItsDateInMilliseconds) {
-  const QDateTime date = QDateTime::fromMSecsSinceEpoch(1'767'000'000'123, Qt::UTC);
-  const ReportedMessage stored{.id = 42, .textContent = QStringLiteral("hi"), .senderId = QStringLiteral("u9"),
-                               .messageThreadId = QStringLiteral("700"), .date = date};
-  ReportService service(container->read(reportRemoteRepositoryProvider),
-                        [stored](qint64 id) -> QCoro::Task<std::optional<ReportedMessage>> {
-                          if (id == 42) co_return stored;
-                          co_return std::nullopt;
-                        });
-  wait(service.submitReport(QStringLiteral("42"), ReportableType::message, *reportReasonOf(ReportType::spam),
+  // A message the older messenger keeps on this device (which stores whole seconds).
+  const QDateTime date = QDateTime::fromSecsSinceEpoch(1'767'000'000, Qt::UTC);
+  const MessageModel stored{.id = 42, .date = date, .senderId = QStringLiteral("u9"), .textContent = QStringLiteral("hi"),
+                            .messageThreadId = QStringLiteral("700")};
+  wait(container->read(messengerLocalRepositoryProvider)->saveLegacyMessage(stored, false));
+  wait(reports()->submitReport(QStringLiteral("42"), ReportableType::message, *reportReasonOf(ReportType::spam),
                                QString()));
-  EXPECT_EQ(server.requestLog().last().jsonObject().value(QStringLiteral("message")).toObject(),
-            (QJsonObject{{"id", 42}, {"textContent", "hi"}, {"senderId", "u9"}, {"messageThreadId", "700"},
-                         {"date", qint64(1'767'000'000'123)}}));
+  EXPECT_EQ(server.requestLog().last().path, QStringLiteral("/api/messages/42/reports"));
+  EXPECT_EQ(server.requestLog().last().jsonObject(),
+            (QJsonObject{{"type", "spam"},
+                         {"details", ""},
+                         {"message", QJsonObject{{"id", 42}, {"textContent", "hi"}, {"senderId", "u9"},
+                                                 {"messageThreadId", "700"}, {"date", qint64(1'767'000'000'000)}}}}))
+      << QJsonDocument(server.requestLog().last().jsonObject()).toJson().toStdString();
 }
 
 TEST_F(ModerationDataTest, AMembersInformationForModerators) {

@@ -287,8 +287,11 @@ TEST_F(ModerationUiTest, TheModerationAndUserInfoRoutesNeedTheirPermissions) {
 TEST_F(ModerationUiTest, AMembersInformationAndASignOutRefusalWithTheServersMessage) {
   const QString refused = feed->members().at(5).value(QStringLiteral("id")).toString();
   open(UserInfoRoute({.userId = refused}));
-  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("statsCard"))) && shown(find(QStringLiteral("userInfoMenuButton"))); }));
-  EXPECT_FALSE(textOf(QStringLiteral("headerPhone")).isEmpty());
+  // The profile (with the phone number moderators see) and the stats arrive apart.
+  ASSERT_TRUE(waitUntil([&] {
+    return shown(find(QStringLiteral("statsCard"))) && shown(find(QStringLiteral("userInfoMenuButton"))) &&
+           !textOf(QStringLiteral("headerPhone")).isEmpty();
+  }));
   QObject* info = stateOf(QStringLiteral("page:UserInfoRoute"));
   QStringList actions;
   for (const QVariant& item : info->property("menuItems").toList()) actions << item.toMap().value("label").toString();
