@@ -5,6 +5,7 @@
 #include "data/services/invites_service.h"
 #include "env/navigation/app_routes.h"
 #include "features/account/page_work.h"
+#include "features/messenger/support_chat.h"
 
 namespace quorvel {
 
@@ -70,14 +71,19 @@ void InviteOthersState::mainAction() {
 }
 
 QCoro::Task<void> InviteOthersState::openSupport(QPointer<InviteOthersState> self, core::ProviderContainer* container) {
-  Q_UNUSED(container);
-  // The support conversation lives in the older messenger, which this client
-  // does not have yet: until it does, asking for more invites opens nothing.
-  if (self) {
-    self->supportBusy_ = false;
-    Q_EMIT self->supportBusyChanged();
-  }
-  co_return;
+  // The member's support conversation, with a back button and as a plain
+  // conversation. The page does not wait for it to close; a failure leaves
+  // the page as it was and goes on to the caller's guard.
+  struct Idle {
+    QPointer<InviteOthersState> state;
+    ~Idle() {
+      if (!state) return;
+      state->supportBusy_ = false;
+      Q_EMIT state->supportBusyChanged();
+    }
+  } idle{self};
+  auto open = openSupportThread(container, self ? self->router() : nullptr, true, false);
+  co_await std::move(open);
 }
 
 void InviteOthersState::close() { goBack(); }

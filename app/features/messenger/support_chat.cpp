@@ -7,8 +7,8 @@
 
 namespace quorvel {
 
-QCoro::Task<QString> chatWithSupport(core::ProviderContainer* container, QPointer<core::StackRouter> router,
-                                     bool backButton) {
+QCoro::Task<QString> openSupportThread(core::ProviderContainer* container, QPointer<core::StackRouter> router,
+                                       bool backButton, bool asSupportChat) {
   if (!container) throw core::Cancelled("no container");
   std::shared_ptr<ChatService> chat = container->read(chatServiceProvider);
   auto load = chat->loadSupportThread();
@@ -17,8 +17,13 @@ QCoro::Task<QString> chatWithSupport(core::ProviderContainer* container, QPointe
   const QString threadId = co_await std::move(create);
   // Every opening asks the messenger again.
   container->invalidate(newThreadProvider(support.memberIds()));
-  pushGuarded(router, ThreadRoute({.threadId = threadId, .isBackButton = backButton, .isChatWithSupport = true}));
+  pushGuarded(router, ThreadRoute({.threadId = threadId, .isBackButton = backButton, .isChatWithSupport = asSupportChat}));
   co_return threadId;
+}
+
+QCoro::Task<QString> chatWithSupport(core::ProviderContainer* container, QPointer<core::StackRouter> router,
+                                     bool backButton) {
+  return openSupportThread(container, std::move(router), backButton, true);
 }
 
 }  // namespace quorvel

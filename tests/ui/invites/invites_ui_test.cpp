@@ -8,6 +8,7 @@
 #include "data/services/user_invite_channel_service.h"
 #include "devserver/feed_routes.h"
 #include "devserver/invite_routes.h"
+#include "devserver/messenger_routes.h"
 #include "env/navigation/app_routes.h"
 #include "features/invites/qr_code.h"
 
@@ -100,6 +101,38 @@ TEST_F(InvitesUiTest, TheMainActionInvitesWhileInvitesAreLeftAndAsksForMoreOther
     router->pop();
     settle();
   }
+}
+
+// With every invite used, the main action opens the member's support
+// conversation with a back button, as a plain conversation rather than the
+// support chat; one press asks once, and back returns to the invite page.
+TEST_F(InvitesUiTest, WithEveryInviteUsedTheMainActionOpensTheSupportConversation) {
+  auto messenger = std::make_shared<devserver::MessengerStore>(*feed, QDateTime::currentDateTimeUtc());
+  devserver::installMessengerRoutes(server, messenger, QStringLiteral("/hub"));
+  grace().used = 4;
+  grace().total = 4;
+  wait(router->push(InviteOthersRoute()));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("moreInvitesButton"))); }));
+  click(find(QStringLiteral("moreInvitesButton")));
+  ASSERT_TRUE(waitUntil([&] { return topName() == QStringLiteral("ThreadRoute"); }));
+  const auto* args = router->top()->value().args.as<ThreadRouteArgs>();
+  ASSERT_NE(args, nullptr);
+  EXPECT_EQ(args->threadId(), messenger->supportThreadOf(kGraceId));
+  EXPECT_TRUE(args->isBackButton());
+  EXPECT_FALSE(args->isChatWithSupport());
+  EXPECT_EQ(server.requestLog().matching("GET", QStringLiteral("/api/chat/support")).size(), 1);
+  router->pop();
+  ASSERT_TRUE(waitForRoute(QStringLiteral("InviteOthersRoute")));
+  EXPECT_TRUE(find(QStringLiteral("moreInvitesButton"))->property("enabled").toBool())
+      << "the button is free again once the conversation has opened";
+
+  // A support conversation that cannot be loaded opens nothing and leaves
+  // the page usable.
+  server.script("GET", "/api/chat/support", devserver::ScriptedAnswer::status(500));
+  click(find(QStringLiteral("moreInvitesButton")));
+  ASSERT_TRUE(waitUntil([&] { return server.requestLog().matching("GET", QStringLiteral("/api/chat/support")).size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("moreInvitesButton"))->property("enabled").toBool(); }));
+  EXPECT_EQ(topName(), QStringLiteral("InviteOthersRoute"));
 }
 
 TEST_F(InvitesUiTest, AMemberOfNoChannelsGoesStraightToTheQrCodeWhichEncodesTheAnswerUnchanged) {
