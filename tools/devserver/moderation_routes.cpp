@@ -212,6 +212,12 @@ void ModerationStore::putReport(const QJsonObject& report) {
   reports_.prepend(report);
 }
 
+void ModerationStore::setDetails(const QString& id, const QJsonValue& details) {
+  for (QJsonObject& each : reports_) {
+    if (each.value(QStringLiteral("id")).toString() == id) each.insert(QStringLiteral("details"), details);
+  }
+}
+
 void ModerationStore::removeReport(const QString& id) {
   reports_.removeIf([&](const QJsonObject& r) { return r.value(QStringLiteral("id")).toString() == id; });
 }

@@ -33,6 +33,8 @@ class ModerationStore {
   QJsonObject report(const QString& id) const;
   int openCount() const;
   void putReport(const QJsonObject& report);
+  // Replaces what the reporter wrote (text or null) on a stored report.
+  void setDetails(const QString& id, const QJsonValue& details);
   void removeReport(const QString& id);
   // Closes an open report as the moderator ({id, full_name}): an accepted
   // report removes the reported post or comment.

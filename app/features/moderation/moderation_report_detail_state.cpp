@@ -104,7 +104,9 @@ QVariantMap ModerationReportDetailState::view() const {
   view.insert(QStringLiteral("reasonText"), reason ? label(reason->descriptionKey()) : QString());
   view.insert(QStringLiteral("detailsHeading"),
               QStringLiteral("Details entered by ") + (r->reporter() ? r->reporter()->fullName() : QString()));
-  view.insert(QStringLiteral("detailsText"), r->details() ? *r->details() : QStringLiteral("No details have been entered."));
+  // Details of blanks only say as little as none.
+  const bool hasDetails = r->details() && !r->details()->trimmed().isEmpty();
+  view.insert(QStringLiteral("detailsText"), hasDetails ? *r->details() : QStringLiteral("No details have been entered."));
 
   QDateTime contentDate = r->createdAt();
   if (r->post()) {

@@ -255,6 +255,30 @@ TEST_F(ModerationUiTest, AcceptingShowsTheClosedNoticeAndDeletingReturnsToTheQue
   EXPECT_EQ(snacks->message(), QStringLiteral("Deleted"));
 }
 
+// The details card shows what the reporter wrote, and a sentence in place
+// of details that are missing or only blanks.
+TEST_F(ModerationUiTest, TheDetailsCardNamesMissingOrBlankDetails) {
+  open(core::RouteValue{.name = QStringLiteral("ModerationReportsRoute")});
+  const QString id = firstOpen("post");
+  ASSERT_FALSE(id.isEmpty());
+  struct Case {
+    QJsonValue details;
+    const char* shown;
+  };
+  for (const Case& c : {Case{QStringLiteral("Same link in five channels."), "Same link in five channels."},
+                        Case{QJsonValue(QString()), "No details have been entered."},
+                        Case{QStringLiteral("  \n "), "No details have been entered."},
+                        Case{QJsonValue(QJsonValue::Null), "No details have been entered."}}) {
+    SCOPED_TRACE(c.shown);
+    store->setDetails(id, c.details);
+    openReport(id);
+    ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("decisionCard"))); }));
+    EXPECT_EQ(textOf(QStringLiteral("detailsText")), QString::fromUtf8(c.shown));
+    router->pop();
+    settle();
+  }
+}
+
 TEST_F(ModerationUiTest, OnlyANotFoundReportReadsDeletedAndAFailedLoadOffersARetry) {
   // No answer at all (the network stack's own resend is dropped as well).
   server.script("GET", QStringLiteral("/api/reports/<id>"), ScriptedAnswer::drop(), devserver::DevServer::kAlways);
