@@ -120,9 +120,7 @@ class DarkThemeUiTest : public ShellFixture {
     })) << objectName.toStdString();
     if (!text) return {};
     const QRect box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
-    const QImage image = grabWindow();
-    if (qEnvironmentVariableIsSet("DARK_THEME_TEST_GRAB")) image.save(qEnvironmentVariable("DARK_THEME_TEST_GRAB"));
-    return textContrast(image, box);
+    return textContrast(grabWindow(), box);
   }
 
   std::shared_ptr<devserver::FeedStore> store;
