@@ -1,4 +1,6 @@
 #include "devserver/channel_admin_routes.h"
+#include "devserver/seed_media.h"
+#include "devserver/multipart_form.h"
 
 #include "devserver/account_routes.h"
 #include "devserver/dev_server.h"
@@ -182,7 +184,7 @@ QJsonObject newChannel(const QString& id, const QJsonObject& body) {
       {QStringLiteral("can_join"), false},
       {QStringLiteral("can_post"), true},
       {QStringLiteral("can_comment"), true},
-      {QStringLiteral("can_leave"), false},
+      {QStringLiteral("can_leave"), true},
       {QStringLiteral("can_invite"), true},
       {QStringLiteral("has_pending_request"), false},
       {QStringLiteral("is_default"), false},
@@ -286,15 +288,20 @@ void installChannelAdminRoutes(DevServer& server, std::shared_ptr<ChannelAdminSt
                }));
   for (const char* kind : {"cover", "avatar"}) {
     const QString path = QStringLiteral("/api/groups/<id>/") + QLatin1String(kind) + QStringLiteral("-images");
-    server.route("POST", path, guarded([store, feed, channelOf, kind](const HttpRequest& request) {
+    server.route("POST", path, guarded([&server, store, feed, channelOf, kind](const HttpRequest& request) {
                    QJsonObject channel = channelOf(request);
                    if (channel.isEmpty()) return notFound();
                    if (!request.header("Content-Type").startsWith("multipart/form-data") ||
                        !request.body.contains("name=\"file\"; filename=")) {
                      return answer(QStringLiteral("The file field is required."), 422);
                    }
+                   // The picture is kept and served back as it was sent.
+                   const std::optional<FilePart> file = multipartFile(request, "file");
+                   double ratio = 1;
+                   if (!file || !isPicture(file->data, &ratio)) return answer(QStringLiteral("The file must be an image."), 422);
                    QJsonObject image = picture(store->nextId(3), 1);
-                   image.insert(QStringLiteral("ratio"), QLatin1String(kind) == QLatin1String("cover") ? 16.0 / 9.0 : 1.0);
+                   image.insert(QStringLiteral("ratio"), ratio);
+                   server.keepUploadedImage(image.value(QStringLiteral("id")).toString(), file->data);
                    channel.insert(QLatin1String(kind) + QStringLiteral("_image"), image);
                    feed->putChannel(channel);
                    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), image}}, 201);

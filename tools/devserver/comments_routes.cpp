@@ -265,11 +265,18 @@ void installCommentRoutes(DevServer& server, std::shared_ptr<FeedStore> feed, st
                  return answer(forReader(comment, member));
                }));
   server.route("DELETE", QStringLiteral("/api/comments/<id>"),
-               guarded([store](const HttpRequest& request, const QJsonObject& member) {
+               guarded([feed, store](const HttpRequest& request, const QJsonObject& member) {
                  const QJsonObject comment = store->comment(request.param(QStringLiteral("id")));
                  if (comment.isEmpty()) return message(QStringLiteral("Not found."), 404);
                  if (!sameOwner(comment, member)) return message(QStringLiteral("This action is unauthorized."), 403);
                  store->removeComment(comment.value(QStringLiteral("id")).toString());
+                 // The post counts one comment fewer.
+                 QJsonObject post = feed->post(comment.value(QStringLiteral("post_id")).toString());
+                 if (!post.isEmpty()) {
+                   post.insert(QStringLiteral("comment_count"),
+                               std::max(0, post.value(QStringLiteral("comment_count")).toInt() - 1));
+                   feed->putPost(post);
+                 }
                  return HttpResponse::empty(204);
                }));
   for (const char* name : {"POST", "DELETE"}) {

@@ -58,9 +58,25 @@ QJsonObject selfMember() {
                      {QStringLiteral("full_name"), QStringLiteral("Ada Lovelace")}};
 }
 
+// A member as a post's owner: as GET /api/auth/user describes them, with the
+// fields a post's owner carries.
+QJsonObject ownerOf(const QJsonObject& member) {
+  QJsonObject owner{{QStringLiteral("id"), member.value(QStringLiteral("id"))},
+                    {QStringLiteral("full_name"), member.value(QStringLiteral("full_name"))}};
+  for (const char* key : {"first_name", "last_name", "profile_picture", "profile_picture_id"}) {
+    if (member.contains(QLatin1String(key))) owner.insert(QLatin1String(key), member.value(QLatin1String(key)));
+  }
+  if (owner.value(QStringLiteral("full_name")).toString().isEmpty()) {
+    owner.insert(QStringLiteral("full_name"), (member.value(QStringLiteral("first_name")).toString() + QLatin1Char(' ') +
+                                               member.value(QStringLiteral("last_name")).toString()).trimmed());
+  }
+  return owner;
+}
+
 // A post as the server answers it, from the request's attachment references.
 std::optional<QJsonObject> postFrom(const QString& id, const QJsonObject& request, const QJsonObject& channel,
-                                    const ComposeStore& store, const QJsonObject& previous, QString* error) {
+                                    const ComposeStore& store, const QJsonObject& previous, QString* error,
+                                    const QJsonObject& author = {}) {
   static const QStringList kTypes = {QStringLiteral("post"), QStringLiteral("prayer"), QStringLiteral("praise"),
                                      QStringLiteral("obedience"), QStringLiteral("salvation"),
                                      QStringLiteral("baptism")};
@@ -157,7 +173,9 @@ std::optional<QJsonObject> postFrom(const QString& id, const QJsonObject& reques
   set("is_owner", true);
   set("is_feed", true);
   if (!post.contains(QStringLiteral("pinned_at"))) set("pinned_at", QJsonValue());
-  if (!post.contains(QStringLiteral("owner"))) set("owner", selfMember());
+  // The member who posts is its owner (the publishing member of the local
+  // backend for a request without one of its accounts).
+  if (!post.contains(QStringLiteral("owner"))) set("owner", author.isEmpty() ? selfMember() : ownerOf(author));
   if (!previous.isEmpty()) set("updated_at", iso(QDateTime::currentDateTimeUtc()));
   set("group", channel);
   set("images", images);
@@ -316,14 +334,15 @@ void installComposeRoutes(DevServer& server, std::shared_ptr<FeedStore> feed, st
                        QJsonObject{{QStringLiteral("message"), QStringLiteral("You may not post in this channel.")}}, 403);
                  }
                  // The same key from another member is another post.
-                 const QString member = server.memberOf(request).value(QStringLiteral("id")).toString();
+                 const QJsonObject author = server.memberOf(request).isEmpty() ? QJsonObject() : server.completeProfile(server.memberOf(request));
+                 const QString member = author.value(QStringLiteral("id")).toString();
                  const QPair<QString, QString> key{member, QString::fromUtf8(request.header("Idempotency-Key"))};
                  if (!key.second.isEmpty() && store->createdByKey.contains(key)) {
                    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), feed->post(store->createdByKey.value(key))}}, 201);
                  }
                  QString error;
                  const QString id = newId();
-                 const std::optional<QJsonObject> post = postFrom(id, request.jsonObject(), channel, *store, {}, &error);
+                 const std::optional<QJsonObject> post = postFrom(id, request.jsonObject(), channel, *store, {}, &error, author);
                  if (!post) return invalid(error);
                  feed->putPost(*post);
                  if (!key.second.isEmpty()) store->createdByKey.insert(key, id);

@@ -8,6 +8,7 @@
 #include "devserver/scripted_answer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -133,6 +135,15 @@ class DevServer : public QObject {
   bool keepAccountsIn(const QString& path) { return accountsKeeper_ && accountsKeeper_(path); }
   void setAccountsKeeper(std::function<bool(const QString&)> keeper) { accountsKeeper_ = std::move(keeper); }
 
+  // Pictures members uploaded (their own picture and banner, channel
+  // photos), by image id: the image addresses answer these bytes instead of
+  // a drawn picture.
+  void keepUploadedImage(const QString& id, const QByteArray& bytes) { uploadedImages_.insert(id, bytes); }
+  std::optional<QByteArray> uploadedImage(const QString& id) const {
+    const auto found = uploadedImages_.constFind(id);
+    return found == uploadedImages_.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
+  }
+
   // Crash-report envelopes posted to /api/<project_id>/envelope/ with a
   // sentry_key (X-Sentry-Auth header or query); others get 401 or 400.
   const QList<ReceivedEnvelope>& envelopes() const { return envelopes_; }
@@ -183,6 +194,7 @@ class DevServer : public QObject {
   std::function<bool(const QString&)> accountsKeeper_;
   std::function<QJsonObject(const QJsonObject&)> profileCompleter_;
   std::function<QString(const HttpRequest&)> accountIdLookup_;
+  QHash<QString, QByteArray> uploadedImages_;
 };
 
 }  // namespace quorvel::devserver

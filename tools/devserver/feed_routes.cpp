@@ -84,7 +84,9 @@ QJsonObject channelJson(int c) {
       {QStringLiteral("can_join"), !seed.member},
       {QStringLiteral("can_post"), seed.member && (c != 0 || seed.admin)},
       {QStringLiteral("can_comment"), seed.member},
-      {QStringLiteral("can_leave"), seed.member && !seed.admin},
+      // Members may leave, their administrators too (as the service answers);
+      // nobody leaves the default channel.
+      {QStringLiteral("can_leave"), seed.member && c != 0},
       {QStringLiteral("can_invite"), seed.member},
       {QStringLiteral("has_pending_request"), QLatin1String(seed.status) == QLatin1String("requested")},
       {QStringLiteral("is_default"), c == 0},
@@ -483,9 +485,13 @@ void installFeedRoutes(DevServer& server, std::shared_ptr<FeedStore> store,
                  }
                  return HttpResponse::empty(302).withHeader("Location", location.toUtf8());
                }));
-  server.route("GET", QStringLiteral("/seed/images/<name>"), [](const HttpRequest& request) {
+  server.route("GET", QStringLiteral("/seed/images/<name>"), [&server](const HttpRequest& request) {
     QString id = request.param(QStringLiteral("name"));
     id.chop(4);  // ".png"
+    // A picture a member uploaded is answered as it was sent.
+    if (const std::optional<QByteArray> uploaded = server.uploadedImage(id)) {
+      return HttpResponse::bytes(*uploaded, imageContentType(*uploaded));
+    }
     bool ok = false;
     const int width = request.queryItem(QStringLiteral("width")).toInt(&ok);
     return HttpResponse::bytes(picture(id, ok ? width : 600, 1.5), "image/png");

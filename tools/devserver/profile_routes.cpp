@@ -1,4 +1,6 @@
 #include "devserver/profile_routes.h"
+#include "devserver/seed_media.h"
+#include "devserver/multipart_form.h"
 
 #include "devserver/account_routes.h"
 #include "devserver/dev_server.h"
@@ -100,6 +102,29 @@ void ProfileStore::putProfile(const QJsonObject& profile) {
   profiles_.insert(profile.value(QStringLiteral("id")).toString(), profile);
 }
 
+void ProfileStore::addPeople(const QList<QJsonObject>& people) {
+  for (int n = 0; n < people.size(); ++n) {
+    const QJsonObject& person = people.at(n);
+    const QString id = person.value(QStringLiteral("id")).toString();
+    if (id.isEmpty() || profiles_.contains(id)) continue;
+    const MemberSeed& seed = kMemberSeeds[n % int(std::size(kMemberSeeds))];
+    QJsonObject profile{{QStringLiteral("id"), id},
+                        {QStringLiteral("first_name"), person.value(QStringLiteral("first_name"))},
+                        {QStringLiteral("last_name"), person.value(QStringLiteral("last_name"))},
+                        {QStringLiteral("full_name"), person.value(QStringLiteral("full_name"))},
+                        {QStringLiteral("bio"), QString::fromUtf8(seed.bio)},
+                        {QStringLiteral("invitor_name"), person.value(QStringLiteral("invitor_name"))},
+                        {QStringLiteral("created_at"), QStringLiteral("2025-0%1-20T10:00:00Z").arg(n % 9 + 1)}};
+    setLocation(profile, seed.place);
+    const QJsonValue picture = person.value(QStringLiteral("profile_picture"));
+    if (picture.isObject()) {
+      profile.insert(QStringLiteral("profile_picture"), picture);
+      profile.insert(QStringLiteral("profile_picture_id"), picture.toObject().value(QStringLiteral("id")));
+    }
+    profiles_.insert(id, profile);
+  }
+}
+
 QJsonObject ProfileStore::complete(QJsonObject profile) const {
   const QJsonValue placeId = profile.value(QStringLiteral("location_id"));
   setLocation(profile, placeId.isDouble() ? placeId.toInt() : 0);
@@ -178,8 +203,12 @@ void installProfileRoutes(DevServer& server, std::shared_ptr<FeedStore> feed, st
                    }
                    const QString id = server.accountId(request);
                    if (id.isEmpty()) return message(QStringLiteral("Unauthenticated."), 401);
-                   return HttpResponse::json(
-                       QJsonObject{{QStringLiteral("data"), store->upload(id, QLatin1String(kind))}}, 201);
+                   // The picture is kept and served back as it was sent.
+                   const std::optional<FilePart> file = multipartFile(request, "file");
+                   if (!file || !isPicture(file->data)) return message(QStringLiteral("The file must be an image."), 422);
+                   const QJsonObject image = store->upload(id, QLatin1String(kind));
+                   server.keepUploadedImage(image.value(QStringLiteral("id")).toString(), file->data);
+                   return HttpResponse::json(QJsonObject{{QStringLiteral("data"), image}}, 201);
                  }));
   }
   server.route("GET", QStringLiteral("/api/profile-deletion-request"), guarded([&server, store](const HttpRequest& request) {

@@ -27,6 +27,10 @@ class ProfileStore {
   QJsonObject profile(const QString& id) const;
   QList<QJsonObject> profiles() const { return profiles_.values(); }
   void putProfile(const QJsonObject& profile);
+  // Profiles for people known elsewhere on the backend (channel members and
+  // admins, those who ask to join or were invited): {id, full_name,
+  // first_name, last_name, profile_picture}. Known profiles stay as they are.
+  void addPeople(const QList<QJsonObject>& people);
   // An account's own profile with what was uploaded for it.
   QJsonObject complete(QJsonObject profile) const;
   // A new picture of a kind ("profile_picture", "background_image") for the

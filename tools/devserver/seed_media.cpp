@@ -44,4 +44,19 @@ QByteArray pdf() {
       "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
 }
 
+QByteArray imageContentType(const QByteArray& bytes) {
+  if (bytes.startsWith("\x89PNG")) return "image/png";
+  if (bytes.startsWith("\xFF\xD8")) return "image/jpeg";
+  if (bytes.startsWith("GIF8")) return "image/gif";
+  if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return "image/webp";
+  return "application/octet-stream";
+}
+
+bool isPicture(const QByteArray& bytes, double* ratio) {
+  QImage image;
+  if (!image.loadFromData(bytes) || image.height() == 0) return false;
+  if (ratio) *ratio = double(image.width()) / image.height();
+  return true;
+}
+
 }  // namespace quorvel::devserver

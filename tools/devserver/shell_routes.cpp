@@ -60,6 +60,9 @@ void installRunRoutes(DevServer& server) {
                      feed);
   ProfileStore::seedOwnPosts(*feed, QStringLiteral("0190a0b0-0000-7000-8000-000000000001"), QStringLiteral("Grace Hopper"), 8);
   auto profiles = std::make_shared<ProfileStore>(*feed);
+  // The people of the channels' member, admin, request and invitation lists
+  // have profiles to open.
+  profiles->addPeople(channelAdmin->people());
   installProfileRoutes(server, feed, profiles,
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   installMessagingRoutes(server, std::make_shared<MessagingStore>(),

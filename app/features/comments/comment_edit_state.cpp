@@ -6,6 +6,8 @@
 #include "env/app_state_providers.h"
 #include "env/navigation/route_args.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 CommentEditState::CommentEditState(QObject* parent) : AccountPageState(parent), search_(nullptr) {
@@ -49,7 +51,17 @@ void CommentEditState::closeMentions() { search_->setQuery(QString()); }
 MentionText::Encoded CommentEditState::encode(const QString& text) const {
   // The comment's own mentions first: they were there before any pick.
   QList<MentionText::Person> people;
-  for (const MentionModel& mention : comment_.mentions()) people.append({mention.id(), mention.fullName()});
+  // In the order they stand in the stored body, so that people of one name
+  // keep their places.
+  QList<MentionModel> mentions = comment_.mentions();
+  const QString body = comment_.body();
+  auto place = [&body](const MentionModel& m) {
+    const qsizetype at = body.indexOf(QLatin1Char('@') + m.id());
+    return at < 0 ? body.size() : at;
+  };
+  std::stable_sort(mentions.begin(), mentions.end(),
+                   [&place](const MentionModel& a, const MentionModel& b) { return place(a) < place(b); });
+  for (const MentionModel& mention : mentions) people.append({mention.id(), mention.fullName()});
   for (const MentionModel& person : picked_) people.append({person.id(), person.fullName()});
   return MentionText::encode(text, people);
 }

@@ -1,5 +1,6 @@
 #include "features/comments/mention_text.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -78,6 +79,11 @@ MentionText::Encoded MentionText::encode(const QString& text, const QList<Person
   names.reserve(people.size());
   for (const Person& person : people) names.append(withNoBreakSpaces(person.fullName));
   const QString folded = withNoBreakSpaces(text);
+  // Of people with the same name, each mention of the name takes the next
+  // one in the order given, the last once all are taken.
+  QHash<QString, QList<int>> sameName;
+  for (int n = 0; n < names.size(); ++n) sameName[names.at(n)].append(n);
+  QHash<QString, int> taken;
   Encoded encoded;
   encoded.body.reserve(text.size());
   qsizetype i = 0;
@@ -85,6 +91,10 @@ MentionText::Encoded MentionText::encode(const QString& text, const QList<Person
     int which = -1;
     const qsizetype length = matchAt(text, folded, i, names, &which);
     if (length > 0) {
+      const QList<int>& candidates = sameName.value(names.at(which));
+      int& next = taken[names.at(which)];
+      if (!candidates.isEmpty()) which = candidates.at(std::min<qsizetype>(next, candidates.size() - 1));
+      ++next;
       const QString& id = people.at(which).id;
       encoded.body += QLatin1Char('@') + id;
       if (!encoded.ids.contains(id)) encoded.ids.append(id);

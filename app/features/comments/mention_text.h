@@ -37,8 +37,11 @@ class MentionText {
   // Every "@" that does not follow a letter or digit and is followed by the
   // name of one of the people (spaces and no-break spaces alike), ending
   // where a word ends, becomes "@" and that person's id. Names are matched by
-  // their literal text, in any script; the longest name wins, and of equal
-  // names the one listed first. Everything else stays as written.
+  // their literal text, in any script; the longest name wins. Of people with
+  // equal names the first mention of the name is the one listed first, the
+  // next the next one listed, and so on (the last once all are taken), so
+  // that two people of one name keep their ids. Everything else stays as
+  // written.
   static Encoded encode(const QString& text, const QList<Person>& people);
   // Every "@" and lower-case UUID of one of the mentions becomes "@" and the
   // mention's full name; other ids stay as they are.

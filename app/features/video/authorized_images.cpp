@@ -1,5 +1,7 @@
 #include "features/video/authorized_images.h"
 
+#include "env/app_state_providers.h"
+
 #include "core/async/clock.h"
 #include "core/http/http_request_options.h"
 #include "data/api/token_notifier.h"
@@ -138,6 +140,7 @@ class AuthorizedImageProvider::Host : public QObject {
   // The view engine may keep the provider after the container is gone: from
   // then on there is no member and no picture.
   bool hasContainer() const { return !container_.isNull(); }
+  core::ProviderContainer* container() const { return container_.data(); }
   std::optional<QString> token() const {
     return container_ ? currentToken(container_->read(tokenProvider)) : std::nullopt;
   }
@@ -348,6 +351,51 @@ void AuthorizedImageProvider::fetchBytes(const QString& id, QObject* context, By
       [target, progress](qint64 received, qint64 total) {
         if (target && progress) progress(received, total);
       });
+}
+
+core::ProviderContainer* AuthorizedImageProvider::container() const { return host_ ? host_->container() : nullptr; }
+
+void ImageReloadCounter::setImageId(const QString& id) {
+  if (id == imageId_) return;
+  imageId_ = id;
+  Q_EMIT imageIdChanged();
+  if (complete_) watch();
+}
+
+void ImageReloadCounter::componentComplete() {
+  complete_ = true;
+  watch();
+}
+
+void ImageReloadCounter::watch() {
+  subscription_ = {};
+  container_ = nullptr;
+  if (QQmlEngine* engine = qmlEngine(this)) {
+    if (auto* provider = dynamic_cast<AuthorizedImageProvider*>(engine->imageProvider(QStringLiteral("authorized")))) {
+      container_ = provider->container();
+    }
+  }
+  if (!container_ || imageId_.isEmpty()) {
+    setCount(0);
+    return;
+  }
+  const auto& counter = countProvider(QStringLiteral("image_reload_") + imageId_);
+  subscription_ = container_->listen(counter, [this](const int*, const int& value) { setCount(value); });
+  setCount(container_->read(counter));
+}
+
+void ImageReloadCounter::bump() {
+  if (!container_ || imageId_.isEmpty()) {
+    setCount(count_ + 1);
+    return;
+  }
+  container_->notifier(countProvider(QStringLiteral("image_reload_") + imageId_)).set(count_ + 1);
+}
+
+void ImageReloadCounter::setCount(int count) {
+  if (count == count_) return;
+  count_ = count;
+  Q_EMIT countChanged();
 }
 
 void installAuthorizedImages(QQmlEngine* engine, core::ProviderContainer& container) {

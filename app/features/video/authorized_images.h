@@ -2,6 +2,7 @@
 
 #include "core/async/timer_handle.h"
 #include "core/providers/provider_container.h"
+#include "core/providers/provider_subscription.h"
 
 #include <QCache>
 #include <QCoroTask>
@@ -9,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QQuickAsyncImageProvider>
 #include <QQuickPaintedItem>
 #include <QUrl>
@@ -83,6 +85,8 @@ class AuthorizedImageProvider : public QQuickAsyncImageProvider {
   // called there (unless `context` is gone) with the bytes or an error text.
   using BytesDone = std::function<void(QByteArray bytes, QString error)>;
   void fetchBytes(const QString& id, QObject* context, BytesDone done, AuthorizedFetcher::Progress progress = {});
+  // The container the pictures are fetched for; none once it is gone.
+  core::ProviderContainer* container() const;
 
  private:
   class Host;
@@ -162,6 +166,42 @@ class AuthorizedAnimatedImage : public QQuickPaintedItem {
 
 // Registers the provider on a view engine under "authorized".
 void installAuthorizedImages(class QQmlEngine* engine, core::ProviderContainer& container);
+
+// The reload counter of one image id, shared by every picture of that id in
+// the container of the view engine's "authorized" provider: bumping it makes
+// each of them load again. Without that provider it counts for itself.
+class ImageReloadCounter : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
+  Q_PROPERTY(QString imageId READ imageId WRITE setImageId NOTIFY imageIdChanged)
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  using QObject::QObject;
+  const QString& imageId() const { return imageId_; }
+  void setImageId(const QString& id);
+  int count() const { return count_; }
+  // Every picture of the image id loads again.
+  Q_INVOKABLE void bump();
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+ Q_SIGNALS:
+  void imageIdChanged();
+  void countChanged();
+
+ private:
+  void watch();
+  void setCount(int count);
+
+  QString imageId_;
+  int count_ = 0;
+  bool complete_ = false;
+  QPointer<core::ProviderContainer> container_;
+  core::ProviderSubscription subscription_;
+};
 
 // The automatic retries of a failed picture: after 3, 8, 20 and 45 s on the
 // project clock, then none (a tap reloads by hand).

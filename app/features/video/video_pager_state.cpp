@@ -15,6 +15,8 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -354,6 +356,11 @@ void ReelsPageState::refresh() {
   }
 }
 
+void ReelsPageState::pullRefresh() {
+  logEvent(QStringLiteral("VIDEOS_REFRESH_FEED"), QStringLiteral("refreshed the video feed"));
+  refresh();
+}
+
 void ReelsPageState::retryOffline() {
   core::ProviderContainer* c = container();
   if (!c) return;
@@ -421,13 +428,26 @@ void VideoPostsPageState::onAttached() {
 }
 
 void VideoPostsPageState::forgetPost(const QString& postId) {
+  if (route_ && route_->post()->id() == postId && !routePostGone_) {
+    routePostGone_ = true;
+    if (std::optional<C> rest = withoutPost(posts_, postId)) {
+      setPosts(std::move(*rest));
+    } else {
+      showEntries();
+    }
+    return;
+  }
   if (std::optional<C> rest = withoutPost(posts_, postId)) setPosts(std::move(*rest));
 }
 
 void VideoPostsPageState::showEntries() {
   QList<PostModel> list = posts_.items();
-  if (list.isEmpty()) {
-    if (route_) list.append(*route_->post());
+  // The opened post leads even when the server's list does not hold it yet
+  // (a post just published), so that its own video is the one that shows.
+  if (route_ && !routePostGone_) {
+    const QString id = route_->post()->id();
+    const bool listed = std::any_of(list.cbegin(), list.cend(), [&id](const PostModel& p) { return p.id() == id; });
+    if (!listed) list.prepend(*route_->post());
   }
   QList<Entry> entries;
   for (const PostModel& post : list) {

@@ -58,6 +58,8 @@ class VideoPagerState : public PostViewsState {
   // The pager shows page `index`.
   Q_INVOKABLE void pageChanged(int index);
   Q_INVOKABLE virtual void refresh() = 0;
+  // The member pulled the pager past its top to refresh it.
+  Q_INVOKABLE virtual void pullRefresh() { refresh(); }
   Q_INVOKABLE virtual void loadMore() = 0;
   // The offline panel's button: loads again, and tells the member when
   // there is still nothing.
@@ -141,6 +143,7 @@ class ReelsPageState : public VideoPagerState {
   bool canLoadMore() const override;
   bool closable() const override { return false; }
   void refresh() override;
+  void pullRefresh() override;
   void retryOffline() override;
   void loadMore() override;
   bool showSwipeHint() const { return showSwipeHint_; }
@@ -204,6 +207,8 @@ class VideoPostsPageState : public VideoPagerState {
   Cursor<PostModel> posts_{.nextPageKey = QString()};
   // The opened post and the list it belongs to, as the route gave them.
   std::optional<VideoPostRouteArgs> route_;
+  // The opened post turned out deleted: it no longer leads the list.
+  bool routePostGone_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   core::TimerHandle retry_;
 };

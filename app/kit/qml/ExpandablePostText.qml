@@ -30,9 +30,9 @@ Column {
         wrapMode: Text.Wrap
         textFormat: Text.RichText
         readonly property bool shortened: view.fullText.length > view.collapseLength
-        text: (shortened ? view.fullText.substring(0, view.collapseLength).replace(/&/g, "&amp;").replace(/</g, "&lt;") + "... "
+        text: (shortened ? view.fullText.substring(0, view.collapseLength).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/\n/g, "<br>") + "... "
                            + "<a href=\"more\" style=\"color:" + view.colors.primary + "; text-decoration:none\">" + view.seeMoreLabel + "</a>"
-                         : view.fullText.replace(/&/g, "&amp;").replace(/</g, "&lt;"))
+                         : view.fullText.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/\n/g, "<br>"))
         onLinkActivated: view.expandRequested()
         TapHandler { onTapped: if (parent.hoveredLink === "") view.tapped() }
     }

@@ -13,6 +13,7 @@ Text {
 
     text: Kit.linkifiedHtml(plainText, colors.primary)
     textFormat: Text.RichText
+    color: view.palette.windowText
     // The size is scaled once here; the text itself is not scaled again.
     font.pixelSize: baseFontSize
     wrapMode: Text.Wrap

@@ -3,7 +3,10 @@ import QtQuick
 // The frame around dialogs, sheets and some pages: the Escape key alone (no
 // Control, Shift, Alt or Meta; Num Lock ignored), repeats included, asks it to
 // close. With autofocus the frame takes the keyboard focus as soon as it is
-// shown, so that Escape reaches it without a click first.
+// shown, so that Escape reaches it without a click first, and gives it back
+// when it goes: to the item that held it before, or when that one is hidden
+// by now, to its nearest shown ancestor (the page below, mostly), so that
+// Escape goes on reaching the page.
 FocusScope {
     id: frame
 
@@ -15,7 +18,34 @@ FocusScope {
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 
-    Component.onCompleted: if (autofocus) frame.forceActiveFocus()
+    // The item that held the keyboard focus before the frame took it.
+    property Item focusBefore: null
+
+    function giveFocusBack() {
+        let to = frame.focusBefore
+        frame.focusBefore = null
+        if (!to)
+            return
+        const window = to.Window.window
+        if (!window)
+            return
+        // Only while the focus is still the frame's, or nobody's.
+        const now = window.activeFocusItem
+        if (now !== null && now !== window.contentItem && !frame.activeFocus)
+            return
+        while (to && !to.visible)
+            to = to.parent
+        if (to && to !== window.contentItem)
+            to.forceActiveFocus()
+    }
+
+    Component.onCompleted: {
+        if (!autofocus)
+            return
+        frame.focusBefore = frame.Window.activeFocusItem
+        frame.forceActiveFocus()
+    }
+    Component.onDestruction: frame.giveFocusBack()
 
     Keys.onPressed: (event) => {
         const modifiers = event.modifiers & ~Qt.KeypadModifier

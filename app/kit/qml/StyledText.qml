@@ -15,4 +15,7 @@ Text {
                     letterSpacing: text.letterSpacing, weight: text.weight })
     lineHeight: text.textStyle.lineHeight
     lineHeightMode: Text.FixedHeight
+    // The theme's text colour, from the palette the page inherits, unless the
+    // view names another.
+    color: text.palette.windowText
 }

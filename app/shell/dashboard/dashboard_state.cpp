@@ -9,6 +9,8 @@
 #include "data/database/support_dao.h"
 #include "data/services/auth_service.h"
 #include "data/services/channel_providers.h"
+#include "data/services/profile_service.h"
+#include "features/post/post_view_data.h"
 #include "data/services/report_service.h"
 #include "env/app_config.h"
 #include "env/app_state_providers.h"
@@ -113,7 +115,9 @@ void DashboardState::startVisit() {
     Q_EMIT userChanged();
     Q_EMIT menuChanged();
     considerWelcome();
+    watchOwnProfile();
   }));
+  watchOwnProfile();
   subscriptions_.push_back(container_.listen(tabReturnProvider, [](const auto*, const auto&) {}));
   subscriptions_.push_back(container_.listen(trackSignInProvider, [](const bool*, const bool&) {}));
   subscriptions_.push_back(
@@ -306,6 +310,7 @@ QVariantList channelRows(const core::AsyncValue<QList<ChannelModel>>& list) {
         {QStringLiteral("avatarBlurHash"), channel.avatarImage() ? channel.avatarImage()->blurHash() : QString()},
         {QStringLiteral("status"), core::enumValueName(channel.status())},
         {QStringLiteral("unseenPostCount"), channel.unseenPostCount()},
+        {QStringLiteral("unseenBadge"), unseenBadge(channel.unseenPostCount())},
     });
   }
   return rows;
@@ -347,6 +352,42 @@ QString DashboardState::reportCountText() const {
 QString DashboardState::versionLabel() const {
   return scope_.tr(QStringLiteral("4_3_home_app_menu_appMenu_appVersion_label"),
                    {{QStringLiteral("version"), versionText_}});
+}
+
+void DashboardState::watchOwnProfile() {
+  const auto user = container_.read(userProvider);
+  const QString id = user ? user->id() : QString();
+  if (id == ownProfileUserId_) return;
+  const bool hadMember = !ownProfileUserId_.isEmpty();
+  ownProfileUserId_ = id;
+  ownProfileWatch_ = {};
+  // Another member's name and picture go with them.
+  if (hadMember) {
+    profilePictureId_.clear();
+    container_.notifier(ownProfileNameProvider).set(std::nullopt);
+  }
+  if (id.isEmpty()) return;
+  core::unawaited(runOwnProfileWatch(QPointer<DashboardState>(this), id), QStringLiteral("Own profile: "));
+}
+
+QCoro::Task<void> DashboardState::runOwnProfileWatch(QPointer<DashboardState> self, QString userId) {
+  if (!self) co_return;
+  std::shared_ptr<ProfileService> service = self->container_.read(profileServiceProvider);
+  auto load = service->watchOwnProfile(userId);
+  core::Stream<std::optional<ProfileModel>> stream = co_await std::move(load);
+  if (!self || self->ownProfileUserId_ != userId) co_return;
+  DashboardState* state = self.data();
+  state->ownProfileWatch_ = stream.listen(
+      [state](const std::optional<ProfileModel>& profile) {
+        // No row yet: what is known stays.
+        if (!profile) return;
+        const QString picture = profile->profilePictureId().value_or(
+            profile->profilePicture() ? profile->profilePicture()->id() : QString());
+        state->profilePictureId_ = picture;
+        state->container_.notifier(ownProfileNameProvider).set(profile->fullName());
+        Q_EMIT state->userChanged();
+      },
+      [](const std::exception_ptr&) {});
 }
 
 QString DashboardState::profileName() const { return container_.read(ownProfileNameProvider).value_or(QString()); }

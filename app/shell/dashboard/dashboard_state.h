@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include "core/providers/provider_subscription.h"
+#include "core/reactive/subscription.h"
 #include "core/router/route_node.h"
 #include "shell/dashboard/dashboard_refresh.h"
 
@@ -58,6 +59,8 @@ class DashboardState : public QObject {
   // Settings menu.
   Q_PROPERTY(QString profileName READ profileName NOTIFY userChanged)
   Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY userChanged)
+  // The own profile's picture for the avatars (empty while none is known).
+  Q_PROPERTY(QString profilePictureId READ profilePictureId NOTIFY userChanged)
   // The `welcomePage` flag has been read (the first-visit welcome is decided).
   Q_PROPERTY(bool welcomeChecked READ welcomeChecked NOTIFY welcomeCheckedChanged)
 
@@ -91,6 +94,7 @@ class DashboardState : public QObject {
   QString versionText() const { return versionText_; }
   QString versionLabel() const;
   QString profileName() const;
+  QString profilePictureId() const { return profilePictureId_; }
   bool hasProfile() const;
   bool welcomeChecked() const { return welcomeRead_ != WelcomeRead::pending; }
 
@@ -167,6 +171,10 @@ class DashboardState : public QObject {
   void considerWelcome();
   void onEvent(int type);
   void setActiveTab(int index);
+  // Fetches the signed-in member's own profile once per member and follows
+  // its cached row: the menus and the top bar show its name and picture.
+  void watchOwnProfile();
+  static QCoro::Task<void> runOwnProfileWatch(QPointer<DashboardState> self, QString userId);
   bool alive() const { return !*dead_; }
 
   ShellScope& scope_;
@@ -176,6 +184,9 @@ class DashboardState : public QObject {
   std::vector<core::TimerHandle> timers_;
   std::shared_ptr<bool> dead_ = std::make_shared<bool>(false);
   bool messagingEnabled_ = false;
+  QString ownProfileUserId_;
+  QString profilePictureId_;
+  core::Subscription ownProfileWatch_;
   bool myChannelsLoading_ = false;
   bool managedChannelsLoading_ = false;
   QString versionText_;

@@ -29,6 +29,19 @@ Rectangle {
     }
 
     objectName: "appShell"
+    // The window's sheets and dialogs draw their controls and texts with the
+    // theme too (the pages take theirs from the router view).
+    palette.window: shell.kitColors.surface
+    palette.windowText: shell.kitColors.textOnSurface
+    palette.base: shell.kitColors.surface
+    palette.text: shell.kitColors.textOnSurface
+    palette.placeholderText: shell.kitColors.textOnSurfaceVariant
+    palette.button: shell.kitColors.surface
+    palette.buttonText: shell.kitColors.textOnSurface
+    palette.highlight: shell.kitColors.primary
+    palette.highlightedText: shell.kitColors.textOnPrimary
+    palette.brightText: shell.kitColors.textOnPrimary
+    palette.link: shell.kitColors.primary
     color: shell.theme ? shell.theme.pageBackground : "#D5E4EB"
 
     RouterView {

@@ -2,7 +2,8 @@ import QtQuick
 import Quorvel
 
 // The page of a route whose feature has not provided its own page yet: it
-// names the route. Like every page it can be left: the back button, Escape,
+// says so in a sentence a member can read (the route's name is only its
+// object name). Like every page it can be left: the back button, Escape,
 // Alt+Left (the platform's back keys) and the mouse's back button go back
 // whenever the route is the one a back action removes (not a tab).
 FocusScope {
@@ -13,6 +14,8 @@ FocusScope {
     property AppTheme theme
     property RouteNode routeNode
     property StackRouter router
+    property ShellScope scope: typeof shellScope !== "undefined" ? shellScope : null
+    readonly property var texts: page.scope ? page.scope.localization.texts : ({})
     readonly property bool leavable: page.router !== null && page.routeNode !== null
                                      && page.router.stack.length > 0 && page.router.canLeave(page.routeNode)
 
@@ -62,7 +65,11 @@ FocusScope {
     StyledText {
         objectName: "placeholderTitle"
         anchors.centerIn: parent
-        text: page.routeName
+        width: Math.min(parent.width - 48, 480)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: page.texts["1_0_status_pages_status_notReady_helpText"]
+              ?? "This part of the app is not ready yet. Please come back soon."
         color: page.theme ? page.theme.onSurface : "#191C1D"
         textStyle: TypeScale.titleLarge
     }

@@ -18,6 +18,23 @@ Item {
 
     objectName: "routerView"
 
+    // The toolkit's controls (buttons, fields) and the kit's texts draw with
+    // the theme in force through the palette every page inherits.
+    palette.window: view.theme ? view.theme.pageBackground : "#D5E4EB"
+    palette.windowText: view.theme ? view.theme.onSurface : "#191C1D"
+    palette.base: view.theme ? view.theme.surface : "#F8FAFA"
+    palette.alternateBase: view.theme ? view.theme.surface : "#F8FAFA"
+    palette.text: view.theme ? view.theme.onSurface : "#191C1D"
+    palette.placeholderText: view.theme ? view.theme.onSurfaceVariant : "#42474E"
+    palette.button: view.theme ? view.theme.surface : "#F8FAFA"
+    palette.buttonText: view.theme ? view.theme.onSurface : "#191C1D"
+    palette.highlight: view.theme ? view.theme.primary : "#0395CC"
+    palette.highlightedText: view.theme ? view.theme.onPrimary : "#FFFFFF"
+    palette.brightText: view.theme ? view.theme.onPrimary : "#FFFFFF"
+    palette.toolTipBase: view.theme ? view.theme.surface : "#F8FAFA"
+    palette.toolTipText: view.theme ? view.theme.onSurface : "#191C1D"
+    palette.link: view.theme ? view.theme.primary : "#0395CC"
+
     Component {
         id: nodeComponent
         RouteNodeView {

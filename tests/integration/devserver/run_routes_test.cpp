@@ -5,6 +5,8 @@
 #include "devserver/shell_routes.h"
 #include "integration/devserver/http_probe.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,6 +121,116 @@ TEST_F(RunRoutesTest, AnAccountsFileCarriesAccountsAndTokensToTheNextServer) {
   QFile kept(foreign);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "not json");
+}
+
+// What the returning member does on their own channel and with their own
+// content, answered as the service does: their post is theirs, a deleted
+// comment leaves the count, the people of the channel have profiles, an
+// uploaded picture comes back as it was sent, and the channels they run (and
+// make) can be left like any other.
+TEST_F(RunRoutesTest, TheReturningMembersPostsCommentsPeoplePicturesAndChannelsAreTheirOwn) {
+  const QString token = tokenOf(post(QStringLiteral("/api/auth/sms/sign-in"),
+                                     {{"country_code", "+1"}, {"phone", "5550100"}, {"sign_in_code", "123456"}}));
+  ASSERT_FALSE(token.isEmpty());
+  const QList<std::pair<QByteArray, QByteArray>> auth{{"Authorization", "Bearer " + token.toUtf8()}};
+  auto get = [&](const QString& path) { return probe->send("GET", path, {}, auth); };
+  const QString me = user(token).json().value("data").toObject().value("id").toString();
+  ASSERT_FALSE(me.isEmpty());
+
+  // The channels the member runs, and one made now, can be left (not the
+  // default channel, which nobody leaves).
+  const ProbeResult runs = get(QStringLiteral("/api/groups?role=admin"));
+  const QJsonArray managed = runs.json().value("data").toArray();
+  ASSERT_FALSE(managed.isEmpty()) << runs.status.value_or(-1) << " " << runs.body.left(300).toStdString();
+  int leavable = 0;
+  for (const QJsonValue& channel : managed) {
+    const QJsonObject c = channel.toObject();
+    EXPECT_EQ(c.value("can_leave").toBool(), !c.value("is_default").toBool()) << c.value("name").toString().toStdString();
+    leavable += c.value("can_leave").toBool() ? 1 : 0;
+  }
+  EXPECT_GE(leavable, 1);
+  const ProbeResult made = post(QStringLiteral("/api/groups"),
+                                {{"name", "Evening Prayer"}, {"description", "We pray at night."}, {"visibility", "visible"},
+                                 {"privacy", "public"}, {"poster_type", "all"}, {"commenter_type", "all"}}, token);
+  ASSERT_EQ(made.status, 201) << made.body.toStdString();
+  EXPECT_TRUE(made.json().value("data").toObject().value("can_leave").toBool());
+
+  // A post is credited to the member who posts it.
+  QString channelId;
+  for (const QJsonValue& channel : managed) {
+    if (channel.toObject().value("can_post").toBool() && channel.toObject().value("can_comment").toBool()) {
+      channelId = channel.toObject().value("id").toString();
+    }
+  }
+  ASSERT_FALSE(channelId.isEmpty());
+  const ProbeResult created = post(QStringLiteral("/api/groups/") + channelId + QStringLiteral("/postsV1043"),
+                                   {{"type", "post"}, {"body", "Thank you all"}}, token);
+  ASSERT_EQ(created.status, 201) << created.body.toStdString();
+  const QString postId = created.json().value("data").toObject().value("id").toString();
+  EXPECT_EQ(created.json().value("data").toObject().value("owner").toObject().value("id").toString(), me);
+  EXPECT_EQ(get(QStringLiteral("/api/posts/") + postId).json().value("data").toObject().value("owner").toObject()
+                .value("full_name").toString().section(QLatin1Char(' '), 0, 0),
+            QStringLiteral("Grace"));
+
+  // A comment counts while it is there.
+  auto comments = [&] {
+    return get(QStringLiteral("/api/posts/") + postId).json().value("data").toObject().value("comment_count").toInt();
+  };
+  const ProbeResult comment = post(QStringLiteral("/api/posts/") + postId + QStringLiteral("/comments"),
+                                   {{"body", "Amen"}, {"mentions", QJsonArray{}}}, token);
+  ASSERT_EQ(comment.status, 201) << comment.body.toStdString();
+  EXPECT_EQ(comments(), 1);
+  const QString commentId = comment.json().value("data").toObject().value("id").toString();
+  EXPECT_EQ(probe->send("DELETE", QStringLiteral("/api/comments/") + commentId, {}, auth).status, 204);
+  EXPECT_EQ(comments(), 0);
+
+  // The people of the channel's lists and its join requests have profiles.
+  QStringList people;
+  for (const char* list : {"admins", "members"}) {
+    for (const QJsonValue& person :
+         get(QStringLiteral("/api/groups/") + managed.first().toObject().value("id").toString() + QLatin1Char('/') +
+             QLatin1String(list)).json().value("data").toArray()) {
+      people << person.toObject().value("id").toString();
+    }
+  }
+  for (const QJsonValue& request : get(QStringLiteral("/api/join-requests")).json().value("data").toArray()) {
+    const QJsonObject r = request.toObject();
+    people << (r.contains("user") ? r.value("user").toObject().value("id").toString() : r.value("user_id").toString());
+  }
+  ASSERT_GE(people.size(), 3);
+  for (const QString& id : people) {
+    const ProbeResult profile = get(QStringLiteral("/api/profiles/") + id);
+    EXPECT_EQ(profile.status, 200) << id.toStdString();
+    EXPECT_FALSE(profile.json().value("data").toObject().value("full_name").toString().isEmpty()) << id.toStdString();
+  }
+
+  // An uploaded picture is kept and served back; other bytes are refused.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(qRgb(10, 200, 30));
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  auto upload = [&](const QString& path, const QByteArray& bytes) {
+    const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"me.png\"\r\n"
+                            "Content-Type: image/png\r\n\r\n" + bytes + "\r\n--b--\r\n";
+    QList<std::pair<QByteArray, QByteArray>> headers = auth;
+    headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "multipart/form-data; boundary=b"));
+    return probe->send("POST", path, body, headers);
+  };
+  for (const QString& path : {QStringLiteral("/api/profile-pictures"),
+                              QStringLiteral("/api/groups/") + channelId + QStringLiteral("/avatar-images")}) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(upload(path, "not a picture").status, 422);
+    const ProbeResult uploaded = upload(path, png);
+    ASSERT_EQ(uploaded.status, 201) << uploaded.body.toStdString();
+    const QString imageId = uploaded.json().value("data").toObject().value("id").toString();
+    const QString location = get(QStringLiteral("/api/images/") + imageId + QStringLiteral("/url")).json().value("url").toString();
+    ASSERT_FALSE(location.isEmpty());
+    const ProbeResult served = get(location);
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, png);
+  }
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "devserver/profile_routes.h"
 #include "features/profile/profile_posts_paging.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QTest>
 
@@ -101,7 +103,13 @@ class ProfileServiceTest : public ApiFixture {
     const QString path = dataHome.filePath(QStringLiteral("wide.png"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, 'x'));
+    // A real picture (the server keeps only pictures) with bytes after its
+    // end that show the file is sent as it is.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(48, 24, QImage::Format_RGB32).save(&buffer, "PNG");
+    file.write(png + QByteArray(300, 'x'));
     return path;
   }
 

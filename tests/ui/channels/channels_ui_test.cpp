@@ -340,6 +340,63 @@ TEST_F(ChannelsUiTest, TheMenuSheetStaysUnderTheConfirmationItsRowOpens) {
   EXPECT_TRUE(waitUntil([&] { return state->property("blocks").toStringList() == QStringList{"join"}; }));
 }
 
+// Escape closes the sheet, then the confirmation over it, and once they are
+// gone it still reaches the page, which it leaves.
+TEST_F(ChannelsUiTest, EscapeLeavesThePageAgainAfterItsSheetAndADialogClosed) {
+  push(QStringLiteral("DashboardRoute"));
+  const QString lagos = idOf(QStringLiteral("Lagos Young Adults"));
+  QObject* state = openChannel(lagos);
+  ASSERT_NE(state, nullptr);
+  QQuickItem* page = find(QStringLiteral("page:ChannelDetailRoute"));
+  ASSERT_NE(page, nullptr);
+  QQmlContext context(qmlEngine(page)->rootContext());
+  context.setContextProperty(QStringLiteral("hostDialogs"), state->property("dialogs").value<QObject*>());
+  QQmlComponent component(qmlEngine(page));
+  component.setData("import QtQuick\nimport Quorvel\nDialogHost { controller: hostDialogs }\n",
+                    QUrl(QStringLiteral("qrc:/channels_escape_dialog_host.qml")));
+  std::unique_ptr<QQuickItem> host(qobject_cast<QQuickItem*>(component.create(&context)));
+  ASSERT_NE(host, nullptr) << component.errorString().toStdString();
+  host->setParentItem(page->window()->contentItem());
+  host->setSize(page->window()->contentItem()->size());
+  settle();
+  auto* sheet = find<QObject>(QStringLiteral("channelMenuSheet"));
+  ASSERT_NE(sheet, nullptr);
+  auto top = [&] { return router->top() ? router->top()->name() : QString(); };
+
+  // The sheet alone.
+  click(find(QStringLiteral("channelMemberMenu")));
+  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return !sheet->property("opened").toBool(); }));
+  EXPECT_EQ(top(), QStringLiteral("ChannelDetailRoute"));
+  EXPECT_TRUE(waitUntil([&] { return page->hasActiveFocus(); }));
+
+  // The sheet and the confirmation one of its rows opens.
+  click(find(QStringLiteral("channelMemberMenu")));
+  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  click(find(QStringLiteral("channelMenu:leave")));
+  ASSERT_NE(dialogOf(state), nullptr);
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return dialogOf(state) == nullptr; }));
+  if (sheet->property("opened").toBool()) {
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->property("opened").toBool(); }));
+  }
+  EXPECT_EQ(top(), QStringLiteral("ChannelDetailRoute"));
+  EXPECT_TRUE(requests("GET", QStringLiteral("/api/groups/") + lagos + QStringLiteral("/leave")).isEmpty());
+
+  auto focused = [&] {
+    QQuickItem* item = page->window()->activeFocusItem();
+    return item ? (item->objectName() + QLatin1Char(' ') + QString::fromLatin1(item->metaObject()->className())).toStdString()
+                : std::string("none");
+  };
+  EXPECT_TRUE(waitUntil([&] { return page->hasActiveFocus(); })) << focused();
+  const std::string before = focused();
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return top() == QLatin1String("DashboardRoute"); }))
+      << top().toStdString() << "; the keys went to " << before;
+}
+
 TEST_F(ChannelsUiTest, LeavingDeletesTheChannelThenShowsItAsTheServerNowHasIt) {
   const QString lagos = idOf(QStringLiteral("Lagos Young Adults"));
   QObject* state = openChannel(lagos);

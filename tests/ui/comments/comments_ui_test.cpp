@@ -20,6 +20,7 @@
 #include "features/comments/post_comments_state.h"
 
 #include <QJsonArray>
+#include <QPointer>
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -301,6 +302,37 @@ TEST_F(CommentsUiTest, TheEditPageKeepsMentionsAndADiscardLeavesOnlyItself) {
   EXPECT_EQ(server.requestLog().matching("DELETE", QStringLiteral("/api/comments/") + ownId).size(), 1);
 }
 
+// Two people of one name in one's own comment, the later one listed first
+// by the server: an edit keeps each where it stood.
+TEST_F(CommentsUiTest, AnEditKeepsTheIdsOfTwoPeopleOfTheSameName) {
+  QJsonObject first = comments->mentionable(QStringLiteral("Grace Adeyemi")).first();
+  QJsonObject second = first;
+  second.insert("id", QStringLiteral("0190bbbb-0000-7000-8000-00000000000b"));
+  const QString firstId = first.value("id").toString(), secondId = second.value("id").toString();
+  QJsonObject own{{"id", comments->nextId()},
+                  {"body", QStringLiteral("Hi @") + firstId + QStringLiteral(" and @") + secondId},
+                  {"post_id", postId},
+                  {"created_at", "2025-06-02T19:00:00Z"},
+                  {"is_editable", true},
+                  {"owner", kMember},
+                  {"mentions", QJsonArray{second, first}}};
+  comments->putComment(own);
+  const QString ownId = own.value("id").toString();
+  openPlain(store->post(postId));
+  ASSERT_TRUE(until([&] { return state() && !row(ownId).isEmpty(); }));
+  state()->commentMenuChosen(ownId, QStringLiteral("edit"));
+  ASSERT_TRUE(until([&] { return topName() == QLatin1String("CommentEditRoute") && find(QStringLiteral("commentEditField")); }));
+  QQuickItem* editField = find(QStringLiteral("commentEditField"));
+  EXPECT_EQ(editField->property("text").toString(), QStringLiteral("Hi @Grace Adeyemi and @Grace Adeyemi"));
+  editField->setProperty("text", editField->property("text").toString() + QStringLiteral("!"));
+  settle();
+  click(find(QStringLiteral("commentUpdateButton")));
+  ASSERT_TRUE(until([&] { return !server.requestLog().matching("PUT", QStringLiteral("/api/comments/") + ownId).isEmpty(); }));
+  const QJsonObject put = server.requestLog().matching("PUT", QStringLiteral("/api/comments/") + ownId).last().jsonObject();
+  EXPECT_EQ(put.value("body").toString(), QStringLiteral("Hi @") + firstId + QStringLiteral(" and @") + secondId + QStringLiteral("!"));
+  EXPECT_EQ(put.value("mentions").toArray(), (QJsonArray{firstId, secondId}));
+}
+
 TEST_F(CommentsUiTest, APostTheServerNoLongerHasShowsTheNotFoundPage) {
   const QJsonObject json = store->post(postId);
   store->removePost(postId);
@@ -330,6 +362,93 @@ TEST_F(CommentsUiTest, TheMediaPageAskedForItsCommentsAndACommentOpensOneSheet) 
   EXPECT_EQ(page->findChildren<PostCommentsState*>().size(), 1);
   auto* sheetState = page->findChild<PostCommentsState*>();
   EXPECT_TRUE(until([&] { return sheetState->highlightedId() == target; }));
+}
+
+// Over a picture post the comments open in a sheet: a picked suggestion
+// keeps the sheet open, and the comment menu's edit and delete work there
+// as on the comments page.
+TEST_F(CommentsUiTest, TheSheetOverAPicturePostKeepsItsMentionsAndEditsAndDeletesComments) {
+  QJsonObject json;
+  for (const QJsonObject& candidate : store->posts()) {
+    const QJsonArray attachments = candidate.value(QStringLiteral("attachments")).toArray();
+    if (!attachments.isEmpty() && attachments.first().toObject().value("attachment_type").toString() == QLatin1String("image")) {
+      json = candidate;
+      break;
+    }
+  }
+  ASSERT_FALSE(json.isEmpty());
+  const QString id = json.value("id").toString();
+  // The oldest comment: the first under the post, in view without scrolling.
+  QJsonObject own{{"id", comments->nextId()},      {"body", QStringLiteral("Mine")},
+                  {"post_id", id},                 {"created_at", "2020-01-02T19:00:00Z"},
+                  {"is_editable", true},           {"owner", kMember},
+                  {"mentions", QJsonArray{}}};
+  comments->putComment(own);
+  const QString ownId = own.value("id").toString();
+  wait(router->push(PostDetailRoute({.post = core::BoxedValue<PostModel>(PostModel::fromJson(json)), .openComments = true})));
+  settle();
+  ASSERT_TRUE(until([&] { return find(QStringLiteral("postCommentsView")) != nullptr && field() != nullptr; }));
+  QQuickItem* sheet = find(QStringLiteral("postCommentsSheet"));
+  ASSERT_NE(sheet, nullptr);
+  // Gone with the sheet if it closes.
+  QPointer<PostCommentsState> sheetState = find(QStringLiteral("page:PostDetailRoute"))->findChild<PostCommentsState*>();
+  ASSERT_NE(sheetState, nullptr);
+
+  // A suggestion picked with a click.
+  field()->setProperty("text", QStringLiteral("Thank you @"));
+  settle();
+  ASSERT_TRUE(until([&] { return shown(find(QStringLiteral("mentionPanel"))) && sheetState->mentions()->status() == "done"; }));
+  const QString zoe = comments->mentionable(QString::fromUtf8("Zoë")).first().value("id").toString();
+  QQuickItem* tile = nullptr;
+  ASSERT_TRUE(until([&] { return (tile = find(QStringLiteral("mentionTile:") + zoe)) != nullptr && shown(tile); }));
+  click(tile);
+  advance(500ms);
+  ASSERT_TRUE(sheet->property("isOpen").toBool());
+  ASSERT_TRUE(sheetState);
+  EXPECT_TRUE(field()->property("text").toString().startsWith(QStringLiteral("Thank you @Zo")));
+
+  // Edit from the menu opens the edit page over the media page.
+  ASSERT_TRUE(until([&] {
+    for (const QVariantMap& r : sheetState->comments()->rows()) {
+      if (r.value("id").toString() == ownId) return true;
+    }
+    return false;
+  }));
+  // The menu button and the menu's rows are clicked as a member would.
+  auto menuOf = [&](const QString& commentId) {
+    QQuickItem* cardItem = nullptr;
+    if (!until([&] { return shown(cardItem = card(commentId)); })) return false;
+    QQuickItem* button = qobject_cast<QQuickItem*>(findIn(cardItem, QStringLiteral("commentMenuButton")));
+    if (!shown(button)) return false;
+    QQuickItem* panel = find(QStringLiteral("commentsSheetPanel"));
+    const QRectF inPanel = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    EXPECT_TRUE(inPanel.contains(centre)) << "the menu button is in view: " << centre.x() << "," << centre.y();
+    click(button);
+    return until([&] { return shown(find(QStringLiteral("commentMenuSheet"))); });
+  };
+  ASSERT_TRUE(menuOf(ownId));
+  EXPECT_TRUE(sheet->property("isOpen").toBool()) << "the menu opens over the sheet";
+  click(find(QStringLiteral("commentMenu:edit")));
+  ASSERT_TRUE(until([&] { return topName() == QLatin1String("CommentEditRoute") && find(QStringLiteral("commentEditField")); }));
+  router->pop();
+  ASSERT_TRUE(until([&] { return topName() == QLatin1String("PostDetailRoute"); }));
+  ASSERT_TRUE(sheet->property("isOpen").toBool());
+  ASSERT_TRUE(sheetState);
+
+  // Delete asks in the window's dialogs, then the comment goes.
+  ASSERT_TRUE(menuOf(ownId));
+  click(find(QStringLiteral("commentMenu:delete")));
+  ASSERT_NE(sheetState->dialogs(), nullptr);
+  ASSERT_NE(sheetState->dialogs()->top(), nullptr);
+  sheetState->dialogs()->top()->pressConfirm();
+  EXPECT_TRUE(until([&] { return server.requestLog().matching("DELETE", QStringLiteral("/api/comments/") + ownId).size() == 1; }));
+  EXPECT_TRUE(until([&] {
+    for (const QVariantMap& r : sheetState->comments()->rows()) {
+      if (r.value("id").toString() == ownId) return false;
+    }
+    return true;
+  }));
 }
 
 }  // namespace

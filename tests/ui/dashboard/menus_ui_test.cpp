@@ -1,6 +1,8 @@
 #include "ui/dashboard/shell_fixture.h"
 
 #include "data/api/token_notifier.h"
+#include "data/database/channel_local_repository.h"
+#include "data/services/profile_offline_repository.h"
 #include "env/app_state_providers.h"
 #include "shell/dashboard/dashboard_refresh.h"
 #include "shell/dashboard/dashboard_state.h"
@@ -333,6 +335,82 @@ TEST_F(MenusUiTest, TheSettingsMenuHasFourRowsAndSignOutAsksFirst) {
   EXPECT_TRUE(waitForEvent(QStringLiteral("SIGN_OUT")));
   EXPECT_TRUE(waitUntil([&] { return stackNames() == QStringList{"LandingRoute"}; }));
   EXPECT_EQ(currentToken(container->read(tokenProvider)), std::nullopt);
+}
+
+// The own profile in the local store gives the settings menu's header its
+// picture and name; the channels of the app menu show their pictures, their
+// unseen counts up to "10+" and the translated membership markers.
+TEST_F(MenusUiTest, TheMenusShowTheOwnProfileAndTheChannelsPicturesCountsAndMarkers) {
+  signIn();
+  const ProfileModel profile{.id = QStringLiteral("u1"),
+                             .fullName = QStringLiteral("Ada Lovelace"),
+                             .firstName = QStringLiteral("Ada"),
+                             .lastName = QStringLiteral("Lovelace"),
+                             .profilePictureId = QStringLiteral("pic-ada")};
+  wait(container->read(profileOfflineRepositoryProvider)->saveProfile(profile));
+  auto channel = [](const char* id, const char* name, qint64 unseen, const char* status,
+                    std::optional<QString> picture = std::nullopt) {
+    std::optional<ImageModel> image;
+    if (picture) image = ImageModel{.id = *picture, .fileId = *picture + QStringLiteral("-file"), .blurHash = QString()};
+    return ChannelModel{.id = QString::fromLatin1(id),
+                        .name = QString::fromLatin1(name),
+                        .unseenPostCount = unseen,
+                        .statusString = QString::fromLatin1(status),
+                        .avatarImageId = picture,
+                        .avatarImage = image};
+  };
+  const ChannelModel pictured = channel("c1", "Lagos Young Adults", 3, "member", QStringLiteral("pic-lagos"));
+  const QList<ChannelModel> mine{pictured,
+                                 channel("c2", "Many New Posts", 12, "member"),
+                                 channel("c3", "Exactly Ten", 10, "member"),
+                                 channel("c4", "Nine", 9, "member"),
+                                 channel("c5", "Invited Here", 0, "invited"),
+                                 channel("c6", "Asked Here", 0, "requested"),
+                                 channel("c7", "All Seen", 0, "member")};
+  wait(container->read(channelLocalRepositoryProvider)->saveChannels(mine));
+  wait(container->read(channelLocalRepositoryProvider)->replaceChannelIndex(ChannelIndexKey::myChannels, mine));
+  openDashboard();
+
+  openMenu("settingsMenuButton", "settingsMenu");
+  EXPECT_TRUE(waitUntil([&] { return text("settingsMenuName") == QStringLiteral("Ada Lovelace"); }));
+  EXPECT_EQ(find(QStringLiteral("settingsMenuBigAvatar"))->property("imageSource").toUrl().toString(),
+            QStringLiteral("image://authorized/image/pic-ada?width=440"));
+  EXPECT_EQ(find(QStringLiteral("settingsMenuAvatar"))->property("imageSource").toUrl().toString(),
+            QStringLiteral("image://authorized/image/pic-ada?width=84"));
+  click(find(QStringLiteral("settingsMenuClose")));
+  ASSERT_TRUE(waitUntil([&] { return !find<QObject>(QStringLiteral("settingsMenu"))->property("visible").toBool(); }));
+
+  openMenu("topBarAppMenuButton", "appMenu");
+  EXPECT_TRUE(rowShown("addChannelRow"));
+  QMap<QString, QQuickItem*> rows;
+  ASSERT_TRUE(waitUntil([&] {
+    rows.clear();
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+      if (item->objectName() == QLatin1String("myChannelRow")) {
+        rows.insert(item->property("channel").toMap().value("name").toString(), item);
+      }
+      for (QQuickItem* child : item->childItems()) visit(child);
+    };
+    visit(find(QStringLiteral("myChannelsSection")));
+    return rows.size() == 7;
+  })) << rows.size();
+  auto marker = [&](const char* name) {
+    QQuickItem* m = qobject_cast<QQuickItem*>(findIn(rows.value(QString::fromLatin1(name)), QStringLiteral("channelMarker")));
+    return m && m->isVisible() ? m->property("label").toString() : QString();
+  };
+  EXPECT_EQ(marker("Lagos Young Adults"), QStringLiteral("3"));
+  EXPECT_EQ(marker("Many New Posts"), QStringLiteral("10+"));
+  EXPECT_EQ(marker("Exactly Ten"), QStringLiteral("10+"));
+  EXPECT_EQ(marker("Nine"), QStringLiteral("9"));
+  EXPECT_EQ(marker("Invited Here"), localization->tr(QStringLiteral("6_1_channel_join_a_channel_channel_joinChannel_button")));
+  EXPECT_EQ(marker("Asked Here"), localization->tr(QStringLiteral("6_1_channel_join_a_channel_channel_membershipPending_title")));
+  EXPECT_EQ(marker("All Seen"), QString());
+  QQuickItem* avatar = nullptr;
+  for (QQuickItem* child : rows.value(QStringLiteral("Lagos Young Adults"))->childItems()) {
+    if (child->property("imageSource").isValid()) avatar = child;
+  }
+  ASSERT_NE(avatar, nullptr);
+  EXPECT_EQ(avatar->property("imageSource").toUrl().toString(), QStringLiteral("image://authorized/image/pic-lagos?width=64"));
 }
 
 TEST_F(MenusUiTest, SettingsRowsOpenProfileInvitesAndLanguage) {

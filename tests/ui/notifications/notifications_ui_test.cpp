@@ -52,6 +52,12 @@ class NotificationsUiTest : public ShellFixture {
                        {QStringLiteral("first_name"), names.first()},
                        {QStringLiteral("last_name"), names.last()}};
   }
+  static QJsonObject withPicture(QJsonObject person, const QString& pictureId) {
+    person.insert(QStringLiteral("profile_picture"),
+                  QJsonObject{{QStringLiteral("id"), pictureId}, {QStringLiteral("file_id"), pictureId + QStringLiteral("-file")}, {QStringLiteral("blur_hash"), QStringLiteral("L00000fQfQfQfQfQfQfQfQfQfQfQ")},
+                              {QStringLiteral("ratio"), 1.0}});
+    return person;
+  }
   QJsonObject notification(const QString& id, const QString& type, const QJsonValue& data, qint64 secondsAgo,
                            bool read = false) {
     return QJsonObject{{QStringLiteral("id"), id},
@@ -133,7 +139,8 @@ TEST_F(NotificationsUiTest, RowsSplitAtFiveHoursAndOddPayloadsStayNeutral) {
                           QJsonObject{{QStringLiteral("user"), person(0)}, {QStringLiteral("post_id"), postId(0)}},
                           4 * 3600 + 59 * 60));
   notes->put(notification(QStringLiteral("older"), QStringLiteral("postPrayed"),
-                          QJsonObject{{QStringLiteral("user"), person(1)}, {QStringLiteral("post_id"), postId(1)}},
+                          QJsonObject{{QStringLiteral("user"), withPicture(person(1), QStringLiteral("pic-daniel"))},
+                                      {QStringLiteral("post_id"), postId(1)}},
                           5 * 3600 + 60));
   notes->put(notification(QStringLiteral("alien"), QStringLiteral("PostLiked"), QJsonObject{}, 6 * 3600));
   notes->put(notification(QStringLiteral("broken"), QStringLiteral("postLiked"), QStringLiteral("{not json"), 7 * 3600));
@@ -148,6 +155,11 @@ TEST_F(NotificationsUiTest, RowsSplitAtFiveHoursAndOddPayloadsStayNeutral) {
   EXPECT_EQ(label(QStringLiteral("fresh")), QStringLiteral("Grace Adeyemi liked your post"));
   EXPECT_EQ(label(QStringLiteral("older")), QStringLiteral("Daniel Okafor prayed for your post"));
   EXPECT_EQ(row(QStringLiteral("fresh"))->findChild<QQuickItem*>("notificationInitials")->property("text"), "GA");
+  // Without a picture the initials show; with one the person's picture covers them.
+  EXPECT_FALSE(row(QStringLiteral("fresh"))->findChild<QQuickItem*>("notificationPicture")->isVisible());
+  QQuickItem* pictured = row(QStringLiteral("older"))->findChild<QQuickItem*>("notificationPicture");
+  EXPECT_TRUE(pictured->isVisible());
+  EXPECT_EQ(pictured->property("imageSource").toUrl().toString(), QStringLiteral("image://authorized/image/pic-daniel?width=80"));
   // A kind the page does not know and a payload it cannot read: neutral rows.
   EXPECT_EQ(label(QStringLiteral("alien")), QStringLiteral("Something new happened in your community"));
   EXPECT_EQ(label(QStringLiteral("broken")), QStringLiteral("Something new happened in your community"));

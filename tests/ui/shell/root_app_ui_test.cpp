@@ -79,7 +79,7 @@ TEST_F(RootAppUiTest, APlaceholderUntilTheDatabaseIsOpenThenTheRoutedShell) {
   ASSERT_NE(landing, nullptr);
   EXPECT_TRUE(landing->isVisible());
 
-  // Routes whose feature has no page yet show a page naming the route.
+  // Routes whose feature has no page yet show a placeholder page.
   ASSERT_TRUE(quorvel::testing::resultOf(router.push(StoryDetailRoute({.storyId = "s1"}))));
   scene.settle();
   auto* profile = scene.find("placeholder:StoryDetailRoute");
@@ -91,7 +91,9 @@ TEST_F(RootAppUiTest, APlaceholderUntilTheDatabaseIsOpenThenTheRoutedShell) {
   ASSERT_TRUE(router.pop());
   scene.settle();
   EXPECT_TRUE(landing->isVisible());
-  EXPECT_EQ(KitScene::findIn<QQuickItem>(profile, "placeholderTitle")->property("text").toString(), "StoryDetailRoute");
+  // It says so in words, not by the route's name.
+  EXPECT_EQ(KitScene::findIn<QQuickItem>(profile, "placeholderTitle")->property("text").toString(),
+            "This part of the app is not ready yet. Please come back soon.");
 }
 
 // A page whose feature is not built yet is no dead end: its back button, the

@@ -53,15 +53,22 @@ class AuthorizedImageUiTest : public ShellFixture {
   // A new picture item for picture-1 (the one before is gone).
   void showPicture() {
     picture.reset();
+    picture = makePicture();
+  }
+  std::unique_ptr<QQuickItem> makePicture(const QByteArray& extra = {}) {
     QQmlComponent component(view->engine());
     component.setData("import QtQuick\nimport Quorvel\n"
-                      "AuthorizedImage { width: 80; height: 60; imageId: \"picture-1\"; autoRetry: false }",
+                      "AuthorizedImage { width: 80; height: 60; imageId: \"picture-1\"" + extra + " }",
                       QUrl(QStringLiteral("qrc:/authorized_image_test.qml")));
-    picture.reset(qobject_cast<QQuickItem*>(component.create()));
-    ASSERT_NE(picture, nullptr) << component.errorString().toStdString();
-    picture->setParentItem(view->contentItem());
+    std::unique_ptr<QQuickItem> made(qobject_cast<QQuickItem*>(component.create()));
+    EXPECT_NE(made, nullptr) << component.errorString().toStdString();
+    if (made) made->setParentItem(view->contentItem());
+    return made;
   }
   QObject* image() const { return findIn(picture.get(), QLatin1String("authorizedPicture")); }
+  static int statusOf(QQuickItem* item) {
+    return findIn(item, QLatin1String("authorizedPicture"))->property("status").toInt();
+  }
   bool waitForStatus(int status) const {
     return QTest::qWaitFor([&] { return image()->property("status").toInt() == status; }, 10000);
   }
@@ -108,6 +115,30 @@ TEST_F(AuthorizedImageUiTest, AnotherMemberFetchesThePictureAnew) {
   const QList<devserver::HttpRequest> asked = fetches();
   ASSERT_EQ(asked.size(), 2);
   EXPECT_EQ(asked.last().header("Authorization"), "Bearer token-2");
+}
+
+// Two pictures of one image: a tap on the refresh of one reloads both, and
+// without `autoRetry` a failure waits for that tap however long it is left.
+TEST_F(AuthorizedImageUiTest, AReloadCountsForTheImageAndAFailureWaitsForATapByDefault) {
+  server.script("GET", kPicturePath,
+                devserver::ScriptedAnswer::response(devserver::HttpResponse::bytes("not an image", "image/png")), 2);
+  showPicture();
+  std::unique_ptr<QQuickItem> second = makePicture("; x: 0; y: 0");
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statusOf(picture.get()) == kImageError && statusOf(second.get()) == kImageError; },
+                              10000));
+  EXPECT_FALSE(picture->property("autoRetry").toBool());
+  clock.advance(std::chrono::minutes(2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(picture->property("reload").toInt(), 0) << "no automatic retry";
+  EXPECT_EQ(second->property("reload").toInt(), 0);
+
+  QMetaObject::invokeMethod(qobject_cast<QQuickItem*>(findIn(picture.get(), QLatin1String("authorizedPictureRefresh"))),
+                            "clicked");
+  EXPECT_EQ(picture->property("reload").toInt(), 1);
+  EXPECT_EQ(second->property("reload").toInt(), 1) << "the other picture of the image reloads too";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return statusOf(picture.get()) == kImageReady && statusOf(second.get()) == kImageReady; },
+                              10000));
 }
 
 }  // namespace

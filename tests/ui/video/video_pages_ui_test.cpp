@@ -271,6 +271,28 @@ TEST_F(VideoPagesUiTest, AnOpenedVideoPostDeletedSinceItWasListedGivesItsPlaceTo
             videos->posts.at(4).value(QStringLiteral("body")).toString());
 }
 
+// A post just published is in no list of videos yet: its page still opens
+// on its own video, with the listed ones after it.
+TEST_F(VideoPagesUiTest, ANewVideoPostTheListsDoNotHoldYetOpensOnItsOwnVideo) {
+  QJsonObject json = videos->posts.at(2);
+  json.insert(QStringLiteral("id"), QStringLiteral("0190cccc-0000-7000-8000-0000000000aa"));
+  json.insert(QStringLiteral("body"), QStringLiteral("Just published"));
+  feed->putPostOutsideFeed(json);
+  push(QStringLiteral("LandingRoute"));
+  wait(router->push(VideoPostRoute(VideoPostRouteArgs{.post = core::BoxedValue<PostModel>(PostModel::fromJson(json)),
+                                                      .sourceType = QStringLiteral("home_feed")})));
+  VideoPagerState* state = nullptr;
+  ASSERT_TRUE(until([&] {
+    state = pager("page:VideoPostRoute");
+    return state && listedPostIds(state).size() > 1;
+  }));
+  EXPECT_EQ(listedPostIds(state).first(), json.value(QStringLiteral("id")).toString());
+  EXPECT_EQ(state->currentIndex(), 0);
+  EXPECT_EQ(state->currentVideoId(), state->entryList().first().videoId);
+  EXPECT_TRUE(until([&] { return shown(onPage(0, "videoPostBody")); }));
+  EXPECT_EQ(onPage(0, "videoPostBody")->property("plainText").toString(), QStringLiteral("Just published"));
+}
+
 TEST_F(VideoPagesUiTest, AReelShowsItsPostAndTheSwipeHintStaysUntilGotIt) {
   wait(router->push(ReelsRoute()));
   ASSERT_TRUE(until([&] { return pager("page:ReelsRoute") && !pager("page:ReelsRoute")->entryList().isEmpty(); }));
@@ -292,6 +314,22 @@ TEST_F(VideoPagesUiTest, AReelShowsItsPostAndTheSwipeHintStaysUntilGotIt) {
   // The button took the click, not the keyboard: the arrow keys still move the reels.
   QTest::keyClick(find(QStringLiteral("page:ReelsRoute"))->window(), Qt::Key_Down);
   EXPECT_TRUE(until([&] { return pager("page:ReelsRoute")->currentIndex() == 1; }));
+}
+
+// Pulling the reels past their top refreshes them and says so once; the
+// page's own first load is no pull.
+TEST_F(VideoPagesUiTest, APullOnTheReelsRefreshesThemAndLogsIt) {
+  wait(router->push(ReelsRoute()));
+  ASSERT_TRUE(until([&] { return pager("page:ReelsRoute") && !pager("page:ReelsRoute")->entryList().isEmpty(); }));
+  const qsizetype loads = server.requestLog().matching("GET", QStringLiteral("/api/reels")).size();
+  QMetaObject::invokeMethod(pager("page:ReelsRoute"), "pullRefresh");
+  EXPECT_TRUE(waitForEvent(QStringLiteral("VIDEOS_REFRESH_FEED")));
+  EXPECT_EQ(analyticsEvents().count(QStringLiteral("VIDEOS_REFRESH_FEED")), 1);
+  EXPECT_EQ(analyticsEvent(QStringLiteral("VIDEOS_REFRESH_FEED")).value(QStringLiteral("description")).toString(),
+            QStringLiteral("refreshed the video feed"));
+  EXPECT_TRUE(until([&] {
+    return server.requestLog().matching("GET", QStringLiteral("/api/reels")).size() > loads;
+  })) << "the pull loads the reels again";
 }
 
 TEST_F(VideoPagesUiTest, ASwipeUpOnTheHintMovesToTheNextReel) {

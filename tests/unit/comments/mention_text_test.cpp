@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 using namespace quorvel;
 
 namespace {
@@ -87,6 +90,19 @@ TEST(MentionText, SameNamesTakeTheFirstPickedAndLongerNamesWin) {
       typed(QStringLiteral("Ann Lee")) + QStringLiteral(" "),
       {{kId1, QStringLiteral("Ann Lee")}, {kId2, QStringLiteral("Ann Lee")}});
   EXPECT_EQ(same.ids, QStringList{kId1});
+  // Two people of one name keep their ids, in the order listed; a third
+  // mention of the name takes the last of them.
+  for (const auto& [mentions, body, ids] :
+       std::vector<std::tuple<int, QString, QStringList>>{
+           {2, QStringLiteral("@") + kId1 + QStringLiteral(" @") + kId2, {kId1, kId2}},
+           {3, QStringLiteral("@") + kId1 + QStringLiteral(" @") + kId2 + QStringLiteral(" @") + kId2, {kId1, kId2}}}) {
+    QStringList words;
+    for (int n = 0; n < mentions; ++n) words << typed(QStringLiteral("Ann Lee"));
+    const MentionText::Encoded two = MentionText::encode(
+        words.join(QLatin1Char(' ')), {{kId1, QStringLiteral("Ann Lee")}, {kId2, QStringLiteral("Ann Lee")}});
+    EXPECT_EQ(two.body, body) << mentions;
+    EXPECT_EQ(two.ids, ids) << mentions;
+  }
   const MentionText::Encoded longer =
       MentionText::encode(typed(QStringLiteral("Ann Lee")) + QStringLiteral(" and @Ann"),
                           {{kId1, QStringLiteral("Ann")}, {kId2, QStringLiteral("Ann Lee")}});

@@ -35,8 +35,8 @@ AccountPageFrame {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 8
             readonly property real fieldWidth: state.narrow ? (parent.width - 60) / 2 : 140
-            Text { text: "C"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: "-"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
+            Text { color: palette.windowText; text: "C"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
+            Text { color: palette.windowText; text: "-"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
             ChannelCodeField {
                 id: groupOne
                 objectName: "groupOneField"
@@ -46,7 +46,7 @@ AccountPageFrame {
                 onEdited: (text) => state.editGroupOne(text)
                 Component.onCompleted: groupOne.forceActiveFocus()
             }
-            Text { text: "-"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
+            Text { color: palette.windowText; text: "-"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
             ChannelCodeField {
                 id: groupTwo
                 objectName: "groupTwoField"

@@ -47,6 +47,7 @@ RegisterStepFrame {
         text: state.searchText
         onTextEdited: state.searchText = text
         Text {
+            color: palette.windowText
             anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
             text: "\u2315"
             font.pixelSize: 18

@@ -84,6 +84,7 @@ Item {
                     onTextEdited: search.query = field.text
                     Keys.onEscapePressed: sheet.close()
                     Text {
+                        color: palette.windowText
                         anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
                         text: "\u2315"
                         font.pixelSize: 18
@@ -103,7 +104,7 @@ Item {
                         width: list.width
                         contentItem: Row {
                             spacing: 12
-                            Text { text: modelData.flag; font.pixelSize: 24 }
+                            Text { color: palette.windowText; text: modelData.flag; font.pixelSize: 24 }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: list.width - 160

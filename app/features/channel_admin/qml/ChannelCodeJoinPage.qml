@@ -36,8 +36,8 @@ AccountPageFrame {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
             readonly property real fieldWidth: ps.narrow ? (parent.width - 60) / 2 : 140
-            Text { text: "C"; font.pixelSize: 22; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: "-"; font.pixelSize: 22; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
+            Text { color: palette.windowText; text: "C"; font.pixelSize: 22; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
+            Text { color: palette.windowText; text: "-"; font.pixelSize: 22; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
             ChannelCodeField {
                 id: groupOne
                 objectName: "groupOneField"
@@ -48,7 +48,7 @@ AccountPageFrame {
                 onEdited: (text) => ps.editGroupOne(text)
                 Component.onCompleted: groupOne.forceActiveFocus()
             }
-            Text { text: "-"; font.pixelSize: 22; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
+            Text { color: palette.windowText; text: "-"; font.pixelSize: 22; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
             ChannelCodeField {
                 id: groupTwo
                 objectName: "groupTwoField"

@@ -47,7 +47,7 @@ Item {
                         visible: (card.invitation.pictureId ?? "") === ""
                         radius: 20
                         color: card.theme ? Qt.lighter(card.theme.primary, 1.6) : "#B3E5FC"
-                        Text { anchors.centerIn: parent; text: card.invitation.initials ?? ""; font.pixelSize: 15 }
+                        Text { color: palette.windowText; anchors.centerIn: parent; text: card.invitation.initials ?? ""; font.pixelSize: 15 }
                     }
                 }
                 StyledText {

@@ -20,7 +20,15 @@ Item {
         sheet.opened = true
         sheet.forceActiveFocus()
     }
-    function close() { sheet.opened = false }
+    // Closed, the sheet keeps no hold on the page's keys: the page takes
+    // them back when the sheet had them.
+    function close() {
+        const had = sheet.activeFocus
+        sheet.opened = false
+        sheet.focus = false
+        if (had && sheet.parent)
+            sheet.parent.forceActiveFocus()
+    }
 
     objectName: "channelMenuSheet"
     anchors.fill: parent

@@ -54,6 +54,8 @@ Item {
                 wrapMode: TextEdit.Wrap
                 background: null
                 font.pixelSize: 15
+                color: composer.theme ? composer.theme.onSurface : palette.text
+                placeholderTextColor: composer.theme ? composer.theme.onSurfaceVariant : palette.placeholderText
                 placeholderText: composer.vm.texts["4_1_common_labels_and_buttons_common_addComment_label"]
                 onTextChanged: composer.vm.textEdited(area.text)
             }

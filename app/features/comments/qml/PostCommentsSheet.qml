@@ -48,9 +48,18 @@ Item {
     }
 
     Rectangle {
+        id: scrim
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.4)
-        TapHandler { onTapped: sheet.close() }
+        // A tap handler takes the taps of the views above it too (the
+        // suggestions, the rows of the sheet): only one above the panel closes.
+        TapHandler {
+            onTapped: (eventPoint) => {
+                const at = scrim.mapToItem(panel, eventPoint.position.x, eventPoint.position.y)
+                if (at.y < 0 || at.x < 0 || at.x > panel.width)
+                    sheet.close()
+            }
+        }
     }
 
     SheetFrame {

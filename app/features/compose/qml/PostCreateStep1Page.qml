@@ -33,7 +33,7 @@ Item {
             anchors.centerIn: parent
             visible: vm.permission === "error"
             spacing: 16
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u26A0"; font.pixelSize: 40 }
+            Text { color: palette.windowText; anchors.horizontalCenter: parent.horizontalCenter; text: "\u26A0"; font.pixelSize: 40 }
             Text {
                 width: Math.min(root.width - 32, 400)
                 horizontalAlignment: Text.AlignHCenter

@@ -135,8 +135,8 @@ Item {
                         anchors.centerIn: parent
                         width: parent.width - 16
                         Text { text: "PDF"; font.pixelSize: 28; color: "#B3261E"; anchors.horizontalCenter: parent.horizontalCenter }
-                        Text { width: parent.width; text: tile.modelData.name; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter }
-                        Text { width: parent.width; text: tile.modelData.sizeText; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; color: "#40484C" }
+                        Text { color: palette.windowText; width: parent.width; text: tile.modelData.name; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter }
+                        Text { width: parent.width; text: tile.modelData.sizeText; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; color: palette.placeholderText }
                     }
                     ToolButton {
                         objectName: "removeMedium"

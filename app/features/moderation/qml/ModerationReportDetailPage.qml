@@ -33,6 +33,7 @@ ChannelAdminFrame {
             color: root.errorColor
         }
         Text {
+            color: palette.windowText
             visible: ps.status !== "open"
             anchors.verticalCenter: parent.verticalCenter
             text: ps.status === "accepted" ? "\uD83D\uDC4D" : "\uD83D\uDC4E"

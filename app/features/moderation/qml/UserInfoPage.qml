@@ -86,7 +86,7 @@ ChannelAdminFrame {
                 Column {
                     required property var modelData
                     width: parent.width / 3
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: parent.modelData[1]; font.pixelSize: 24 }
+                    Text { color: palette.windowText; anchors.horizontalCenter: parent.horizontalCenter; text: parent.modelData[1]; font.pixelSize: 24 }
                     Text {
                         objectName: "stat:" + parent.modelData[0]
                         anchors.horizontalCenter: parent.horizontalCenter

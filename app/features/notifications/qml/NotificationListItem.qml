@@ -57,6 +57,15 @@ Item {
                 color: "#001E2D"
                 text: row.item.initials
             }
+            // The person's (or channel's) picture over the initials.
+            UserAvatar {
+                objectName: "notificationPicture"
+                anchors.fill: parent
+                radius: 20
+                visible: (row.item.pictureId ?? "") !== ""
+                imageSource: visible ? "image://authorized/image/" + row.item.pictureId + "?width=80" : ""
+                name: row.item.initials
+            }
         }
         Column {
             width: content.width - 40 - 16

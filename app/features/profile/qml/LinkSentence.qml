@@ -5,6 +5,7 @@ import Quorvel
 // in the primary colour with a pointing hand; tapping it reports its target
 // through linkActivated.
 Text {
+    color: palette.windowText
     id: sentence
 
     property var runs: []

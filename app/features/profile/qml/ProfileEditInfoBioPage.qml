@@ -68,7 +68,7 @@ ChannelAdminFrame {
     Row {
         width: parent.width
         spacing: 8
-        Text { text: "\uD83D\uDC65"; font.pixelSize: 16 }
+        Text { color: palette.windowText; text: "\uD83D\uDC65"; font.pixelSize: 16 }
         Text {
             width: parent.width - 32
             text: ps.label("8_2_edit_profile_default_visibility_helpText")

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Quorvel
 
 // A picture of the core API, loaded with the member's token over its
-// blurhash placeholder. A failed picture is tried again after 3, 8, 20 and
-// 45 s, then waits for a tap on its refresh icon. A zoomable picture zooms
+// blurhash placeholder. A failed picture waits for a tap on its refresh icon;
+// with `autoRetry` it is first tried again after 3, 8, 20 and 45 s. A reload
+// counts for the image id: every picture of that id loads again. A zoomable picture zooms
 // by pinching, and a double tap doubles it around the tapped point (or
 // returns it to its size when zoomed).
 Item {
@@ -13,9 +14,9 @@ Item {
     property string imageId
     property string blurHash
     property int requestWidth: 0
-    property bool autoRetry: true
+    property bool autoRetry: false
     property int fillMode: Image.PreserveAspectCrop
-    property int reload: 0
+    property int reload: reloads.count
     readonly property bool loaded: picture.status === Image.Ready
     property bool zoomable: false
     readonly property bool zoomed: zoom.scale > 1
@@ -82,7 +83,8 @@ Item {
         onPressedChanged: if (pressed) image.pressedAt = point.position
         onDoubleTapped: image.toggleZoom()
     }
-    ImageRetry { id: retry; onRetry: image.reload += 1 }
+    ImageReloadCounter { id: reloads; imageId: image.imageId }
+    ImageRetry { id: retry; onRetry: reloads.bump() }
 
     BusyIndicator {
         anchors.centerIn: parent
@@ -96,6 +98,6 @@ Item {
         visible: picture.status === Image.Error
         text: "\u21BB"
         font.pixelSize: image.width > 48 ? 32 : 16
-        onClicked: image.reload += 1
+        onClicked: reloads.bump()
     }
 }

@@ -50,8 +50,8 @@ Item {
                 Column {
                     anchors.centerIn: parent
                     spacing: 6
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u25B6"; font.pixelSize: 20 }
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: shelfState.texts["4_0_main_app_navigation_navigation_videos_label"] || "Videos" }
+                    Text { color: palette.windowText; anchors.horizontalCenter: parent.horizontalCenter; text: "\u25B6"; font.pixelSize: 20 }
+                    Text { color: palette.windowText; anchors.horizontalCenter: parent.horizontalCenter; text: shelfState.texts["4_0_main_app_navigation_navigation_videos_label"] || "Videos" }
                 }
                 MouseArea { anchors.fill: parent; onClicked: shelfState.openAll() }
             }

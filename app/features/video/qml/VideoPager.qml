@@ -78,7 +78,7 @@ FocusScope {
             if (list.dragging || !pager.pagerState)
                 return
             if (list.verticalOvershoot <= -pager.triggerDistance) {
-                pager.pagerState.refresh()
+                pager.pagerState.pullRefresh()
             } else if (list.verticalOvershoot >= pager.triggerDistance && pager.pagerState.canLoadMore) {
                 pager.footerOut = true
                 pager.pagerState.loadMore()
@@ -163,7 +163,7 @@ FocusScope {
         visible: pager.offlinePanel && list.count === 0 && pager.pagerState !== null && pager.pagerState.hasError
         contentHeight: height
         boundsBehavior: Flickable.DragOverBounds
-        onDraggingChanged: if (!dragging && verticalOvershoot <= -pager.triggerDistance) pager.pagerState.refresh()
+        onDraggingChanged: if (!dragging && verticalOvershoot <= -pager.triggerDistance) pager.pagerState.pullRefresh()
         Rectangle { anchors.fill: parent; color: pager.theme ? pager.theme.surface : "#F6FAFD" }
         LoadPostsErrorView {
             anchors.centerIn: parent

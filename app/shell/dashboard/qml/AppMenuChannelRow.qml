@@ -1,9 +1,10 @@
 import QtQuick
 import Quorvel
 
-// One channel of the app menu: its round avatar (initials of its name), its
-// name, and at the end the number of posts not yet seen, or the invitation or
-// request marker for a channel not joined. A tap opens the channel.
+// One channel of the app menu: its round picture (initials of its name while
+// it has none), its name on up to two lines, and at the end the number of
+// posts not yet seen (1 to 9, else "10+"), or the invitation or request
+// marker for a channel not joined. A tap opens the channel.
 Item {
     id: row
 
@@ -11,6 +12,8 @@ Item {
     property AppTheme theme
     // A channel the member runs: a pen at the end opens its edit pages.
     property bool editable: false
+    // The translated text of a key.
+    property var labelOf: function(key) { return key }
 
     signal clicked()
     signal editClicked()
@@ -26,6 +29,8 @@ Item {
         radius: 16
         fontSize: 12
         name: row.channel.name || ""
+        imageSource: (row.channel.avatarImageId || "") !== ""
+                     ? "image://authorized/image/" + row.channel.avatarImageId + "?width=64" : ""
     }
     Text {
         objectName: "channelName"
@@ -35,6 +40,8 @@ Item {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         text: row.channel.name || ""
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
         elide: Text.ElideRight
         color: row.theme ? row.theme.onSurface : "#191C1D"
         font.family: row.theme ? row.theme.fontFamily : ""
@@ -43,9 +50,9 @@ Item {
     Rectangle {
         id: marker
         objectName: "channelMarker"
-        readonly property string label: row.channel.status === "invited" ? "Invited"
-                                      : row.channel.status === "requested" ? "Requested"
-                                      : (row.channel.unseenPostCount || 0) > 0 ? String(row.channel.unseenPostCount) : ""
+        readonly property string label: row.channel.status === "invited" ? row.labelOf("6_1_channel_join_a_channel_channel_joinChannel_button")
+                                      : row.channel.status === "requested" ? row.labelOf("6_1_channel_join_a_channel_channel_membershipPending_title")
+                                      : (row.channel.unseenBadge || "")
         visible: label !== ""
         anchors.right: editButton.left
         anchors.rightMargin: 16

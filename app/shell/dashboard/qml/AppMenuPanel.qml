@@ -115,6 +115,7 @@ Drawer {
                         objectName: "managedChannelRow"
                         channel: modelData
                         theme: menu.theme
+                        labelOf: menu.labelOf
                         editable: true
                         onClicked: menu.act(() => menu.dash.openChannel(modelData.id))
                         onEditClicked: menu.act(() => menu.dash.editChannel(modelData.id))
@@ -156,6 +157,7 @@ Drawer {
                         objectName: "myChannelRow"
                         channel: modelData
                         theme: menu.theme
+                        labelOf: menu.labelOf
                         onClicked: menu.act(() => menu.dash.openChannel(modelData.id))
                     }
                 }

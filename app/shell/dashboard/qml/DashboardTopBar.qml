@@ -121,7 +121,10 @@ Item {
                     anchors.centerIn: parent
                     radius: 21
                     ring: 1
+                    fillMode: Image.PreserveAspectFit
                     name: bar.dash ? bar.dash.profileName : ""
+                    imageSource: bar.dash && bar.dash.profilePictureId !== ""
+                                 ? "image://authorized/image/" + bar.dash.profilePictureId + "?width=84" : ""
                 }
                 DashboardIcon {
                     visible: !(bar.dash !== null && bar.dash.hasProfile)

@@ -50,6 +50,8 @@ Drawer {
             ring: 8
             fontSize: 76
             name: menu.dash ? menu.dash.profileName : ""
+            imageSource: menu.dash && menu.dash.profilePictureId !== ""
+                         ? "image://authorized/image/" + menu.dash.profilePictureId + "?width=440" : ""
         }
         StyledText {
             objectName: "settingsMenuName"
