@@ -7,6 +7,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
 #include "devserver/messenger_hub.h"
+#include "devserver/multipart_form.h"
 #include "devserver/seed_values.h"
 
 #include <QJsonDocument>
@@ -482,6 +483,20 @@ MessengerHub* installMessengerRoutes(DevServer& server, std::shared_ptr<Messenge
                                 : server.baseUrl().toString() + QStringLiteral("/seed/files/") + id +
                                       QStringLiteral(".pdf");
     return HttpResponse::bytes(address.toUtf8(), "text/plain");
+  });
+  // One file of a message to come: a picture (JPEG, PNG, HEIC, WebP) or a
+  // PDF of at most 50 MiB, kept under a new identifier.
+  server.route("POST", QStringLiteral("/FileUpload"), [store, memberOf](const HttpRequest& request) {
+    if (memberOf(request).isEmpty()) return refuse(401, QStringLiteral("Unauthenticated."));
+    const std::optional<FilePart> file = multipartFile(request, "file");
+    if (!file || file->data.isEmpty()) return refuse(400, QStringLiteral("No file."));
+    if (file->data.size() > 52428800) return refuse(413, QStringLiteral("The file is too large."));
+    static const QList<QByteArray> accepted{"image/jpeg", "image/png", "image/heic", "image/webp", "application/pdf"};
+    if (!accepted.contains(file->contentType)) return refuse(415, QStringLiteral("This kind of file is not accepted."));
+    static int uploaded = 0;
+    const QString id = seedId(31, ++uploaded);
+    store->uploads.insert(id, MessengerStore::Upload{file->fileName, file->contentType, file->data});
+    return HttpResponse::json(QJsonObject{{QStringLiteral("file"), id}});
   });
   server.route("GET", QStringLiteral("/messenger/uploads/<id>"), [store](const HttpRequest& request) {
     const auto upload = store->uploads.constFind(request.param(QStringLiteral("id")));

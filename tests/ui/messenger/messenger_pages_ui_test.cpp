@@ -16,9 +16,12 @@
 #include "features/messenger/messenger_texts.h"
 #include "features/messenger/new_message_page_state.h"
 #include "kit/dialog_state.h"
+#include "devserver/http_response.h"
 #include "kit/snack_bar_controller.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace quorvel::testing {
@@ -151,7 +154,16 @@ TEST_F(MessengerPagesUiTest, TheInfoPageListsSentDeliveredAndReadWithoutTheSende
 TEST_F(MessengerPagesUiTest, AGalleryDownloadGoesIntoDownloadsUnderASafeNameAndNeverOverwrites) {
   ASSERT_TRUE(downloads.isValid());
   QList<MessageAttachmentModel> attachments;
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    picture.save(&buffer, "PNG");
+  }
   for (int i = 1; i <= 3; ++i) {
+    messenger->uploads.insert(QStringLiteral("pic-%1").arg(i), {QStringLiteral("p%1.png").arg(i), "image/png", png});
     attachments.append(MessageAttachmentModel{.id = QStringLiteral("pic-%1").arg(i), .messageId = 7,
                                               .fileName = QStringLiteral("p%1.png").arg(i),
                                               .mimeType = QStringLiteral("image/png")});
@@ -187,10 +199,18 @@ TEST_F(MessengerPagesUiTest, AGalleryDownloadGoesIntoDownloadsUnderASafeNameAndN
   click(find(QStringLiteral("messageGalleryMenu:download")));
   ps->openDialog()->pressConfirm();
   ASSERT_TRUE(waitUntil([&] { return !ps->downloading(); }));
+  // The earlier snack bar gives way on the clock.
+  for (int i = 0; i < 20 && ps->snackBars()->message() != QLatin1String("Something went wrong. Please try again."); ++i) {
+    advance(1000ms);
+  }
+  EXPECT_EQ(ps->snackBars()->message(), QStringLiteral("Something went wrong. Please try again."));
   EXPECT_TRUE(ps->snackBars()->showsAction());
   EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 2);
 
   // A server's id never leaves the folder.
+  server.script("GET", QStringLiteral("/Image/<id>"),
+                devserver::ScriptedAnswer::response(devserver::HttpResponse::bytes(
+                    (server.baseUrl().toString() + QStringLiteral("/messenger/uploads/pic-1")).toUtf8(), "text/plain")));
   auto remote = container->read(messengerRemoteRepositoryProvider);
   EXPECT_EQ(wait(downloadMessengerImage(remote, downloads.path(), QStringLiteral("../../escape"))),
             std::optional<QString>(downloads.filePath(QStringLiteral("escape.png"))));

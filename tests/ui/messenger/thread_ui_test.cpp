@@ -32,6 +32,9 @@ class ThreadUiTest : public MessengerFixture {
  protected:
   // Opens the thread page and waits for its messages.
   void openThread(const QString& threadId, bool backButton = false, bool support = false) {
+    // The threads are stored by their download, as the inbox starts it.
+    container->invalidate(messengerThreadsSyncProvider);
+    wait(container->future(messengerThreadsSyncProvider));
     wait(router->push(ThreadRoute({.threadId = threadId, .isBackButton = backButton, .isChatWithSupport = support})));
     settle();
     ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:ThreadRoute"))); }));
@@ -235,7 +238,8 @@ TEST_F(ThreadUiTest, AFailedSendKeepsTheTextAndItsRetrySendsOnceUnderANewerTempo
   ASSERT_TRUE(waitUntil([&] { return !cs->sending() && cs->text().isEmpty(); }));
   EXPECT_EQ(server.requestLog().count("POST", QStringLiteral("/Messages/SendMessage/") + threadId), 2);
   ASSERT_EQ(serverMessageCount(threadId), before + 1);
-  EXPECT_EQ(messenger->thread(threadId)->messages.last().value("message").toString(), QStringLiteral("See you at eight"));
+  EXPECT_EQ(messenger->thread(threadId)->messages.last().value("textContent").toString(),
+            QStringLiteral("See you at eight"));
   // The server's copy replaced the temporary row: one bubble for it.
   ASSERT_TRUE(waitUntil([&] { return !rowWithText(QStringLiteral("See you at eight")).isEmpty(); }));
   int copies = 0;
@@ -333,13 +337,16 @@ TEST_F(ThreadUiTest, ANewMessageScrollsOnlyItsOwnThreadAndAnotherMembersLiveMess
   // comes over the hub.
   container->notifier(eventProvider).emitAppEvent(EventType::newMessage, QList<QJsonValue>{QJsonValue("another-thread")});
   ASSERT_TRUE(waitUntil([&] { return hub->connectionCount() > 0; }));
+  // Settled: every page of the thread is in.
+  ASSERT_TRUE(waitUntil([&] { return !list()->fetching(); }));
+  const qsizetype fetches = server.requestLog().count("GET", QStringLiteral("/Messages/AllMessages/") + threadId);
   composer()->setText(QStringLiteral("Are you coming tonight?"));
   click(find(QStringLiteral("composerSend")));
   EXPECT_EQ(scrolls.size(), 2);
   ASSERT_TRUE(waitUntil([&] { return !rowWithText(QStringLiteral("Thanks! Talk soon 🙂")).isEmpty(); }));
   EXPECT_FALSE(rowWithText(QStringLiteral("Are you coming tonight?")).isEmpty());
   // Nothing was fetched for it: it came from the hub into the store.
-  EXPECT_EQ(server.requestLog().count("GET", QStringLiteral("/Messages/AllMessages/") + threadId), 1);
+  EXPECT_EQ(server.requestLog().count("GET", QStringLiteral("/Messages/AllMessages/") + threadId), fetches);
   hubAlive.close();
 }
 

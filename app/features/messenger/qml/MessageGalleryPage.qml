@@ -101,9 +101,17 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: ps.attachmentIds
-            currentIndex: ps.currentIndex
-            onCurrentIndexChanged: ps.currentIndex = currentIndex
-            Component.onCompleted: positionViewAtIndex(ps.currentIndex, ListView.Beginning)
+            property bool placed: false
+            // Starts at the page it was opened on, once the pages are there.
+            function place() {
+                if (placed || count === 0) return
+                currentIndex = ps.initialIndex
+                positionViewAtIndex(ps.initialIndex, ListView.Beginning)
+                placed = true
+            }
+            onCountChanged: Qt.callLater(place)
+            Component.onCompleted: Qt.callLater(place)
+            onCurrentIndexChanged: if (placed) ps.currentIndex = currentIndex
             delegate: Flickable {
                 id: zoom
                 required property string modelData
@@ -136,5 +144,13 @@ Rectangle {
             color: "white"
             text: ps.counter
         }
+    }
+
+    // Escape, the back key and the mouse's back button leave the page, also
+    // when the keyboard focus is elsewhere in the window.
+    Shortcut {
+        sequences: ["Escape", StandardKey.Back, "Back"]
+        enabled: root.visible && ps.dialogKind === ""
+        onActivated: ps.close()
     }
 }

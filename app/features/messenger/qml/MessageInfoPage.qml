@@ -126,4 +126,12 @@ Rectangle {
             }
         }
     }
+
+    // Escape, the back key and the mouse's back button leave the page, also
+    // when the keyboard focus is elsewhere in the window.
+    Shortcut {
+        sequences: ["Escape", StandardKey.Back, "Back"]
+        enabled: root.visible && ps.dialogKind === ""
+        onActivated: ps.goBack()
+    }
 }

@@ -292,4 +292,12 @@ Rectangle {
         acceptedButtons: Qt.BackButton
         onClicked: ps.leave()
     }
+
+    // Escape, the back key and the mouse's back button leave the page, also
+    // when the keyboard focus is elsewhere in the window.
+    Shortcut {
+        sequences: ["Escape", StandardKey.Back, "Back"]
+        enabled: root.visible && ps.dialogKind === "" && cs.dialogKind === ""
+        onActivated: ps.leave()
+    }
 }
