@@ -118,6 +118,9 @@ void MessengerMessageListState::rebuildRows() {
   const QLocale locale = localization().qlocale();
   const QDateTime now = core::clock().now();
   const int memberCount = int(memberIds_.size());
+  const SkeletonFormat timeFormat(
+      messengerUses24HourClock(locale) ? QStringLiteral("Hm") : QStringLiteral("jm"), locale);
+  const SkeletonFormat dayFormat(QStringLiteral("yMMMd"), locale);
   QList<QVariantMap> rows;
   for (qsizetype i = 0; i < messages_.size(); ++i) {
     const MessageModel& m = messages_.at(i);
@@ -137,14 +140,14 @@ void MessengerMessageListState::rebuildRows() {
         {QStringLiteral("pictureId"),
          sender && sender->profilePicture() ? sender->profilePicture()->id() : QString()},
         {QStringLiteral("avatarName"), sender ? sender->firstName() + QLatin1Char(' ') + sender->lastName() : QString()},
-        {QStringLiteral("time"), messengerBubbleTime(m.date(), locale)},
+        {QStringLiteral("time"), timeFormat.format(m.date())},
         {QStringLiteral("status"), statusOf(m, memberCount)},
         {QStringLiteral("text"), m.textContent()},
         {QStringLiteral("showText"), !m.textContent().isEmpty() || m.attachments().isEmpty()},
         {QStringLiteral("isTemp"), m.isTemp()},
         {QStringLiteral("showDate"), showDate},
         {QStringLiteral("dateLabel"),
-         showDate ? messengerDateSeparatorLabel(m.date(), now, locale, &AccountPageState::tr) : QString()},
+         showDate ? messengerDateSeparatorLabel(m.date(), now, dayFormat, &AccountPageState::tr) : QString()},
         {QStringLiteral("attachments"), attachments},
     });
   }

@@ -2,9 +2,42 @@
 
 #include "core/i18n/date_skeleton.h"
 
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/unistr.h>
+
 #include <cmath>
 
 namespace quorvel {
+
+struct SkeletonFormat::Impl {
+  std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+SkeletonFormat::SkeletonFormat(const QString& skeleton, const QLocale& locale)
+    : impl_(std::make_unique<Impl>()), skeleton_(skeleton), locale_(locale) {
+  const icu::Locale icuLocale(locale.bcp47Name().toLatin1().constData());
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+  if (U_FAILURE(status)) return;
+  const icu::UnicodeString pattern = generator->getBestPattern(
+      icu::UnicodeString(reinterpret_cast<const UChar*>(skeleton.utf16()), int32_t(skeleton.size())), status);
+  if (U_FAILURE(status)) return;
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
+  if (U_SUCCESS(status)) impl_->format = std::move(format);
+}
+
+SkeletonFormat::~SkeletonFormat() = default;
+
+QString SkeletonFormat::format(const QDateTime& dateTime) const {
+  // Without ICU's answer, the one-off path (which has its own fallback).
+  if (!impl_->format) return core::formatSkeleton(dateTime, skeleton_, locale_);
+  icu::UnicodeString out;
+  impl_->format->format(UDate(dateTime.toMSecsSinceEpoch()), out);
+  return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+}
 
 bool sameLocalDay(const QDateTime& a, const QDateTime& b) { return a.toLocalTime().date() == b.toLocalTime().date(); }
 
@@ -15,6 +48,15 @@ QString messengerDateSeparatorLabel(const QDateTime& date, const QDateTime& now,
   if (day == today) return tr(QStringLiteral("4_1_common_labels_and_buttons_common_today_label"), {});
   if (day == today.addDays(-1)) return tr(QStringLiteral("4_1_common_labels_and_buttons_common_yesterday_label"), {});
   return core::formatSkeleton(date, QStringLiteral("yMMMd"), locale);
+}
+
+QString messengerDateSeparatorLabel(const QDateTime& date, const QDateTime& now, const SkeletonFormat& dayFormat,
+                                    QString (*tr)(const QString&, const QVariantMap&)) {
+  const QDate day = date.toLocalTime().date();
+  const QDate today = now.toLocalTime().date();
+  if (day == today) return tr(QStringLiteral("4_1_common_labels_and_buttons_common_today_label"), {});
+  if (day == today.addDays(-1)) return tr(QStringLiteral("4_1_common_labels_and_buttons_common_yesterday_label"), {});
+  return dayFormat.format(date);
 }
 
 QString formatMessageDateTime(const QDateTime& date) {

@@ -17,6 +17,7 @@
 #include "features/messenger/new_message_page_state.h"
 #include "kit/dialog_state.h"
 #include "devserver/http_response.h"
+#include "devserver/messaging_routes.h"
 #include "kit/snack_bar_controller.h"
 
 #include <QBuffer>
@@ -101,6 +102,39 @@ TEST_F(MessengerPagesUiTest, TheSearchRunsOnce500MillisecondsAfterTypingStopsAnd
   EXPECT_TRUE(shown(find(QStringLiteral("newMessageHelp"))));
   key(Qt::Key_Escape);
   EXPECT_EQ(router->top()->name(), QStringLiteral("PrayersRoute"));
+}
+
+// With the newer conversations served too, the one people search answers
+// both: a person only they knew is found, and the messenger starts a thread
+// with them under their name.
+TEST_F(MessengerPagesUiTest, ThePeopleSearchServedWithTheNewerConversationsStillGivesTheMessengerItsPeople) {
+  auto messaging = std::make_shared<devserver::MessagingStore>();
+  devserver::installMessagingRoutes(server, messaging, [this](const devserver::HttpRequest& r) { return server.accountId(r); });
+  devserver::installPeopleSearchRoute(server, messaging, messenger);
+  wait(router->push(NewMessageRoute()));
+  settle();
+  auto* ps = qobject_cast<NewMessagePageState*>(stateOf(QStringLiteral("NewMessageRoute")));
+  ASSERT_NE(ps, nullptr);
+  struct Case {
+    const char* typed;
+    const char* found;
+  };
+  // One of the messenger's own people, and one of the newer conversations'.
+  for (const Case& c : {Case{"hannah", "Hannah Cole"}, Case{"lovelace", "Ada Lovelace"}}) {
+    SCOPED_TRACE(c.typed);
+    ps->setQuery(QString::fromLatin1(c.typed));
+    advance(500ms);
+    ASSERT_TRUE(waitUntil([&] { return ps->resultsState() == QLatin1String("data") && ps->results().size() == 1; }));
+    EXPECT_EQ(ps->results().first().toMap().value("fullName").toString(), QString::fromLatin1(c.found));
+  }
+  const QString ada = ps->results().first().toMap().value("id").toString();
+  ps->choose(ada);
+  ps->next();
+  ASSERT_TRUE(waitUntil([&] { return router->top()->name() == QStringLiteral("ThreadRoute"); }));
+  ASSERT_TRUE(waitUntil([&] {
+    QObject* thread = stateOf(QStringLiteral("ThreadRoute"));
+    return thread && thread->property("header").toString() == QLatin1String("Ada Lovelace");
+  }));
 }
 
 TEST_F(MessengerPagesUiTest, TheInfoPageListsSentDeliveredAndReadWithoutTheSenderAndOpensProfiles) {
