@@ -46,6 +46,9 @@ Rectangle {
 
     SheetFrame {
         anchors.fill: parent
+        // Sized by the page, not by what it holds.
+        implicitWidth: 0
+        implicitHeight: 0
         onCloseRequested: ps.close()
 
         Item {
