@@ -248,6 +248,24 @@ TEST_F(ThreadUiTest, AFailedSendKeepsTheTextAndItsRetrySendsOnceUnderANewerTempo
   EXPECT_FALSE(wait(dao->findMessengerMessage(cs->temporaryId())).has_value());
 }
 
+TEST_F(ThreadUiTest, AThreadNotStoredLocallyShowsNoListAndItsComposerStillSends) {
+  const QString threadId = firstThread()->id;
+  // No download first: the store has no row for the thread.
+  wait(router->push(ThreadRoute({.threadId = threadId})));
+  settle();
+  QObject* page = stateOf(QStringLiteral("ThreadRoute"));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return !page->property("loading").toBool(); }));
+  EXPECT_FALSE(page->property("threadExists").toBool());
+  EXPECT_EQ(page->property("header").toString(), QString());
+  EXPECT_EQ(list(), nullptr);
+  const int before = serverMessageCount(threadId);
+  composer()->setText(QStringLiteral("Hello from a fresh start"));
+  click(find(QStringLiteral("composerSend")));
+  ASSERT_TRUE(waitUntil([&] { return serverMessageCount(threadId) == before + 1; }));
+  EXPECT_TRUE(waitUntil([&] { return !composer()->sending() && composer()->text().isEmpty(); }));
+}
+
 TEST_F(ThreadUiTest, StatusMarksFollowTheReadAndReceivedCountsAndReportIsOfferedOnOthersMessagesOnly) {
   QString other;
   devserver::MessengerStore::Thread* seeded = firstThread(&other);
