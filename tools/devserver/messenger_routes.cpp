@@ -1,8 +1,13 @@
 #include "devserver/messenger_routes.h"
 
+#include "devserver/messaging_routes.h"
+
+#include <QSet>
+
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
 #include "devserver/messenger_hub.h"
+#include "devserver/multipart_form.h"
 #include "devserver/seed_values.h"
 
 #include <QJsonDocument>
@@ -263,6 +268,12 @@ QList<QJsonObject> MessengerStore::searchUsers(const QString& memberId, const QS
   return found;
 }
 
+void MessengerStore::knowUser(const QJsonObject& user) {
+  const QString id = user.value(QStringLiteral("id")).toString();
+  if (id.isEmpty() || users_.contains(id)) return;
+  users_.insert(id, user);
+}
+
 MessengerHub* installMessengerRoutes(DevServer& server, std::shared_ptr<MessengerStore> store, const QString& hubPath,
                                      std::function<QString(const HttpRequest&)> memberLookup) {
   auto memberOf = [&server, store, memberLookup](const HttpRequest& request) {
@@ -438,12 +449,30 @@ MessengerHub* installMessengerRoutes(DevServer& server, std::shared_ptr<Messenge
                  if (!thread) return refuse(404, QStringLiteral("Thread not found."));
                  return HttpResponse::json(QJsonObject{{QStringLiteral("countdown"), thread->countdown}});
                });
+  // The server keeps the whole seconds it is given (none below 0) and
+  // answers with what it kept.
+  server.route("PUT", QStringLiteral("/Messages/SetCountdown/<threadId>/<seconds>"),
+               [store, memberOf, memberThread](const HttpRequest& request) {
+                 const QString member = memberOf(request);
+                 if (member.isEmpty()) return refuse(401, QStringLiteral("Unauthenticated."));
+                 MessengerStore::Thread* thread = memberThread(member, request.param(QStringLiteral("threadId")));
+                 if (!thread) return refuse(404, QStringLiteral("Thread not found."));
+                 bool ok = false;
+                 const int seconds = request.param(QStringLiteral("seconds")).toInt(&ok);
+                 if (!ok || seconds < 0) return refuse(422, QStringLiteral("The countdown must be a whole number of seconds."));
+                 thread->countdown = seconds;
+                 return HttpResponse::json(QJsonObject{{QStringLiteral("countdown"), thread->countdown}});
+               });
 
   // Addresses of attachments: the body is the address itself.
-  server.route("GET", QStringLiteral("/Image/<id>"), [&server, memberOf](const HttpRequest& request) {
+  server.route("GET", QStringLiteral("/Image/<id>"), [&server, store, memberOf](const HttpRequest& request) {
     if (memberOf(request).isEmpty()) return refuse(401, QStringLiteral("Unauthenticated."));
-    const QString address = server.baseUrl().toString() + QStringLiteral("/seed/images/") +
-                            request.param(QStringLiteral("id")) + QStringLiteral(".png");
+    const QString id = request.param(QStringLiteral("id"));
+    // An uploaded picture is served as it came.
+    const QString address = store->uploads.contains(id)
+                                ? server.baseUrl().toString() + QStringLiteral("/messenger/uploads/") + id
+                                : server.baseUrl().toString() + QStringLiteral("/seed/images/") + id +
+                                      QStringLiteral(".png");
     return HttpResponse::bytes(address.toUtf8(), "text/plain");
   });
   server.route("GET", QStringLiteral("/File/<id>"), [&server, store, memberOf](const HttpRequest& request) {
@@ -454,6 +483,20 @@ MessengerHub* installMessengerRoutes(DevServer& server, std::shared_ptr<Messenge
                                 : server.baseUrl().toString() + QStringLiteral("/seed/files/") + id +
                                       QStringLiteral(".pdf");
     return HttpResponse::bytes(address.toUtf8(), "text/plain");
+  });
+  // One file of a message to come: a picture (JPEG, PNG, HEIC, WebP) or a
+  // PDF of at most 50 MiB, kept under a new identifier.
+  server.route("POST", QStringLiteral("/FileUpload"), [store, memberOf](const HttpRequest& request) {
+    if (memberOf(request).isEmpty()) return refuse(401, QStringLiteral("Unauthenticated."));
+    const std::optional<FilePart> file = multipartFile(request, "file");
+    if (!file || file->data.isEmpty()) return refuse(400, QStringLiteral("No file."));
+    if (file->data.size() > 52428800) return refuse(413, QStringLiteral("The file is too large."));
+    static const QList<QByteArray> accepted{"image/jpeg", "image/png", "image/heic", "image/webp", "application/pdf"};
+    if (!accepted.contains(file->contentType)) return refuse(415, QStringLiteral("This kind of file is not accepted."));
+    static int uploaded = 0;
+    const QString id = seedId(31, ++uploaded);
+    store->uploads.insert(id, MessengerStore::Upload{file->fileName, file->contentType, file->data});
+    return HttpResponse::json(QJsonObject{{QStringLiteral("file"), id}});
   });
   server.route("GET", QStringLiteral("/messenger/uploads/<id>"), [store](const HttpRequest& request) {
     const auto upload = store->uploads.constFind(request.param(QStringLiteral("id")));
@@ -488,6 +531,39 @@ MessengerHub* installMessengerRoutes(DevServer& server, std::shared_ptr<Messenge
                      {QStringLiteral("members"), QJsonArray::fromStringList(thread->members)}}}});
   });
   return hub;
+}
+
+void installPeopleSearchRoute(DevServer& server, std::shared_ptr<MessagingStore> messaging,
+                              std::shared_ptr<MessengerStore> messenger) {
+  server.route("GET", QStringLiteral("/api/new-thread/search"), [&server, messaging, messenger](const HttpRequest& request) {
+    const QString member = server.accountId(request);
+    if (member.isEmpty()) return refuse(401, QStringLiteral("Unauthenticated."));
+    messenger->ensureMember(member, server.memberOf(request));
+    const QString query = request.queryItem(QStringLiteral("q")).trimmed();
+    QJsonArray users;
+    QSet<QString> seen;
+    for (const QJsonObject& user : messenger->searchUsers(member, query)) {
+      seen.insert(user.value(QStringLiteral("id")).toString());
+      users.append(user);
+    }
+    QStringList ids = messaging->users.keys();
+    ids.sort();
+    for (const QString& id : ids) {
+      if (id == member || seen.contains(id)) continue;
+      const QJsonObject user = messaging->users.value(id);
+      if (!query.isEmpty() && !user.value(QStringLiteral("full_name")).toString().contains(query, Qt::CaseInsensitive)) {
+        continue;
+      }
+      seen.insert(id);
+      users.append(user);
+    }
+    for (const QJsonValue& user : users) {
+      const QString id = user.toObject().value(QStringLiteral("id")).toString();
+      messenger->knowUser(user.toObject());
+      if (!messaging->users.contains(id)) messaging->users.insert(id, user.toObject());
+    }
+    return HttpResponse::json(QJsonObject{{QStringLiteral("data"), users}});
+  });
 }
 
 }  // namespace quorvel::devserver

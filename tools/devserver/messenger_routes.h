@@ -18,6 +18,7 @@ class DevServer;
 class FeedStore;
 class HttpRequest;
 class MessengerHub;
+class MessagingStore;
 
 // The older messenger's threads on the local backend. Every member gets, on
 // their first request, a few threads with the seeded members (text, a picture
@@ -56,6 +57,9 @@ class MessengerStore {
   QJsonObject threadJson(const Thread& thread) const;
   // Users whose names contain the query, the member left out.
   QList<QJsonObject> searchUsers(const QString& memberId, const QString& query) const;
+  // A person of the directory the messenger has not met yet, made known by
+  // id (no threads are seeded for them).
+  void knowUser(const QJsonObject& user);
 
   // When set, the other member of a thread reads the member's message and
   // answers it after this many milliseconds (`make run`).
@@ -91,5 +95,15 @@ class MessengerStore {
 MessengerHub* installMessengerRoutes(DevServer& server, std::shared_ptr<MessengerStore> store,
                                      const QString& hubPath = QStringLiteral("/hubs/messages"),
                                      std::function<QString(const HttpRequest&)> memberOf = {});
+
+// The core API's one search of people ("/api/new-thread/search") when the
+// newer conversations and the older messenger are served together: both ask
+// the same directory, so the answer is everybody either knows whose full
+// name contains `q` (the member left out), the messenger's people first, and
+// each person found becomes known to both, so that either can start a
+// thread with them. Installed after both sets of routes, it answers in
+// place of their own.
+void installPeopleSearchRoute(DevServer& server, std::shared_ptr<MessagingStore> messaging,
+                              std::shared_ptr<MessengerStore> messenger);
 
 }  // namespace quorvel::devserver

@@ -65,7 +65,8 @@ void installRunRoutes(DevServer& server) {
   profiles->addPeople(channelAdmin->people());
   installProfileRoutes(server, feed, profiles,
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
-  installMessagingRoutes(server, std::make_shared<MessagingStore>(),
+  auto messaging = std::make_shared<MessagingStore>();
+  installMessagingRoutes(server, messaging,
                          [&server](const HttpRequest& request) { return server.accountId(request); });
   installInviteRoutes(server, std::make_shared<InviteStore>(*feed));
   // The other member of a conversation reads and answers a message after a
@@ -73,6 +74,7 @@ void installRunRoutes(DevServer& server) {
   auto messenger = std::make_shared<MessengerStore>(*feed, QDateTime::currentDateTimeUtc());
   messenger->replyAfterMs = 2500;
   installMessengerRoutes(server, messenger);
+  installPeopleSearchRoute(server, messaging, messenger);
   installModerationRoutes(server, std::make_shared<ModerationStore>(feed, comments, profiles),
                           [&server](const HttpRequest& request) { return server.memberOf(request); });
 }

@@ -106,6 +106,16 @@ QCoro::Task<int> MessengerRemoteRepository::getMessengerCountdown(QString thread
   co_return countdown.toInt();
 }
 
+QCoro::Task<int> MessengerRemoteRepository::setMessengerCountdown(QString threadId, int seconds) {
+  std::shared_ptr<core::HttpClient> client = messenger_;
+  auto request = client->put(QStringLiteral("/Messages/SetCountdown/") + core::pathSegment(threadId) +
+                             QLatin1Char('/') + QString::number(seconds));
+  const core::HttpReply reply = co_await std::move(request);
+  const QJsonValue countdown = responseObject(reply, "PUT /Messages/SetCountdown/{id}/{seconds}").value(QLatin1String("countdown"));
+  if (!countdown.isDouble()) throw core::JsonError(QStringLiteral("PUT /Messages/SetCountdown/{id}/{seconds}.countdown: expected a number"));
+  co_return countdown.toInt();
+}
+
 QCoro::Task<QString> MessengerRemoteRepository::getMessengerFileUrl(QString attachmentId) {
   std::shared_ptr<core::HttpClient> client = messenger_;
   auto request = client->get(QStringLiteral("/File/") + core::pathSegment(attachmentId));

@@ -28,6 +28,8 @@ class MessengerRemoteRepository {
   // The answer is not read.
   QCoro::Task<void> postMessengerReceived(QString threadId, qint64 messageId);
   QCoro::Task<int> getMessengerCountdown(QString threadId);
+  // PUT with no body; yields the answer's countdown.
+  QCoro::Task<int> setMessengerCountdown(QString threadId, int seconds);
   QCoro::Task<QString> getMessengerFileUrl(QString attachmentId);
   QCoro::Task<QString> getMessengerImageUrl(QString attachmentId);
   QCoro::Task<QList<QJsonObject>> searchNewThreadRecipients(QString query);

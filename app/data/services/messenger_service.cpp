@@ -149,6 +149,12 @@ QCoro::Task<int> MessengerService::getMessengerCountdown(QString threadId) {
   co_return co_await std::move(task);
 }
 
+QCoro::Task<int> MessengerService::setMessengerCountdown(QString threadId, int seconds) {
+  std::shared_ptr<MessengerRemoteRepository> remote = remote_;
+  auto task = remote->setMessengerCountdown(std::move(threadId), seconds);
+  co_return co_await std::move(task);
+}
+
 QCoro::Task<QString> MessengerService::resolveMessengerFileUrl(QString attachmentId) {
   std::shared_ptr<MessengerRemoteRepository> remote = remote_;
   std::shared_ptr<SupportDao> support = support_;

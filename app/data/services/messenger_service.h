@@ -41,6 +41,7 @@ class MessengerService {
   // the resync reloads it; nothing is sent again.
   QCoro::Task<void> sendMessengerMessage(QStringList fileGuids, QString text, QString threadId, qint64 tempId);
   QCoro::Task<int> getMessengerCountdown(QString threadId);
+  QCoro::Task<int> setMessengerCountdown(QString threadId, int seconds);
   QCoro::Task<QString> resolveMessengerFileUrl(QString attachmentId);
   QCoro::Task<QString> resolveMessengerImageUrl(QString attachmentId);
   QCoro::Task<QList<MessageUserModel>> searchMessengerRecipients(QString query);

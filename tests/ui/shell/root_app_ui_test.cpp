@@ -116,7 +116,7 @@ TEST_F(RootAppUiTest, APlaceholderPageCanBeLeftEveryWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    for (const char* route : {"PrayersRoute", "MessagingInboxRoute", "NewMessageRoute"}) {
+    for (const char* route : {"PrayersRoute", "MessagingInboxRoute", "MessagingNewConversationRoute"}) {
       SCOPED_TRACE(route);
       ASSERT_TRUE(quorvel::testing::resultOf(router.push(core::RouteValue{.name = QString::fromLatin1(route)})));
       scene.settle();
