@@ -14,6 +14,7 @@
 #include "devserver/post_routes.h"
 #include "devserver/moderation_routes.h"
 #include "devserver/profile_routes.h"
+#include "devserver/pusher_server.h"
 #include "devserver/video_routes.h"
 
 #include <QJsonObject>
@@ -62,8 +63,11 @@ void installRunRoutes(DevServer& server) {
   auto profiles = std::make_shared<ProfileStore>(*feed);
   installProfileRoutes(server, feed, profiles,
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
-  installMessagingRoutes(server, std::make_shared<MessagingStore>(),
+  auto conversations = std::make_shared<MessagingStore>();
+  installMessagingRoutes(server, conversations,
                          [&server](const HttpRequest& request) { return server.accountId(request); });
+  installMessagingRealtime(server, conversations,
+                           [&server](const HttpRequest& request) { return server.accountId(request); });
   installInviteRoutes(server, std::make_shared<InviteStore>(*feed));
   // The other member of a conversation reads and answers a message after a
   // moment, so that a newcomer sees live messages arrive.
