@@ -147,7 +147,8 @@ QCoro::Task<void> PusherChannel::subscribe() {
                    Kind kind) -> QCoro::Task<PusherChannelsClient::Authorisation> {
       std::shared_ptr<PusherChannelsClient> c = owner.lock();
       if (!c) throw ConnectionException(QStringLiteral("Cannot subscribe to channel: not connected to server"));
-      co_return co_await c->authorise(channel, socket, kind);
+      auto awaited1 = c->authorise(channel, socket, kind);
+      co_return co_await std::move(awaited1);
     }(client_, name_, socketId, kind_);
     const PusherChannelsClient::Authorisation authorisation = co_await std::move(task);
     if (state_ != ChannelState::subscribing) co_return;
@@ -295,14 +296,16 @@ QCoro::Task<void> PusherChannelsClient::reconnectLoop() {
     if (self->options_.onReconnecting) self->options_.onReconnecting();
     self.reset();
     try {
-      co_await sleep(std::chrono::seconds(seconds));
+      auto waiting = sleep(std::chrono::seconds(seconds));
+      co_await std::move(waiting);
     } catch (const Cancelled&) {
       co_return;
     }
     self = weak.lock();
     if (!self || self->manualDisconnect_ || self->generation_ != generation) co_return;
     try {
-      co_await self->connect();
+      auto awaited2 = self->connect();
+      co_await std::move(awaited2);
       self->attempts_ = 0;
       co_return;
     } catch (...) {
@@ -469,7 +472,8 @@ void PusherChannelsClient::startSubscription(const std::shared_ptr<PusherChannel
   auto run = [](std::shared_ptr<PusherChannel> channel, std::weak_ptr<PusherChannelsClient> owner,
                 QString prefix) -> QCoro::Task<void> {
     try {
-      co_await channel->subscribe();
+      auto awaited3 = channel->subscribe();
+      co_await std::move(awaited3);
     } catch (...) {
       const QString why = pusherErrorText(std::current_exception());
       if (auto client = owner.lock()) {
@@ -498,7 +502,10 @@ std::shared_ptr<PusherChannel> PusherChannelsClient::subscribePresence(const QSt
 QCoro::Task<PusherChannelsClient::Authorisation> PusherChannelsClient::authorise(QString channelName, QString socketId,
                                                                               PusherChannel::Kind kind) {
   QList<std::pair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
-  if (options_.headers) headers += co_await options_.headers(channelName, socketId);
+  if (options_.headers) {
+    auto asking = options_.headers(channelName, socketId);
+    headers += co_await std::move(asking);
+  }
   QNetworkRequest request{QUrl(options_.authEndpoint)};
   QList<std::pair<QByteArray, QByteArray>> all{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
   all += headers;
