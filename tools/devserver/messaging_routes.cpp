@@ -304,6 +304,39 @@ void installMessagingRoutes(DevServer& server, std::shared_ptr<MessagingStore> s
                              {"unread_total", unreadTotal}}}});
   });
 
+  // Changes since a watermark: every message of the member's threads whose
+  // updated_at is not before `since`, oldest change first, with the time of
+  // the pull as the next watermark (carried by the cursor to later pages).
+  server.route("GET", QStringLiteral("/api/v1/sync"), [store, who](const HttpRequest& request) {
+    const QString me = who(request);
+    if (me.isEmpty()) return problem(401, QStringLiteral("Unauthenticated."));
+    const QDateTime since = QDateTime::fromString(request.queryItem(QStringLiteral("since")), Qt::ISODateWithMs);
+    if (!since.isValid()) return problem(422, QStringLiteral("The since field must be a date."));
+    const int perPage = std::clamp(request.queryItem(QStringLiteral("per_page")).toInt(), 1, 100);
+    const QString cursor = request.queryItem(QStringLiteral("cursor"));
+    const qsizetype split = cursor.indexOf(QLatin1Char('|'));
+    const int from = split > 0 ? cursor.left(split).toInt() : 0;
+    const QString syncedAt = split > 0 ? cursor.mid(split + 1) : isoNow();
+    QList<std::pair<QDateTime, QString>> changed;
+    for (const auto& t : store->threads) {
+      if (!t.members.contains(me)) continue;
+      for (const QString& id : t.messages) {
+        const QDateTime at = QDateTime::fromString(store->messages.value(id).value(QStringLiteral("updated_at")).toString(),
+                                                   Qt::ISODateWithMs);
+        if (at >= since) changed.append({at, id});
+      }
+    }
+    std::sort(changed.begin(), changed.end());
+    QJsonArray data;
+    for (qsizetype i = from; i < changed.size() && i < from + perPage; ++i) data.append(store->messages.value(changed[i].second));
+    const bool more = from + perPage < changed.size();
+    return HttpResponse::json(QJsonObject{
+        {"data", data},
+        {"meta", QJsonObject{{"synced_at", syncedAt},
+                             {"next_cursor", more ? QJsonValue(QStringLiteral("%1|%2").arg(from + perPage).arg(syncedAt))
+                                                  : QJsonValue(QJsonValue::Null)}}}});
+  });
+
   server.route("GET", QStringLiteral("/api/v1/threads/<id>"), [memberThread, envelope, who](const HttpRequest& request) {
     const QString me = who(request);
     if (me.isEmpty()) return problem(401, QStringLiteral("Unauthenticated."));
@@ -360,7 +393,9 @@ void installMessagingRoutes(DevServer& server, std::shared_ptr<MessagingStore> s
       if (!t->messages.contains(replyTo)) return problem(422, QStringLiteral("The reply target is not in this thread."));
       fields.insert(QStringLiteral("reply_to_id"), replyTo);
     }
-    return HttpResponse::json(QJsonObject{{"data", store->post(*t, me, fields)}}, 201);
+    const QJsonObject posted = store->post(*t, me, fields);
+    store->activity(*t, QStringLiteral("message"), QString::fromUtf8(request.header("X-Socket-ID")));
+    return HttpResponse::json(QJsonObject{{"data", posted}}, 201);
   });
 
   auto ownMessage = [store, who](const HttpRequest& request, QString* me) -> std::optional<HttpResponse> {
@@ -383,6 +418,9 @@ void installMessagingRoutes(DevServer& server, std::shared_ptr<MessagingStore> s
     message.insert(QStringLiteral("text_content"), request.jsonObject().value(QStringLiteral("text_content")).toString());
     message.insert(QStringLiteral("edited_at"), isoNow());
     message.insert(QStringLiteral("updated_at"), isoNow());
+    if (auto* t = store->thread(message.value(QStringLiteral("thread_id")).toString())) {
+      store->activity(*t, QStringLiteral("edited"), QString::fromUtf8(request.header("X-Socket-ID")));
+    }
     return HttpResponse::json(QJsonObject{{"data", message}});
   });
 
@@ -394,6 +432,9 @@ void installMessagingRoutes(DevServer& server, std::shared_ptr<MessagingStore> s
     message.insert(QStringLiteral("attachments"), QJsonArray());
     message.insert(QStringLiteral("deleted_at"), isoNow());
     message.insert(QStringLiteral("updated_at"), isoNow());
+    if (auto* t = store->thread(message.value(QStringLiteral("thread_id")).toString())) {
+      store->activity(*t, QStringLiteral("deleted"), QString::fromUtf8(request.header("X-Socket-ID")));
+    }
     return HttpResponse::empty(204);
   });
 
@@ -436,16 +477,19 @@ void installMessagingRoutes(DevServer& server, std::shared_ptr<MessagingStore> s
         }
       }
       message.insert(QStringLiteral("receipts"), receipts);
+      message.insert(QStringLiteral("updated_at"), isoNow());
     }
+    store->activity(*t, QStringLiteral("read"), QString::fromUtf8(request.header("X-Socket-ID")));
     return HttpResponse::empty(204);
   });
 
-  server.route("POST", QStringLiteral("/api/v1/threads/<id>/hide"), [memberThread, who](const HttpRequest& request) {
+  server.route("POST", QStringLiteral("/api/v1/threads/<id>/hide"), [store, memberThread, who](const HttpRequest& request) {
     const QString me = who(request);
     if (me.isEmpty()) return problem(401, QStringLiteral("Unauthenticated."));
     auto* t = memberThread(request.param(QStringLiteral("id")), me);
     if (!t) return problem(404, QStringLiteral("Thread not found."));
     t->hiddenFor.insert(me);
+    store->activity(*t, QStringLiteral("thread_hidden"), QString::fromUtf8(request.header("X-Socket-ID")));
     return HttpResponse::empty(204);
   });
 

@@ -71,6 +71,14 @@ class MessagingStore {
   QString sign(const QString& attachmentId, const QString& variant, qint64 expires) const;
   // How many messages carry the client id (a test's count of deliveries).
   int deliveries(const QString& clientId) const;
+  // Told when something happened in a thread ("message", "edited",
+  // "deleted", "read", "thread_hidden"), with the socket id of the member's
+  // request (X-Socket-ID) that caused it; the realtime server's publisher.
+  std::function<void(const Thread& thread, const QString& kind, const QString& exceptSocket)> onActivity;
+  void activity(const Thread& thread, const QString& kind, const QString& exceptSocket) const {
+    if (onActivity) onActivity(thread, kind, exceptSocket);
+  }
+
 
  private:
   void seed();

@@ -14,6 +14,7 @@
 #include "devserver/post_routes.h"
 #include "devserver/moderation_routes.h"
 #include "devserver/profile_routes.h"
+#include "devserver/pusher_server.h"
 #include "devserver/video_routes.h"
 
 #include <QJsonObject>
@@ -65,16 +66,18 @@ void installRunRoutes(DevServer& server) {
   profiles->addPeople(channelAdmin->people());
   installProfileRoutes(server, feed, profiles,
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
-  auto messaging = std::make_shared<MessagingStore>();
-  installMessagingRoutes(server, messaging,
+  auto conversations = std::make_shared<MessagingStore>();
+  installMessagingRoutes(server, conversations,
                          [&server](const HttpRequest& request) { return server.accountId(request); });
+  installMessagingRealtime(server, conversations,
+                           [&server](const HttpRequest& request) { return server.accountId(request); });
   installInviteRoutes(server, std::make_shared<InviteStore>(*feed));
   // The other member of a conversation reads and answers a message after a
   // moment, so that a newcomer sees live messages arrive.
   auto messenger = std::make_shared<MessengerStore>(*feed, QDateTime::currentDateTimeUtc());
   messenger->replyAfterMs = 2500;
   installMessengerRoutes(server, messenger);
-  installPeopleSearchRoute(server, messaging, messenger);
+  installPeopleSearchRoute(server, conversations, messenger);
   installModerationRoutes(server, std::make_shared<ModerationStore>(feed, comments, profiles),
                           [&server](const HttpRequest& request) { return server.memberOf(request); });
 }

@@ -3,14 +3,19 @@
 #include "core/http/request_logger.h"
 #include "data/api/core_api_client.h"
 #include "data/api/maintenance_interceptor.h"
+#include "data/api/messaging_realtime.h"
 #include "data/api/token_interceptor.h"
 #include "data/api/token_notifier.h"
 #include "env/app_config.h"
 
 namespace quorvel {
 
-const core::StateProvider<std::optional<QString>> messagingSocketIdProvider =
-    core::stateProvider<std::optional<QString>>(QStringLiteral("messagingSocketIdProvider"), std::nullopt);
+// Read at every request, so that it follows reconnections.
+const core::Provider<std::optional<QString>> messagingSocketIdProvider(
+    QStringLiteral("messagingSocketIdProvider"), [](const core::Ref&) -> std::optional<QString> {
+      ReverbClient* client = ReverbClient::current();
+      return client ? client->currentSocketId() : std::nullopt;
+    });
 
 QCoro::Task<core::RequestStep> AddSocketIdHeader::onRequest(core::HttpRequestOptions request) {
   if (ref_.mounted()) {

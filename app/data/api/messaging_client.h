@@ -10,7 +10,7 @@ namespace quorvel {
 
 // The socket id of the connected realtime link, none while it is not
 // connected; the realtime client keeps it up to date.
-extern const core::StateProvider<std::optional<QString>> messagingSocketIdProvider;
+extern const core::Provider<std::optional<QString>> messagingSocketIdProvider;
 
 // Adds X-Socket-ID to messaging requests while the realtime link has a socket id.
 class AddSocketIdHeader final : public core::Interceptor {

@@ -8,6 +8,7 @@
 #include "data/services/messaging_attachment_store.h"
 #include "data/database/messaging_local_repository.h"
 #include "data/api/messaging_remote_repository.h"
+#include "data/models/cursor.h"
 
 #include <QHash>
 #include <QPair>
@@ -35,6 +36,15 @@ class MessagingUploadCancelled : public std::runtime_error {
 
  private:
   QString reason_;
+};
+
+// What one sync brought: the messages that arrived for the member since the
+// last watermark (the new-message banners), and whether it started from an
+// empty or reset mirror.
+struct MessagingSyncResult {
+  QList<MessagingMessageModel> freshIncoming;
+  bool initial = false;
+  QString toString() const;
 };
 
 // The one service behind every conversation operation. Message and read
@@ -101,6 +111,19 @@ class MessagingService : public std::enable_shared_from_this<MessagingService> {
   // Stores a thread envelope and discards the files it removed.
   QCoro::Task<MessagingThreadModel> applyThreadEnvelopeResponse(QJsonObject body);
 
+  // The pull: one sync at a time (a second call while one runs returns an
+  // empty, non-initial result at once), pages of the inbox and of one
+  // thread, single thread envelopes, acknowledgements and the purge.
+  QCoro::Task<MessagingSyncResult> syncOnce(std::optional<QString> openThreadId, std::optional<QString> userId);
+  bool isSyncing() const { return syncing_; }
+  QCoro::Task<Cursor<MessagingThreadModel>> fetchInboxPage(std::optional<QString> userId,
+                                                           std::optional<QString> cursor = std::nullopt);
+  QCoro::Task<Cursor<MessagingMessageModel>> fetchThreadMessagesPage(QString threadId, std::optional<QString> cursor,
+                                                                     std::optional<QString> userId);
+  QCoro::Task<std::optional<MessagingThreadModel>> refreshThreadEnvelope(QString threadId, std::optional<QString> userId);
+  QCoro::Task<void> ackReceived(std::optional<QString> userId);
+  QCoro::Task<void> purgeExpired();
+
   // Attachments.
   QCoro::Task<void> executeUpload(MessagingOutboxOpModel op);
   core::Stream<QPair<QString, double>> uploadProgress() const { return progress_.stream(); }
@@ -128,6 +151,12 @@ class MessagingService : public std::enable_shared_from_this<MessagingService> {
   QCoro::Task<void> restoreMessage(MessagingOutboxOpModel op);
   QCoro::Task<void> enqueueUpload(QString threadId, QString messageClientId, QString attachmentClientId);
   void startDrain();
+  QCoro::Task<void> pullSyncPages(QString since, QList<MessagingMessageModel>* fresh, std::optional<QString> openThreadId,
+                                  std::optional<QString> userId, std::optional<QString> previousWatermark);
+  QCoro::Task<void> applySyncPage(QList<MessagingMessageModel> messages, QList<MessagingMessageModel>* fresh,
+                                  std::optional<QString> openThreadId, std::optional<QString> userId,
+                                  std::optional<QString> previousWatermark);
+  QCoro::Task<std::optional<MessagingThreadModel>> fetchUnknownThread(QString threadId);
 
   std::shared_ptr<MessagingRemoteRepository> remote_;
   std::shared_ptr<MessagingLocalRepository> local_;
@@ -138,6 +167,7 @@ class MessagingService : public std::enable_shared_from_this<MessagingService> {
   bool draining_ = false;
   bool drainAgain_ = false;
   bool closed_ = false;
+  bool syncing_ = false;
 };
 
 template <class T>

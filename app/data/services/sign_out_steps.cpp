@@ -1,6 +1,8 @@
 #include "data/services/sign_out_steps.h"
 
 #include "data/api/messaging_client.h"
+#include "data/api/messaging_realtime.h"
+#include "data/services/messaging_live.h"
 #include "data/services/cloud_messaging_service.h"
 #include "data/services/messaging_push_renderer.h"
 
@@ -28,9 +30,18 @@ QCoro::Task<void> cancelMessageNotifications(core::ProviderContainer* container)
 SignOutSteps defaultSignOutSteps(core::ProviderContainer* container) {
   return SignOutSteps{
       .stopCloudMessaging = [container] { return stopCloudMessaging(container); },
-      .disconnectRealtime = nothing,
-      .invalidateRealtime = [](core::ProviderContainer& container) { container.invalidate(messagingSocketIdProvider); },
-      .clearMessagingViewState = nothing,
+      .disconnectRealtime =
+          []() -> QCoro::Task<void> {
+            if (ReverbClient* client = ReverbClient::current()) client->disconnect();
+            co_return;
+          },
+      .invalidateRealtime =
+          [](core::ProviderContainer& container) { container.invalidate(messagingReverbClientProvider); },
+      .clearMessagingViewState =
+          [container]() -> QCoro::Task<void> {
+            if (container) container->notifier(messagingOpenThreadProvider).clearOpenThread();
+            co_return;
+          },
       .cancelMessageNotifications = [container] { return cancelMessageNotifications(container); },
       .temporaryDirectory =
           [] {

@@ -4,6 +4,7 @@
 #include "data/api/token_notifier.h"
 #include "data/api/user_notifier.h"
 #include "data/services/cloud_messaging_service.h"
+#include "data/services/messaging_live.h"
 #include "data/services/video_watch_event_service.h"
 #include "data/services/view_service.h"
 #include "env/app_config.h"
@@ -26,6 +27,11 @@ AppShellEffects::AppShellEffects(ShellScope& scope, QObject* parent) : QObject(p
   // cloud-messaging service lives while the shell does.
   subscriptions_.push_back(container.listen(appBadgeProvider, [](const auto*, const auto&) {}));
   subscriptions_.push_back(container.listen(cloudMessagingServiceProvider, [](const auto*, const auto&) {}));
+  // The realtime link, the member's channel and the sync driver live while
+  // the shell does (each follows its own sign-in state).
+  subscriptions_.push_back(container.listen(messagingReverbClientProvider, [](const auto*, const auto&) {}));
+  subscriptions_.push_back(container.listen(messagingUserChannelProvider, [](const auto*, const auto&) {}));
+  subscriptions_.push_back(container.listen(messagingSyncProvider, [](const auto*, const auto&) {}));
   subscriptions_.push_back(container.listen(
       tokenProvider, [this](const auto*, const auto& next) { token_ = currentToken(next); }, true));
   // The stored user is often known before the shell comes up (the route
@@ -49,6 +55,13 @@ AppShellEffects::AppShellEffects(ShellScope& scope, QObject* parent) : QObject(p
                        QStringLiteral("Sending video watch events failed: "));
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, &AppShellEffects::onAppResumed);
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+      AppLifecycle lifecycle = AppLifecycle::resumed;
+      if (state == Qt::ApplicationInactive) lifecycle = AppLifecycle::inactive;
+      else if (state == Qt::ApplicationHidden) lifecycle = AppLifecycle::hidden;
+      else if (state == Qt::ApplicationSuspended) lifecycle = AppLifecycle::paused;
+      scope_.container().notifier(appLifecycleProvider).set(lifecycle);
+    });
   }
 }
 

@@ -6,6 +6,7 @@
 #include "data/services/app_badge.h"
 #include "data/services/channel_admin_services.h"
 #include "data/services/channel_service.h"
+#include "data/services/messaging_live.h"
 #include "data/services/messaging_notification_service.h"
 #include "data/services/notification_permission_service.h"
 #include "data/services/notification_service.h"
@@ -44,7 +45,11 @@ QCoro::Task<void> DashboardFeatures::syncMessengerThreads() {
   }
   container_->invalidate(messengerThreadsSyncProvider);
 }
-QCoro::Task<void> DashboardFeatures::reconnectRealtime() { co_return; }
+QCoro::Task<void> DashboardFeatures::reconnectRealtime() {
+  if (!container_) co_return;
+  std::shared_ptr<ReverbClient> client = container_->read(messagingReverbClientProvider);
+  if (client) co_await client->reconnectReverb();
+}
 QCoro::Task<bool> DashboardFeatures::areNotificationsPermitted() {
   if (!container_) co_return true;
   std::shared_ptr<MessagingNotificationService> service = container_->read(messagingNotificationServiceProvider);
@@ -70,8 +75,12 @@ const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvid
 
 const core::StateProvider<int> messengerUnreadTotalProvider =
     core::stateProvider(QStringLiteral("messengerUnreadTotalProvider"), 0);
-const core::StateProvider<int> messagingUnreadTotalProvider =
-    core::stateProvider(QStringLiteral("messagingUnreadTotalProvider"), 0);
+// The conversations' unread total (0 until the messaging database is open).
+const core::Provider<int> messagingUnreadTotalProvider(QStringLiteral("messagingUnreadTotalProvider"),
+                                                       [](const core::Ref& ref) {
+                                                         const auto total = ref.watch(messagingUnreadCountProvider);
+                                                         return int(total.valueOrNull().value_or(0));
+                                                       });
 const core::Provider<int> appBadgeProvider(QStringLiteral("appBadgeProvider"), [](const core::Ref& ref) {
   const std::optional<int> notifications = ref.watch(notificationCountProvider).valueOrNull();
   const int value = appBadgeValue(notifications, ref.watch(messagingUnreadTotalProvider));

@@ -30,10 +30,8 @@ using devserver::ScriptedAnswer;
 using ApiClients = ApiFixture;
 
 TEST_F(ApiClients, EachClientSendsExactlyItsHeaders) {
-  auto& c = make();
+  auto& c = make({messagingSocketIdProvider.overrideWithValue(std::optional<QString>(QStringLiteral("123.456")))});
   storeToken(c, QStringLiteral("Bearer abc"));
-  auto socket = c.listen(messagingSocketIdProvider, [](auto, auto&) {});
-  c.notifier(messagingSocketIdProvider).set(QStringLiteral("123.456"));
   auto keep = c.listen(apiClientProvider, [](auto, auto&) {});
   auto keep2 = c.listen(messagingClientProvider, [](auto, auto&) {});
   auto keep3 = c.listen(messengerClientProvider, [](auto, auto&) {});
