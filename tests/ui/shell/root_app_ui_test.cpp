@@ -80,9 +80,9 @@ TEST_F(RootAppUiTest, APlaceholderUntilTheDatabaseIsOpenThenTheRoutedShell) {
   EXPECT_TRUE(landing->isVisible());
 
   // Routes whose feature has no page yet show a page naming the route.
-  ASSERT_TRUE(quorvel::testing::resultOf(router.push(StoryDetailRoute({.storyId = "s1"}))));
+  ASSERT_TRUE(quorvel::testing::resultOf(router.push(SeeInvitesRoute({}))));
   scene.settle();
-  auto* profile = scene.find("placeholder:StoryDetailRoute");
+  auto* profile = scene.find("placeholder:SeeInvitesRoute");
   ASSERT_NE(profile, nullptr);
   EXPECT_TRUE(profile->isVisible());
   // The page below stays built, with its state, and is hidden.
@@ -91,7 +91,7 @@ TEST_F(RootAppUiTest, APlaceholderUntilTheDatabaseIsOpenThenTheRoutedShell) {
   ASSERT_TRUE(router.pop());
   scene.settle();
   EXPECT_TRUE(landing->isVisible());
-  EXPECT_EQ(KitScene::findIn<QQuickItem>(profile, "placeholderTitle")->property("text").toString(), "StoryDetailRoute");
+  EXPECT_EQ(KitScene::findIn<QQuickItem>(profile, "placeholderTitle")->property("text").toString(), "SeeInvitesRoute");
 }
 
 // A page whose feature is not built yet is no dead end: its back button, the
@@ -114,7 +114,7 @@ TEST_F(RootAppUiTest, APlaceholderPageCanBeLeftEveryWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    for (const char* route : {"PrayersRoute", "MessagingInboxRoute", "NewMessageRoute"}) {
+    for (const char* route : {"MessagingInboxRoute", "NewMessageRoute"}) {
       SCOPED_TRACE(route);
       ASSERT_TRUE(quorvel::testing::resultOf(router.push(core::RouteValue{.name = QString::fromLatin1(route)})));
       scene.settle();
