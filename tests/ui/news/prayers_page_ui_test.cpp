@@ -82,7 +82,7 @@ TEST_F(PrayersPageUiTest, TheEndIsReportedOnceHoweverOftenItIsReached) {
   EXPECT_TRUE(QJsonDocument(first).toJson().contains("\"b\"")) << QJsonDocument(first).toJson().toStdString();
 
   click(find(QStringLiteral("prayersEndClose")));
-  EXPECT_TRUE(waitUntil([&] { return router->stack().last()->name() == QStringLiteral("DashboardRoute"); }));
+  EXPECT_TRUE(waitUntil([&] { return router->top()->name() == QStringLiteral("DashboardRoute"); }));
 }
 
 TEST_F(PrayersPageUiTest, AnsweredRequestsAreLeftOutAndTheHintShowsUntilDismissed) {
