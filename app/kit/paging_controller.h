@@ -63,6 +63,16 @@ class PagingController {
     core::unawaited(load(*key, shared_->state, fetchPage_, shared_), QStringLiteral("Paging: "));
   }
 
+  // Shows one page holding the whole list under the given key, in place (a
+  // fetch under way still ends on this state); lists fed from a cache use it.
+  void replaceItems(Key key, QList<Item> items, bool hasNextPage) {
+    State& state = *shared_->state;
+    state.keys = {std::move(key)};
+    state.pages = {std::move(items)};
+    state.hasNextPage = hasNextPage;
+    notify();
+  }
+
   // Forgets every page; the list starts again from its first page.
   void refresh() {
     shared_->state = std::make_shared<State>();

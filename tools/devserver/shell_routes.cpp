@@ -10,6 +10,7 @@
 #include "devserver/invite_routes.h"
 #include "devserver/messaging_routes.h"
 #include "devserver/messenger_routes.h"
+#include "devserver/news_routes.h"
 #include "devserver/notification_routes.h"
 #include "devserver/post_routes.h"
 #include "devserver/moderation_routes.h"
@@ -72,6 +73,7 @@ void installRunRoutes(DevServer& server) {
   installMessengerRoutes(server, messenger);
   installModerationRoutes(server, std::make_shared<ModerationStore>(feed, comments, profiles),
                           [&server](const HttpRequest& request) { return server.memberOf(request); });
+  installNewsRoutes(server, std::make_shared<NewsStore>(*feed));
 }
 
 }  // namespace quorvel::devserver

@@ -38,6 +38,16 @@ QCoro::Task<QJsonObject> PostReactionsRemoteRepository::remove(ReactionKind kind
   co_return responseObject(reply, "DELETE reaction");
 }
 
+QCoro::Task<QJsonObject> PostReactionsRemoteRepository::send(ReactionKind kind, bool add, QString postId,
+                                                             std::chrono::milliseconds timeout) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  core::HttpRequestOptions request = client->prepare(add ? "POST" : "DELETE", path(kind, postId));
+  request.deadlines = core::HttpDeadlines{timeout, timeout, timeout};
+  auto sending = client->fetch(std::move(request));
+  const core::HttpReply reply = co_await std::move(sending);
+  co_return responseObject(reply, add ? "POST reaction" : "DELETE reaction");
+}
+
 QCoro::Task<QJsonObject> PostReactionsRemoteRepository::fetchPost(QString postId) {
   PostRemoteRepository posts(client_);
   auto request = posts.fetchPostById(std::move(postId));

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 
+#include <chrono>
 #include <memory>
 
 namespace quorvel {
@@ -23,6 +24,8 @@ class PostReactionsRemoteRepository {
 
   QCoro::Task<QJsonObject> add(ReactionKind kind, QString postId);
   QCoro::Task<QJsonObject> remove(ReactionKind kind, QString postId);
+  // Adds (POST) or removes (DELETE) within the given time.
+  QCoro::Task<QJsonObject> send(ReactionKind kind, bool add, QString postId, std::chrono::milliseconds timeout);
   QCoro::Task<QList<ProfileModel>> fetchReactors(ReactionKind kind, QString postId);
   // GET /api/posts/{id}: the post as the server has it once reactions settled.
   QCoro::Task<QJsonObject> fetchPost(QString postId);

@@ -26,6 +26,15 @@ QCoro::Task<QJsonObject> PostRemoteRepository::fetchPostById(QString postId) {
   co_return responseObject(reply, "GET /api/posts/{id}");
 }
 
+QCoro::Task<QJsonObject> PostRemoteRepository::fetchPostById(QString postId, std::chrono::milliseconds timeout) {
+  std::shared_ptr<core::HttpClient> client = client_;
+  core::HttpRequestOptions request = client->prepare("GET", QStringLiteral("/api/posts/") + core::pathSegment(postId));
+  request.deadlines = core::HttpDeadlines{timeout, timeout, timeout};
+  auto sending = client->fetch(std::move(request));
+  const core::HttpReply reply = co_await std::move(sending);
+  co_return responseObject(reply, "GET /api/posts/{id}");
+}
+
 QCoro::Task<QJsonObject> PostRemoteRepository::pinPostOnServer(QString postId) {
   std::shared_ptr<core::HttpClient> client = client_;
   auto request = client->post(QStringLiteral("/api/posts/") + core::pathSegment(postId) + QStringLiteral("/pin"));

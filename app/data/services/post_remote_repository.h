@@ -5,6 +5,8 @@
 #include "data/models/post_type.h"
 
 #include <QCoroTask>
+
+#include <chrono>
 #include <QJsonObject>
 
 #include <memory>
@@ -24,6 +26,8 @@ class PostRemoteRepository {
   QCoro::Task<QJsonObject> fetchPostsPage(QString cursor, std::optional<PostType> type);
   // GET /api/posts/{id}; the answer's body.
   QCoro::Task<QJsonObject> fetchPostById(QString postId);
+  // The same within the given time.
+  QCoro::Task<QJsonObject> fetchPostById(QString postId, std::chrono::milliseconds timeout);
   // POST /api/posts/{id}/pin and DELETE /api/posts/{id}/pin; the answer's body.
   QCoro::Task<QJsonObject> pinPostOnServer(QString postId);
   QCoro::Task<QJsonObject> unpinPostOnServer(QString postId);
