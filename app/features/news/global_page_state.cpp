@@ -6,6 +6,7 @@
 #include "data/database/news_row_conversions.h"
 #include "data/database/support_dao.h"
 #include "data/services/analytics_service.h"
+#include "data/services/news_service.h"
 #include "env/app_state_providers.h"
 #include "env/navigation/app_routes.h"
 #include "features/news/prayers_page_state.h"
@@ -183,9 +184,25 @@ void GlobalPageState::watchFeed() {
     }
     showStories(stories);
   });
+  loadFirstPage();
+}
+
+void GlobalPageState::toggleReaction(const QString& storyId, const QString& kind) {
+  for (const NewsStoryModel& story : stories_) {
+    if (story.id() == storyId) return tapStoryReaction(*this, story, kind);
+  }
+}
+
+void GlobalPageState::loadFirstPage() {
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  core::unawaited(c->read(newsServiceProvider)->fetchStoriesPage(QString(), region_, true, true, topic_)
+                      .then([](const Cursor<NewsStoryModel>&) {}),
+                  QStringLiteral("Global page: "));
 }
 
 void GlobalPageState::showStories(const QList<NewsStoryModel>& stories) {
+  stories_ = stories;
   cards_.clear();
   const QString key = feedKey();
   for (int i = 0; i < stories.size(); ++i) {

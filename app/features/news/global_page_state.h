@@ -56,6 +56,7 @@ class GlobalPageState : public AccountPageState {
   // The empty-state button: the same region for all topics.
   Q_INVOKABLE void clearTopic();
   Q_INVOKABLE void openStory(const QString& storyId);
+  Q_INVOKABLE void toggleReaction(const QString& storyId, const QString& kind);
 
  Q_SIGNALS:
   void cardsChanged();
@@ -68,6 +69,7 @@ class GlobalPageState : public AccountPageState {
  private:
   void watchFeed();
   void showStories(const QList<NewsStoryModel>& stories);
+  void loadFirstPage();
   void routeChanged();
   QCoro::Task<void> maybeShowWelcome();
   void logEvent(const QString& name, const QString& description, const QJsonObject& parameters = {});
@@ -80,6 +82,7 @@ class GlobalPageState : public AccountPageState {
   std::optional<QString> region_;
   QList<std::pair<QString, QString>> topicList_;  // name, title
   QVariantList cards_;
+  QList<NewsStoryModel> stories_;
   bool welcomeShowing_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -7,6 +7,7 @@
 #include "data/database/news_row_conversions.h"
 #include "data/database/support_dao.h"
 #include "data/services/analytics_service.h"
+#include "data/services/news_service.h"
 #include "features/news/story_views.h"
 
 #include <QJsonObject>
@@ -121,7 +122,7 @@ void PrayersPageState::currentStoryMayHaveChanged() {
   seen_.insert(currentId_);
   core::ProviderContainer* c = container();
   if (!c || story.isViewed() || !story.postId().has_value()) return;
-  core::unawaited(c->read(newsDaoProvider)->markNewsStoryViewed(story.id()), QStringLiteral("Prayer queue: "));
+  core::unawaited(c->read(newsServiceProvider)->markStoryViewed(story), QStringLiteral("Prayer queue: "));
 }
 
 void PrayersPageState::keepFilling() {
@@ -220,7 +221,12 @@ void PrayersPageState::close() {
   if (router() && router()->canPop()) goBack();
 }
 
-void PrayersPageState::toggleReaction(const QString&, const QString&) {}
+void PrayersPageState::toggleReaction(const QString& storyId, const QString& kind) {
+  for (const NewsStoryModel& story : visible_) {
+    if (story.id() == storyId)
+      return tapStoryReaction(*this, story, kind, QStringLiteral("supporter_prayers_reactions_error_helpText"));
+  }
+}
 
 void PrayersPageState::logEvent(const QString& name, const QString& description, const QJsonObject& parameters) {
   core::ProviderContainer* c = container();

@@ -4,7 +4,8 @@
 #include "core/http/http_client.h"
 #include "core/http/http_request_options.h"
 #include "core/http/request_error.h"
-#include "data/api/supporter_api_client.h"
+#include "data/services/news_service.h"
+#include "features/news/story_views.h"
 #include "data/database/drift_database_provider.h"
 #include "data/database/news_dao.h"
 #include "data/database/news_row_conversions.h"
@@ -19,24 +20,20 @@
 namespace quorvel {
 
 namespace {
-// The supporter API's story, stored in the news cache.
-QCoro::Task<void> fetchStoryIntoCache(core::ProviderContainer* c, QString storyId) {
-  std::shared_ptr<core::HttpClient> client = c->read(supporterApiClientProvider);
-  std::shared_ptr<NewsDao> dao = c->read(newsDaoProvider);
-  const QString path = QStringLiteral("/api/v1/stories/") + core::pathSegment(storyId);
-  const core::HttpReply reply = co_await client->get(path);
-  const QString dataKey = QStringLiteral("data");
-  const QJsonObject data = reply.data.toObject().value(dataKey).toObject();
-  QList<NewsStoriesTableCompanion> rows;
-  rows.append(toNewsStoriesCompanion(NewsStoryModel::fromJson(data)));
-  co_await dao->upsertNewsStories(std::move(rows));
+// The story from the server, stored and its post refreshed.
+QCoro::Task<void> fetchStoryWith(std::shared_ptr<NewsService> service, QString storyId) {
+  co_await service->fetchStory(std::move(storyId));
 }
+}  // namespace
 
+namespace {
 std::function<StoryDetailPageState::StoryFetch(core::ProviderContainer&)>& defaultStoryFetch() {
   static std::function<StoryDetailPageState::StoryFetch(core::ProviderContainer&)> factory =
       [](core::ProviderContainer& container) -> StoryDetailPageState::StoryFetch {
     core::ProviderContainer* c = &container;
-    return [c](QString storyId) { return fetchStoryIntoCache(c, std::move(storyId)); };
+    // The service is read for each fetch: one read earlier may have been
+    // disposed since, its clients closed with it.
+    return [c](QString storyId) { return fetchStoryWith(c->read(newsServiceProvider), std::move(storyId)); };
   };
   return factory;
 }
@@ -87,13 +84,17 @@ void StoryDetailPageState::onAttached() {
       viewedMarked_ = true;
       core::ProviderContainer* c = container();
       if (c && !story_->isViewed() && story_->postId().has_value())
-        core::unawaited(c->read(newsDaoProvider)->markNewsStoryViewed(storyId_), QStringLiteral("Story detail: "));
+        core::unawaited(c->read(newsServiceProvider)->markStoryViewed(*story_), QStringLiteral("Story detail: "));
     }
   });
   reconnect_ = std::make_unique<ConnectivityRestored>(
       *c->read(connectivityProvider), [this] { return !story_ && fetchState_ == QLatin1String("failed"); },
       [this] { retry(); });
   core::unawaited(runFetch(generation_), QStringLiteral("Story detail: "));
+}
+
+void StoryDetailPageState::toggleReaction(const QString&, const QString& kind) {
+  if (story_) tapStoryReaction(*this, *story_, kind);
 }
 
 void StoryDetailPageState::retry() {

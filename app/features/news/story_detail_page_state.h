@@ -39,6 +39,7 @@ class StoryDetailPageState : public AccountPageState {
   QString fetchState() const { return fetchState_; }
 
   Q_INVOKABLE void retry();
+  Q_INVOKABLE void toggleReaction(const QString& storyId, const QString& kind);
 
   // Where the story comes from; by default the supporter API's story, stored
   // in the news cache.

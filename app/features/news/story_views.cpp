@@ -1,5 +1,11 @@
 #include "features/news/story_views.h"
 
+#include "core/async/unawaited.h"
+#include "data/services/news_service.h"
+#include "features/account/account_page_state.h"
+#include "features/news/story_reaction_tap.h"
+
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -61,6 +67,25 @@ double coverScrimOpacity(const std::optional<double>& brightness) {
   const double b = std::clamp(brightness.value_or(1.0), 0.0, 1.0);
   const double e = b <= 0.0031308 ? 12.92 * b : 1.055 * std::pow(b, 1 / 2.4) - 0.055;
   return e > 0.34 ? 1 - 0.34 / e : 0;
+}
+
+namespace {
+QCoro::Task<void> runTap(QPointer<AccountPageState> page, std::shared_ptr<NewsService> service, NewsStoryModel story,
+                         NewsReactionType type, QString errorKey) {
+  try {
+    co_await runStoryReactionTap(std::move(service), std::move(story), type);
+  } catch (...) {
+    if (page && page->mounted()) page->toast(errorKey);
+  }
+}
+}  // namespace
+
+void tapStoryReaction(AccountPageState& page, const NewsStoryModel& story, const QString& kind, const QString& errorKey) {
+  core::ProviderContainer* c = page.container();
+  if (!c || !story.postId().has_value()) return;
+  const NewsReactionType type = kind == QLatin1String("praise") ? NewsReactionType::praise : NewsReactionType::prayer;
+  core::unawaited(runTap(QPointer<AccountPageState>(&page), c->read(newsServiceProvider), story, type, errorKey),
+                  QStringLiteral("Story reaction: "));
 }
 
 QString regionLabelKey(const QString& slug) {

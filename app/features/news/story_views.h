@@ -31,6 +31,13 @@ bool isLoadableCoverUrl(const QString& url);
 // brightness (1 when unknown).
 double coverScrimOpacity(const std::optional<double>& brightness);
 
+class AccountPageState;
+// A tap on a story's pray ("prayer") or praise ("praise") button from a
+// page: the reaction is toggled through the news service; a failure shows
+// the page's toast with `errorKey`.
+void tapStoryReaction(AccountPageState& page, const NewsStoryModel& story, const QString& kind,
+                      const QString& errorKey = QStringLiteral("20_0_news_reactions_error_helpText"));
+
 // "supporter_region_" + the slug with "-" as "_" + "_label".
 QString regionLabelKey(const QString& slug);
 

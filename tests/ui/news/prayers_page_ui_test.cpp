@@ -81,7 +81,7 @@ TEST_F(PrayersPageUiTest, TheEndIsReportedOnceHoweverOftenItIsReached) {
   }();
   EXPECT_TRUE(QJsonDocument(first).toJson().contains("\"b\"")) << QJsonDocument(first).toJson().toStdString();
 
-  click(find(QStringLiteral("prayersEndClose")));
+  click(find(QStringLiteral("prayersClose")));
   EXPECT_TRUE(waitUntil([&] { return router->top()->name() == QStringLiteral("DashboardRoute"); }));
 }
 

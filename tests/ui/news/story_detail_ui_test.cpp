@@ -84,7 +84,8 @@ TEST_F(StoryDetailUiTest, OfflineItIsFetchedAgainWhenTheNetworkComesBack) {
   settle();
   serverReachable = true;
   connectivity->set(core::ConnectivityResult::wifi);
-  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("storyContent"))); }));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("storyContent"))); }))
+      << fetches(QStringLiteral("s7")) << " fetches";
   EXPECT_EQ(fetches(QStringLiteral("s7")), 2);
   EXPECT_EQ(find(QStringLiteral("storyDetailHeadline"))->property("text").toString(),
             QStringLiteral("Wells dug in Turkana"));

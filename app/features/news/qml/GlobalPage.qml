@@ -76,6 +76,7 @@ Rectangle {
             story: modelData
             texts: global.texts
             colors: root.colors
+            toggle: (id, kind) => global.toggleReaction(id, kind)
             onTapped: global.openStory(modelData.id)
         }
 

@@ -20,7 +20,6 @@ Flow {
     spacing: 0
 
     LiveDot {
-        anchors.verticalCenter: label.verticalCenter
         color: badge.colors.primary
         animationsEnabled: badge.animationsEnabled
     }

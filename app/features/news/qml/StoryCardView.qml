@@ -12,6 +12,7 @@ Rectangle {
     property KitColors colors: KitColors {}
     property int viewerCount: -1
     property bool animationsEnabled: true
+    property var toggle: null
     readonly property bool lead: card.story.card === "lead"
 
     signal tapped()
@@ -111,6 +112,7 @@ Rectangle {
                     story: card.story
                     texts: card.texts
                     colors: card.colors
+                    toggle: card.toggle
                 }
             }
         }

@@ -155,6 +155,7 @@ Rectangle {
                     story: root.story
                     texts: detail.texts
                     colors: root.colors
+                    toggle: (id, kind) => detail.toggleReaction(id, kind)
                 }
             }
         }
