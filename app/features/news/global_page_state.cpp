@@ -6,6 +6,7 @@
 #include "data/database/news_row_conversions.h"
 #include "data/database/support_dao.h"
 #include "data/services/analytics_service.h"
+#include "data/services/news_providers.h"
 #include "data/services/news_service.h"
 #include "env/app_state_providers.h"
 #include "env/navigation/app_routes.h"
@@ -92,6 +93,11 @@ QVariantList GlobalPageState::regionOptions() const {
 void GlobalPageState::onAttached() {
   core::ProviderContainer* c = container();
   if (!c) return;
+  viewers_ = c->listen(newsViewerCountProvider, [this](const auto*, const auto& value) {
+    if (!value.hasValue() || int(*value.valueOrNull()) == viewerCount_) return;
+    viewerCount_ = int(*value.valueOrNull());
+    Q_EMIT viewerCountChanged();
+  });
   topic_ = c->read(feedTopicProvider);
   region_ = c->read(feedRegionProvider);
   topicSubscription_ = c->listen(feedTopicProvider, [this](const auto*, const auto& value) {

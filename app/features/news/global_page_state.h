@@ -19,6 +19,8 @@ namespace quorvel {
 class GlobalPageState : public AccountPageState {
   Q_OBJECT
   QML_ELEMENT
+  // The number of people viewing live news; below 0 while unknown.
+  Q_PROPERTY(int viewerCount READ viewerCount NOTIFY viewerCountChanged)
   // The feed's cards: the story map (storyViewMap) plus "card" ("lead" for
   // the first story of the all-topics feed, else "list"), "key" (the card's
   // identity) and "showTopics".
@@ -59,14 +61,20 @@ class GlobalPageState : public AccountPageState {
   Q_INVOKABLE void toggleReaction(const QString& storyId, const QString& kind);
 
  Q_SIGNALS:
+  void viewerCountChanged();
   void cardsChanged();
   void filtersChanged();
   void welcomeChanged();
+
+ public:
+  int viewerCount() const { return viewerCount_; }
 
  protected:
   void onAttached() override;
 
  private:
+  core::ProviderSubscription viewers_;
+  int viewerCount_ = -1;
   void watchFeed();
   void showStories(const QList<NewsStoryModel>& stories);
   void loadFirstPage();

@@ -26,6 +26,11 @@ RegionsOverviewState::RegionsOverviewState(QObject* parent) : AccountPageState(p
 void RegionsOverviewState::onAttached() {
   core::ProviderContainer* c = container();
   if (!c) return;
+  viewers_ = c->listen(newsViewerCountProvider, [this](const auto*, const auto& value) {
+    if (!value.hasValue() || int(*value.valueOrNull()) == viewerCount_) return;
+    viewerCount_ = int(*value.valueOrNull());
+    Q_EMIT viewerCountChanged();
+  });
   if (regionSummariesRefreshDue(*c)) refreshRegionSummaries(*c);
   remote_ = c->listen(regionSummariesProvider, [this](const auto*, const auto& value) {
     remoteValue_ = value;

@@ -15,6 +15,8 @@ namespace quorvel {
 class RegionsOverviewState : public AccountPageState {
   Q_OBJECT
   QML_ELEMENT
+  // The number of people viewing live news; below 0 while unknown.
+  Q_PROPERTY(int viewerCount READ viewerCount NOTIFY viewerCountChanged)
   // Slug to {live, periodCount, label}.
   Q_PROPERTY(QVariantMap mapSummaries READ mapSummaries NOTIFY summariesChanged)
   // Cards in option order: slug, label, live, countries [{name, iso}],
@@ -36,12 +38,18 @@ class RegionsOverviewState : public AccountPageState {
   Q_INVOKABLE void openRegion(const QString& slug, const QString& source);
 
  Q_SIGNALS:
+  void viewerCountChanged();
   void summariesChanged();
+
+ public:
+  int viewerCount() const { return viewerCount_; }
 
  protected:
   void onAttached() override;
 
  private:
+  core::ProviderSubscription viewers_;
+  int viewerCount_ = -1;
   void rebuild();
 
   core::ProviderSubscription remote_;

@@ -77,6 +77,7 @@ Rectangle {
             texts: global.texts
             colors: root.colors
             toggle: (id, kind) => global.toggleReaction(id, kind)
+            viewerCount: global.viewerCount
             onTapped: global.openStory(modelData.id)
         }
 

@@ -27,7 +27,7 @@ Column {
         color: overview.colors.textOnSurface
         text: regions.texts["supporter_regions_pageTitle"] ?? ""
     }
-    LiveStoryBadge { x: 16; width: overview.width - 32; colors: overview.colors }
+    LiveStoryBadge { x: 16; width: overview.width - 32; colors: overview.colors; viewerCount: regions.viewerCount }
     StyledText {
         x: 16
         width: overview.width - 32
