@@ -328,9 +328,7 @@ void installNewsRoutes(DevServer& server, std::shared_ptr<NewsStore> store) {
     }
     return HttpResponse::json(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("regions"), regions}}}});
   });
-  server.route("GET", QStringLiteral("/api/v1/stories"), [store, &server](const HttpRequest& request) {
-    const QList<QJsonObject> stories =
-        store->storiesOf(request.queryItem(QStringLiteral("region")), request.queryItem(QStringLiteral("topic")));
+  auto storiesPage = [store, &server](const HttpRequest& request, const QList<QJsonObject>& stories) {
     bool ok = false;
     int page = request.queryItem(QStringLiteral("page")).toInt(&ok);
     if (!ok || page < 1) page = 1;
@@ -347,6 +345,14 @@ void installNewsRoutes(DevServer& server, std::shared_ptr<NewsStore> store) {
                                              {QStringLiteral("last_page"), lastPage},
                                              {QStringLiteral("per_page"), perPage},
                                              {QStringLiteral("total"), int(stories.size())}}}});
+  };
+  server.route("GET", QStringLiteral("/api/v1/stories"), [store, storiesPage](const HttpRequest& request) {
+    return storiesPage(request, store->storiesOf(request.queryItem(QStringLiteral("region")),
+                                                 request.queryItem(QStringLiteral("topic"))));
+  });
+  // The prayer queue: every story, newest first, paged as the stories are.
+  server.route("GET", QStringLiteral("/api/v1/prayer-requests"), [store, storiesPage](const HttpRequest& request) {
+    return storiesPage(request, store->stories());
   });
   server.route("GET", QStringLiteral("/api/v1/stories/<id>"), [store, &server](const HttpRequest& request) {
     const QJsonObject story = store->story(request.param(QStringLiteral("id")));

@@ -60,7 +60,8 @@ class NewsStore {
 
 // GET /api/v1/topics, /api/v1/regions, /api/v1/regions/summary,
 // /api/v1/stories (paged by "page", filtered by "topic" and "region"),
-// /api/v1/stories/{id}, /api/viewers (with X-Viewer-Token) and the cover
+// /api/v1/stories/{id}, /api/v1/prayer-requests (paged like the stories),
+// /api/viewers (with X-Viewer-Token) and the cover
 // pictures. The supporter API takes no token.
 void installNewsRoutes(DevServer& server, std::shared_ptr<NewsStore> store);
 

@@ -11,10 +11,7 @@ namespace quorvel {
 namespace {
 
 QList<NewsStoryModel> newsStoriesOfRows(const QList<NewsStoriesTableData>& rows) {
-  QList<NewsStoryModel> stories;
-  stories.reserve(rows.size());
-  for (const NewsStoriesTableData& row : rows) stories.append(newsStoryModelFromRow(row));
-  return stories;
+  return newsStoryModelsFromRows(rows);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "data/database/news_row_conversions.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonDocument>
 #include <cmath>
 
@@ -46,20 +47,31 @@ NewsStoriesTableCompanion toNewsStoriesCompanion(const NewsStoryModel& story) {
   };
 }
 
-NewsStoryModel newsStoryModelFromRow(const NewsStoriesTableData& row) {
+namespace {
+
+QList<NewsTopicRefModel> decodeNewsTopics(const QString& text) {
   QList<NewsTopicRefModel> topics;
-  const QJsonDocument topicsDocument = parseStored(row.topicsJson, "topicsJson");
+  const QJsonDocument topicsDocument = parseStored(text, "topicsJson");
   for (const QJsonValue& entry : topicsDocument.array()) {
     if (entry.isObject()) topics.append(NewsTopicRefModel::fromJson(entry.toObject()));
   }
+  return topics;
+}
+
+QMap<QString, qint64> decodeNewsMetrics(const QString& text) {
   QMap<QString, qint64> metrics;
-  const QJsonObject metricsObject = parseStored(row.metricsJson, "metricsJson").object();
+  const QJsonObject metricsObject = parseStored(text, "metricsJson").object();
   for (auto it = metricsObject.begin(); it != metricsObject.end(); ++it) {
     if (!it.value().isDouble() || !std::isfinite(it.value().toDouble())) {
       throw core::JsonError(QStringLiteral("NewsStoriesTableData.metricsJson.%1: expected a number").arg(it.key()));
     }
     metrics.insert(it.key(), qint64(std::trunc(it.value().toDouble())));
   }
+  return metrics;
+}
+
+NewsStoryModel newsStoryOfRow(const NewsStoriesTableData& row, const QList<NewsTopicRefModel>& topics,
+                          const QMap<QString, qint64>& metrics) {
   return NewsStoryModel{
       .id = row.id,
       .headline = row.headline,
@@ -84,6 +96,31 @@ NewsStoryModel newsStoryModelFromRow(const NewsStoriesTableData& row) {
       .coverBrightness = row.coverBrightness,
       .metrics = metrics,
   };
+}
+
+}  // namespace
+
+NewsStoryModel newsStoryModelFromRow(const NewsStoriesTableData& row) {
+  return newsStoryOfRow(row, decodeNewsTopics(row.topicsJson), decodeNewsMetrics(row.metricsJson));
+}
+
+QList<NewsStoryModel> newsStoryModelsFromRows(const QList<NewsStoriesTableData>& rows) {
+  // Stories of one list mostly share their topics and often their metrics:
+  // each stored text is decoded once, its lists shared between the models.
+  QHash<QString, QList<NewsTopicRefModel>> topicsByText;
+  QHash<QString, QMap<QString, qint64>> metricsByText;
+  QList<NewsStoryModel> stories;
+  stories.reserve(rows.size());
+  for (const NewsStoriesTableData& row : rows) {
+    auto topics = topicsByText.constFind(row.topicsJson);
+    if (topics == topicsByText.constEnd()) topics = topicsByText.insert(row.topicsJson, decodeNewsTopics(row.topicsJson));
+    auto metrics = metricsByText.constFind(row.metricsJson);
+    if (metrics == metricsByText.constEnd()) {
+      metrics = metricsByText.insert(row.metricsJson, decodeNewsMetrics(row.metricsJson));
+    }
+    stories.append(newsStoryOfRow(row, *topics, *metrics));
+  }
+  return stories;
 }
 
 NewsTopicsTableCompanion toNewsTopicsCompanion(const NewsTopicModel& topic) {

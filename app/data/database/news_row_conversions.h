@@ -16,6 +16,9 @@ NewsStoriesTableCompanion toNewsStoriesCompanion(const NewsStoryModel& story);
 // skipped; a metric that is not a number, or stored JSON that does not parse,
 // fails with a core::JsonError.
 NewsStoryModel newsStoryModelFromRow(const NewsStoriesTableData& row);
+// The models of a list of rows, each stored topic list and metric map
+// decoded once for all the rows that hold the same text.
+QList<NewsStoryModel> newsStoryModelsFromRows(const QList<NewsStoriesTableData>& rows);
 
 NewsTopicsTableCompanion toNewsTopicsCompanion(const NewsTopicModel& topic);
 NewsTopicModel newsTopicModelFromRow(const NewsTopicsTableData& row);
