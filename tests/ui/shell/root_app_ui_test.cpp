@@ -80,9 +80,9 @@ TEST_F(RootAppUiTest, APlaceholderUntilTheDatabaseIsOpenThenTheRoutedShell) {
   EXPECT_TRUE(landing->isVisible());
 
   // Routes whose feature has no page yet show a placeholder page.
-  ASSERT_TRUE(quorvel::testing::resultOf(router.push(StoryDetailRoute({.storyId = "s1"}))));
+  ASSERT_TRUE(quorvel::testing::resultOf(router.push(SeeInvitesRoute({}))));
   scene.settle();
-  auto* profile = scene.find("placeholder:StoryDetailRoute");
+  auto* profile = scene.find("placeholder:SeeInvitesRoute");
   ASSERT_NE(profile, nullptr);
   EXPECT_TRUE(profile->isVisible());
   // The page below stays built, with its state, and is hidden.
@@ -116,7 +116,7 @@ TEST_F(RootAppUiTest, APlaceholderPageCanBeLeftEveryWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    for (const char* route : {"PrayersRoute", "MessagingInboxRoute", "MessagingNewConversationRoute"}) {
+    for (const char* route : {"MessagingInboxRoute", "MessagingNewConversationRoute"}) {
       SCOPED_TRACE(route);
       ASSERT_TRUE(quorvel::testing::resultOf(router.push(core::RouteValue{.name = QString::fromLatin1(route)})));
       scene.settle();

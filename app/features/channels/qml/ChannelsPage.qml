@@ -123,6 +123,13 @@ Item {
                     TapHandler { onTapped: { field.text = ""; discoverState.clearSearch() } }
                 }
             }
+            // The regions of the world, while no search is running.
+            Loader {
+                width: list.width
+                active: discoverState.showSections
+                visible: active
+                sourceComponent: RegionsOverview { width: list.width; theme: page.theme }
+            }
             // The suggested channels.
             Item {
                 id: suggestedSection

@@ -1,0 +1,105 @@
+// The prayer queue as a member sees it: opened over the dashboard, moved
+// through with the arrow keys to its end page and back, closed.
+
+#include "ui/dashboard/shell_fixture.h"
+
+#include "data/database/drift_database_provider.h"
+#include "data/database/news_dao.h"
+#include "data/database/news_row_conversions.h"
+#include "data/database/support_dao.h"
+
+using namespace quorvel;
+using namespace quorvel::testing;
+
+namespace {
+
+class PrayersPageUiTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    // The pages' own texts come from the application's localisation layer.
+    quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+    quorvel::localization().setLocale(QStringLiteral("en-US"));
+    signIn();
+  }
+
+  void seed(const QList<NewsStoryModel>& stories) {
+    auto dao = container->read(newsDaoProvider);
+    QList<NewsStoriesTableCompanion> rows;
+    QStringList ids;
+    for (const NewsStoryModel& s : stories) {
+      rows << toNewsStoriesCompanion(s);
+      ids << s.id;
+    }
+    wait(dao->upsertNewsStories(rows));
+    wait(dao->writeNewsFeedPageAt(QStringLiteral("prayers"), ids, 0));
+  }
+  static NewsStoryModel story(const QString& id) {
+    return NewsStoryModel{.id = id, .headline = QStringLiteral("Pray for ") + id,
+                          .summary = QStringLiteral("A request from the field."),
+                          .region = QStringLiteral("Kenya"), .regionIso = QStringLiteral("KE")};
+  }
+  void open() {
+    showRouter(QSize(600, 800));
+    push(QStringLiteral("LandingRoute"));
+    push(QStringLiteral("DashboardRoute"));
+    push(QStringLiteral("PrayersRoute"));
+  }
+  int count(const QString& event) const { return analyticsEvents().count(event); }
+};
+
+TEST_F(PrayersPageUiTest, TheEndIsReportedOnceHoweverOftenItIsReached) {
+  wait(container->read(supportDaoProvider)
+           ->upsertConfig(ConfigTableCompanion{.key = QStringLiteral("prayersSwipeHintShown"), .value = QString()}));
+  seed({story(QStringLiteral("a")), story(QStringLiteral("b")), story(QStringLiteral("c"))});
+  open();
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("prayer_a"))); }));
+  ASSERT_TRUE(waitForEvent(QStringLiteral("PRAYERS_OPENED")));
+  // The hint was dismissed before (the row's value does not matter).
+  EXPECT_FALSE(shown(find(QStringLiteral("prayerSwipeHint"))));
+
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Down);
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("prayersEndView"))); }));
+  ASSERT_TRUE(waitForEvent(QStringLiteral("PRAYERS_COMPLETED")));
+  EXPECT_EQ(find(QStringLiteral("prayersEndTitle"))->property("text").toString().isEmpty(), false);
+  // Back to the last card and on to the end again, twice.
+  for (int i = 0; i < 2; ++i) {
+    key(Qt::Key_Up);
+    ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("PRAYERS_SWIPE")) == 3 + i; }));
+    key(Qt::Key_Down);
+  }
+  ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("PRAYERS_SWIPE")) == 4; }));
+  // Every other event has arrived by now; the end was logged once.
+  ASSERT_TRUE(waitUntil([&] { return server.requestLog().matching("POST", QStringLiteral("/api/analytics")).size() >= 6; }));
+  EXPECT_EQ(count(QStringLiteral("PRAYERS_COMPLETED")), 1);
+  EXPECT_EQ(count(QStringLiteral("PRAYERS_OPENED")), 1);
+  // The swipe events name the card: index 1 is story b.
+  const QJsonObject first = [&] {
+    for (const auto& r : server.requestLog().matching("POST", QStringLiteral("/api/analytics")))
+      if (r.jsonObject().value(QStringLiteral("event")) == QStringLiteral("PRAYERS_SWIPE")) return r.jsonObject();
+    return QJsonObject();
+  }();
+  EXPECT_TRUE(QJsonDocument(first).toJson().contains("\"b\"")) << QJsonDocument(first).toJson().toStdString();
+
+  click(find(QStringLiteral("prayersClose")));
+  EXPECT_TRUE(waitUntil([&] { return router->top()->name() == QStringLiteral("DashboardRoute"); }));
+}
+
+TEST_F(PrayersPageUiTest, AnsweredRequestsAreLeftOutAndTheHintShowsUntilDismissed) {
+  NewsStoryModel prayed = story(QStringLiteral("done"));
+  seed({prayed, story(QStringLiteral("open"))});
+  wait(container->read(newsDaoProvider)
+           ->updateNewsStoryReactionState(QStringLiteral("done"), std::nullopt, 3, std::nullopt, std::nullopt, true,
+                                          std::nullopt));
+  open();
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("prayer_open"))); }));
+  EXPECT_EQ(find(QStringLiteral("prayer_done")), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("prayerSwipeHint"))); }));
+  click(find(QStringLiteral("prayerSwipeHintGotIt")));
+  EXPECT_FALSE(shown(find(QStringLiteral("prayerSwipeHint"))));
+  EXPECT_TRUE(waitUntil([&] {
+    return wait(container->read(supportDaoProvider)->getConfig(QStringLiteral("prayersSwipeHintShown"))).has_value();
+  }));
+}
+
+}  // namespace

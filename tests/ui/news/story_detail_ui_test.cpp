@@ -1,0 +1,121 @@
+// The story detail page as a member sees it, over the local backend's
+// supporter API: a cached story at once, a story that is gone, and one that
+// could not be fetched offline and is fetched again when the network returns.
+
+#include "ui/dashboard/shell_fixture.h"
+
+#include "core/net/connectivity.h"
+#include "data/database/drift_database_provider.h"
+#include "data/database/news_dao.h"
+#include "data/database/news_row_conversions.h"
+#include "devserver/http_response.h"
+#include "env/device_providers.h"
+#include "env/navigation/app_routes.h"
+
+#include <atomic>
+
+using namespace quorvel;
+using namespace quorvel::testing;
+
+namespace {
+
+class StoryDetailUiTest : public ShellFixture {
+ protected:
+  std::vector<core::Override> extraOverrides() override {
+    auto net = connectivity;
+    std::vector<core::Override> out;
+    out.push_back(connectivityProvider.overrideWith(
+        [net](const core::Ref&) -> std::shared_ptr<core::Connectivity> { return net; }));
+    return out;
+  }
+  void SetUp() override {
+    ShellFixture::SetUp();
+    // The pages' own texts come from the application's localisation layer.
+    quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+    quorvel::localization().setLocale(QStringLiteral("en-US"));
+    signIn();
+    server.route("GET", QStringLiteral("/api/v1/stories/<id>"), [this](const devserver::HttpRequest& request) {
+      const QString id = request.path.section(QLatin1Char('/'), -1);
+      if (id == QLatin1String("gone")) return devserver::HttpResponse::json(QJsonObject{{"message", "Not found"}}, 404);
+      if (!serverReachable) return devserver::HttpResponse::json(QJsonObject{{"message", "unreachable"}}, 500);
+      return devserver::HttpResponse::json(QJsonObject{
+          {"data", QJsonObject{{"id", id}, {"headline", "Wells dug in Turkana"},
+                               {"summary", "First line.\n\n   \nSecond line.\nThird line."},
+                               {"region", "Kenya"}, {"region_iso", "KE"}}}});
+    });
+  }
+  void open(const QString& id) {
+    showRouter(QSize(800, 800));
+    push(QStringLiteral("LandingRoute"));
+    push(QStringLiteral("DashboardRoute"));
+    wait(router->push(StoryDetailRoute({.storyId = id})));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:StoryDetailRoute"))); }));
+  }
+  int fetches(const QString& id) const {
+    return server.requestLog().matching("GET", QStringLiteral("/api/v1/stories/") + id).size();
+  }
+
+  std::shared_ptr<core::ManualConnectivity> connectivity = std::make_shared<core::ManualConnectivity>();
+  std::atomic<bool> serverReachable = true;
+};
+
+TEST_F(StoryDetailUiTest, AStoryThatIsGoneShowsTheNotFoundTextWithNoRetry) {
+  open(QStringLiteral("gone"));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("storyNotFound"))); }));
+  EXPECT_EQ(find(QStringLiteral("storyNotFound"))->property("text").toString(),
+            QStringLiteral("This story is no longer available."));
+  EXPECT_FALSE(shown(find(QStringLiteral("storyNetworkError"))));
+  EXPECT_FALSE(shown(find(QStringLiteral("storyLoading"))));
+  EXPECT_EQ(fetches(QStringLiteral("gone")), 1);
+  // The network coming back does not ask again: the story does not exist.
+  connectivity->set(core::ConnectivityResult::none);
+  connectivity->set(core::ConnectivityResult::wifi);
+  settle();
+  EXPECT_EQ(fetches(QStringLiteral("gone")), 1);
+}
+
+TEST_F(StoryDetailUiTest, OfflineItIsFetchedAgainWhenTheNetworkComesBack) {
+  serverReachable = false;
+  open(QStringLiteral("s7"));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("storyNetworkError"))); }));
+  EXPECT_FALSE(shown(find(QStringLiteral("storyNotFound"))));
+  connectivity->set(core::ConnectivityResult::none);
+  settle();
+  serverReachable = true;
+  connectivity->set(core::ConnectivityResult::wifi);
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("storyContent"))); }))
+      << fetches(QStringLiteral("s7")) << " fetches";
+  EXPECT_EQ(fetches(QStringLiteral("s7")), 2);
+  EXPECT_EQ(find(QStringLiteral("storyDetailHeadline"))->property("text").toString(),
+            QStringLiteral("Wells dug in Turkana"));
+  // One paragraph per line that is not blank.
+  QStringList paragraphs;
+  std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+    if (at->objectName() == QLatin1String("storyParagraph")) paragraphs << at->property("text").toString();
+    for (QQuickItem* child : at->childItems()) collect(child);
+  };
+  collect(find(QStringLiteral("storyContent")));
+  EXPECT_EQ(paragraphs, (QStringList{QStringLiteral("First line."), QStringLiteral("Second line."),
+                                     QStringLiteral("Third line.")}));
+  // Back leaves the page.
+  click(find(QStringLiteral("storyDetailBack")));
+  EXPECT_TRUE(waitUntil([&] { return router->top()->name() == QStringLiteral("DashboardRoute"); }));
+}
+
+TEST_F(StoryDetailUiTest, ACachedStoryShowsAtOnceAndAFailedFetchLeavesIt) {
+  wait(container->read(newsDaoProvider)
+           ->upsertNewsStories({toNewsStoriesCompanion(NewsStoryModel{
+               .id = QStringLiteral("c1"), .headline = QStringLiteral("Cached headline"),
+               .summary = QStringLiteral("Kept here.")})}));
+  serverReachable = false;
+  open(QStringLiteral("c1"));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("storyContent"))); }));
+  ASSERT_TRUE(waitUntil([&] { return fetches(QStringLiteral("c1")) == 1; }));
+  settle();
+  EXPECT_TRUE(shown(find(QStringLiteral("storyContent"))));
+  EXPECT_FALSE(shown(find(QStringLiteral("storyNetworkError"))));
+  EXPECT_EQ(find(QStringLiteral("storyDetailHeadline"))->property("text").toString(), QStringLiteral("Cached headline"));
+}
+
+}  // namespace
