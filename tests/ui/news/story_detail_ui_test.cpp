@@ -12,6 +12,8 @@
 #include "env/device_providers.h"
 #include "env/navigation/app_routes.h"
 
+#include <QFont>
+
 #include <atomic>
 
 using namespace quorvel;
@@ -89,15 +91,26 @@ TEST_F(StoryDetailUiTest, OfflineItIsFetchedAgainWhenTheNetworkComesBack) {
   EXPECT_EQ(fetches(QStringLiteral("s7")), 2);
   EXPECT_EQ(find(QStringLiteral("storyDetailHeadline"))->property("text").toString(),
             QStringLiteral("Wells dug in Turkana"));
-  // One paragraph per line that is not blank.
-  QStringList paragraphs;
+  // One paragraph per line that is not blank, each below the one before
+  // with room for its text, under a headline set larger than they are.
+  QList<QQuickItem*> items;
   std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
-    if (at->objectName() == QLatin1String("storyParagraph")) paragraphs << at->property("text").toString();
+    if (at->objectName() == QLatin1String("storyParagraph")) items << at;
     for (QQuickItem* child : at->childItems()) collect(child);
   };
   collect(find(QStringLiteral("storyContent")));
+  QStringList paragraphs;
+  for (QQuickItem* item : items) paragraphs << item->property("text").toString();
   EXPECT_EQ(paragraphs, (QStringList{QStringLiteral("First line."), QStringLiteral("Second line."),
                                      QStringLiteral("Third line.")}));
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const int size = items[i]->property("font").value<QFont>().pixelSize();
+    EXPECT_GE(items[i]->height(), size) << "paragraph " << i;
+    if (i > 0) EXPECT_GE(items[i]->y(), items[i - 1]->y() + items[i - 1]->height()) << "paragraph " << i;
+  }
+  ASSERT_FALSE(items.isEmpty());
+  EXPECT_GT(find(QStringLiteral("storyDetailHeadline"))->property("font").value<QFont>().pixelSize(),
+            items.first()->property("font").value<QFont>().pixelSize());
   // Back leaves the page.
   click(find(QStringLiteral("storyDetailBack")));
   EXPECT_TRUE(waitUntil([&] { return router->top()->name() == QStringLiteral("DashboardRoute"); }));

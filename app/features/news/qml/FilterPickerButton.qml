@@ -106,7 +106,7 @@ Item {
                     anchors.right: check.left
                     anchors.verticalCenter: parent.verticalCenter
                     textStyle: TypeScale.bodyLarge
-                    font.weight: parent.marked ? Font.Bold : Font.Normal
+                    weight: parent.marked ? Font.Bold : Font.Normal
                     color: parent.marked ? picker.colors.primary : picker.colors.textOnSurface
                     elide: Text.ElideRight
                     text: modelData.label

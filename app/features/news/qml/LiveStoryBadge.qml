@@ -28,8 +28,8 @@ Flow {
         id: label
         objectName: "liveStoryBadgeLabel"
         textStyle: TypeScale.labelMedium
-        font.weight: Font.Bold
-        font.letterSpacing: 1.1
+        weight: Font.Bold
+        letterSpacing: 1.1
         color: badge.colors.primary
         text: String(Kit.texts["20_0_news_live_label"] ?? "Live").toUpperCase()
     }

@@ -80,7 +80,7 @@ Item {
                     width: parent.width
                     wrapMode: Text.WordWrap
                     textStyle: TypeScale.headlineSmall
-                    font.weight: Font.Bold
+                    weight: Font.Bold
                     color: "white"
                     text: card.story.headline ?? ""
                 }

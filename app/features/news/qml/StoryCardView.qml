@@ -63,7 +63,7 @@ Rectangle {
                     visible: text !== "" && !(card.lead && card.story.live)
                     width: parent.width
                     textStyle: TypeScale.labelMedium
-                    font.letterSpacing: 1.1
+                    letterSpacing: 1.1
                     color: card.colors.primary
                     text: [card.story.metaRegion ?? "", card.story.postCreatedAt ? Kit.relativeTimeLabel(card.story.postCreatedAt) : ""]
                           .filter(part => part !== "").join(" · ").toUpperCase()
@@ -82,7 +82,7 @@ Rectangle {
                     width: parent.width
                     wrapMode: Text.WordWrap
                     textStyle: card.lead ? TypeScale.headlineSmall : TypeScale.titleLarge
-                    font.weight: Font.Bold
+                    weight: Font.Bold
                     color: card.colors.textOnSurface
                     text: card.story.headline ?? ""
                 }

@@ -104,7 +104,7 @@ Rectangle {
                 StyledText {
                     visible: !(root.story.live ?? false) && text !== ""
                     textStyle: TypeScale.labelLarge
-                    font.letterSpacing: 1.1
+                    letterSpacing: 1.1
                     color: root.colors.primary
                     text: [root.story.metaRegion ?? "", root.story.postCreatedAt ? Kit.relativeTimeLabel(root.story.postCreatedAt) : ""]
                           .filter(part => part !== "").join(" · ").toUpperCase()
@@ -114,7 +114,7 @@ Rectangle {
                     width: parent.width
                     wrapMode: Text.WordWrap
                     textStyle: TypeScale.headlineMedium
-                    font.weight: Font.Bold
+                    weight: Font.Bold
                     color: root.colors.textOnSurface
                     text: root.story.headline ?? ""
                 }
@@ -126,7 +126,6 @@ Rectangle {
                         width: parent.width
                         wrapMode: Text.WordWrap
                         textStyle: TypeScale.bodyLarge
-                        lineHeight: 1.5
                         color: root.colors.textOnSurface
                         text: modelData
                         bottomPadding: 4
