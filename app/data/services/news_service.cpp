@@ -68,17 +68,6 @@ qint64 storyCountOf(const NewsStoryModel& story, NewsReactionType type) {
   return 0;
 }
 
-bool storyFlagOf(const NewsStoryModel& story, NewsReactionType type) {
-  switch (type) {
-    case NewsReactionType::like:
-      return story.isLiked();
-    case NewsReactionType::prayer:
-      return story.isPrayed();
-    case NewsReactionType::praise:
-      return story.isPraised();
-  }
-  return false;
-}
 
 QCoro::Task<void> writeStoryReactionState(std::shared_ptr<NewsLocalRepository> local, QString storyId, NewsReactionType type,
                              std::optional<qint64> count, std::optional<bool> flag) {
@@ -328,7 +317,7 @@ QCoro::Task<void> NewsService::toggleReaction(NewsStoryModel story, NewsReaction
   const qint64 mine = versions->value(id) + 1;
   versions->insert(id, mine);
   const qint64 countBefore = storyCountOf(story, type);
-  const bool flagBefore = storyFlagOf(story, type);
+  const bool flagBefore = storyReactionFlag(story, type);
   auto optimistic = writeStoryReactionState(local, id, type, std::max<qint64>(0, countBefore + (on ? 1 : -1)), on);
   co_await std::move(optimistic);
 
@@ -398,6 +387,18 @@ QCoro::Task<void> NewsService::acknowledgeWelcome() {
   auto writing =
       support->upsertConfig(ConfigTableCompanion{.key = QString::fromLatin1(kWelcomeKey), .value = QStringLiteral("true")});
   co_await std::move(writing);
+}
+
+bool storyReactionFlag(const NewsStoryModel& story, NewsReactionType type) {
+  switch (type) {
+    case NewsReactionType::like:
+      return story.isLiked();
+    case NewsReactionType::prayer:
+      return story.isPrayed();
+    case NewsReactionType::praise:
+      return story.isPraised();
+  }
+  return false;
 }
 
 }  // namespace quorvel

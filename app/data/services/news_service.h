@@ -136,4 +136,7 @@ ReactionKind reactionKindOf(NewsReactionType type);
 extern const core::Provider<std::shared_ptr<NewsLocalRepository>> newsLocalRepositoryProvider;
 extern const core::Provider<std::shared_ptr<NewsService>> newsServiceProvider;
 
+// The member's own flag on the story for a reaction type.
+bool storyReactionFlag(const NewsStoryModel& story, NewsReactionType type);
+
 }  // namespace quorvel

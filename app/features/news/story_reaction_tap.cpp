@@ -4,18 +4,6 @@
 
 namespace quorvel {
 
-bool storyReactionFlag(const NewsStoryModel& story, NewsReactionType type) {
-  switch (type) {
-    case NewsReactionType::like:
-      return story.isLiked();
-    case NewsReactionType::prayer:
-      return story.isPrayed();
-    case NewsReactionType::praise:
-      return story.isPraised();
-  }
-  return false;
-}
-
 QCoro::Task<void> runStoryReactionTap(std::shared_ptr<NewsService> service, NewsStoryModel story,
                                       NewsReactionType type) {
   if (!storyReactionFlag(story, type)) {

@@ -24,7 +24,4 @@ inline constexpr const char* kNewsReactionErrorKey = "20_0_news_reactions_error_
 QCoro::Task<void> runStoryReactionTap(std::shared_ptr<NewsService> service, NewsStoryModel story,
                                       NewsReactionType type);
 
-// The flag of the story for a reaction type.
-bool storyReactionFlag(const NewsStoryModel& story, NewsReactionType type);
-
 }  // namespace quorvel
