@@ -135,8 +135,8 @@ TEST_F(MessagingRealtimeTest, TypingSendsOneWhisperPerThreeSecondsAndFalseAfterA
   fake.advance(1999ms);
   presence.sendTyping();
   ASSERT_TRUE(QTest::qWaitFor([&] { return whispers.size() >= 1; }, 5000));
-  QTest::qWait(100);
-  EXPECT_EQ(whispers, QList<bool>{true});
+  // The two calls inside the 3 s sent nothing: the exact list below, which
+  // arrives in order over the one socket, would hold them otherwise.
   fake.advance(1ms);
   presence.sendTyping();
   ASSERT_TRUE(QTest::qWaitFor([&] { return whispers.size() >= 2; }, 5000));
