@@ -12,8 +12,6 @@
 namespace quorvel {
 
 namespace {
-QCoro::Task<void> nothing() { co_return; }
-
 QCoro::Task<void> stopCloudMessaging(core::ProviderContainer* container) {
   if (!container) co_return;
   std::shared_ptr<CloudMessagingService> service = container->read(cloudMessagingServiceProvider);
