@@ -87,7 +87,9 @@ TEST_F(GlobalPageUiTest, TheWelcomeComesBackUntilGotItIsPressed) {
   toTab(QStringLiteral("ChannelsRoute"));
   toTab(QStringLiteral("GlobalRoute"));
   settle();
-  QTest::qWait(100);
+  // A read of the same store after the page's own check of the flag: the
+  // database's worker answers in order, so the page has its answer by now.
+  wait(container->read(supportDaoProvider)->getConfig(QStringLiteral("newsWelcomeAcknowledged")));
   settle();
   EXPECT_TRUE(dialogKind().isEmpty());
   EXPECT_EQ(analyticsEvents().count(QStringLiteral("GLOBAL_VIEWED")), 1) << "once per page instance";
