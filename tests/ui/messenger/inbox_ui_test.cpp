@@ -39,7 +39,7 @@ class InboxUiTest : public ShellFixture {
     quorvel::localization().setLocale(QStringLiteral("en-US"));
     showRouter(QSize(900, 800));
     // A page below the inbox, which it goes back to.
-    wait(router->push(core::RouteValue{.name = QStringLiteral("PrayersRoute")}));
+    wait(router->push(core::RouteValue{.name = QStringLiteral("MessagingInboxRoute")}));
     settle();
   }
 
@@ -122,7 +122,7 @@ TEST_F(InboxUiTest, TheThreadsShowNewestFirstWithTitlesAndCountsAndLeadToTheirPa
   router->pop();
   settle();
   key(Qt::Key_Escape);
-  EXPECT_EQ(router->top()->name(), QStringLiteral("PrayersRoute"));
+  EXPECT_EQ(router->top()->name(), QStringLiteral("MessagingInboxRoute"));
 }
 
 TEST_F(InboxUiTest, PullToRefreshDownloadsAgainAndAPendingLatestMessageDownloadsAfterAPause) {

@@ -37,7 +37,7 @@ class MessengerFixture : public ShellFixture {
     quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
     quorvel::localization().setLocale(QStringLiteral("en-US"));
     showRouter(QSize(900, 800));
-    wait(router->push(core::RouteValue{.name = QStringLiteral("PrayersRoute")}));
+    wait(router->push(core::RouteValue{.name = QStringLiteral("MessagingInboxRoute")}));
     settle();
   }
 

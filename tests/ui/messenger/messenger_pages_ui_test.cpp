@@ -101,7 +101,7 @@ TEST_F(MessengerPagesUiTest, TheSearchRunsOnce500MillisecondsAfterTypingStopsAnd
   settle();
   EXPECT_TRUE(shown(find(QStringLiteral("newMessageHelp"))));
   key(Qt::Key_Escape);
-  EXPECT_EQ(router->top()->name(), QStringLiteral("PrayersRoute"));
+  EXPECT_EQ(router->top()->name(), QStringLiteral("MessagingInboxRoute"));
 }
 
 // With the newer conversations served too, the one people search answers
@@ -249,7 +249,7 @@ TEST_F(MessengerPagesUiTest, AGalleryDownloadGoesIntoDownloadsUnderASafeNameAndN
   EXPECT_EQ(wait(downloadMessengerImage(remote, downloads.path(), QStringLiteral("../../escape"))),
             std::optional<QString>(downloads.filePath(QStringLiteral("escape.png"))));
   key(Qt::Key_Escape);
-  EXPECT_EQ(router->top()->name(), QStringLiteral("PrayersRoute"));
+  EXPECT_EQ(router->top()->name(), QStringLiteral("MessagingInboxRoute"));
 }
 
 TEST_F(MessengerPagesUiTest, SettingsListTheParticipantsAndTheCountdownMovesToTheServersAnswer) {

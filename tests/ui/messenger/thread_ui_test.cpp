@@ -82,8 +82,8 @@ TEST_F(ThreadUiTest, CloseAndEscapeReturnToTheDashboardUnlessOpenedWithTheBackBu
   const Case cases[] = {
       {"close icon", false, false, "DashboardRoute"},
       {"Escape", false, true, "DashboardRoute"},
-      {"back button", true, false, "PrayersRoute"},
-      {"Escape with a back button", true, true, "PrayersRoute"},
+      {"back button", true, false, "MessagingInboxRoute"},
+      {"Escape with a back button", true, true, "MessagingInboxRoute"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +91,7 @@ TEST_F(ThreadUiTest, CloseAndEscapeReturnToTheDashboardUnlessOpenedWithTheBackBu
     settle();
     // Other pages lie between the dashboard and the thread.
     push(QStringLiteral("InboxRoute"));
-    push(QStringLiteral("PrayersRoute"));
+    push(QStringLiteral("MessagingInboxRoute"));
     openThread(threadId, c.backButton);
     QObject* page = stateOf(QStringLiteral("ThreadRoute"));
     ASSERT_NE(page, nullptr);
