@@ -3,7 +3,7 @@
 namespace quorvel {
 
 void EventNotifier::emitAppEvent(EventType type, std::optional<QList<QJsonValue>> arguments) {
-  setState(EventData{.type = type, .arguments = std::move(arguments)});
+  announceState(EventData{.type = type, .arguments = std::move(arguments)});
 }
 
 const core::NotifierProvider<EventNotifier> eventProvider(QStringLiteral("eventProvider"),

@@ -6,7 +6,8 @@
 namespace quorvel {
 
 // The app-wide channel of application events: its state is the last event.
-// Publishing an event equal to the current one reaches nobody.
+// Every published event reaches the listeners, also one equal to the last
+// (two new messages of one thread in a row are two events).
 class EventNotifier final : public core::Notifier<EventData> {
  public:
   EventData build() override { return EventData::of(EventType::none); }

@@ -11,7 +11,7 @@ template <class N>
 class NotifierProvider;
 
 // A state holder with a synchronous build; its methods change the state.
-// Equal states change nothing and reach no listener.
+// Equal states change nothing and reach no listener (unless announced).
 template <class S>
 class Notifier {
  public:
@@ -31,17 +31,23 @@ class Notifier {
   const Ref& ref() const { return *ref_; }
 
   // Changes the state. A write that would fall inside a build runs right after it.
-  void setState(S next) {
+  void setState(S next) { write(std::move(next), false); }
+  // Changes the state and tells the listeners even when it equals the current
+  // one: for states that stand for occurrences (an event) rather than values.
+  void announceState(S next) { write(std::move(next), true); }
+
+ private:
+  void write(S next, bool evenIfEqual) {
     if (!element_) throw StateError("the notifier is not attached to a provider");
     if (element_->container().isBuilding()) {
       std::weak_ptr<ElementLife> life = element_->life();
       StateElement<S>* element = element_;
-      element_->container().defer([life, element, next = std::move(next)]() mutable {
-        if (auto alive = life.lock(); alive && alive->element) element->setState(std::move(next));
+      element_->container().defer([life, element, evenIfEqual, next = std::move(next)]() mutable {
+        if (auto alive = life.lock(); alive && alive->element) element->setState(std::move(next), evenIfEqual);
       });
       return;
     }
-    element_->setState(std::move(next));
+    element_->setState(std::move(next), evenIfEqual);
   }
 
  private:

@@ -130,8 +130,9 @@ class StateElement : public ElementBase {
   const std::optional<State>& currentState() const { return state_; }
   std::exception_ptr currentError() const { return error_; }
 
-  void setState(State next) {
-    if (!error_ && state_ && sameValue(*state_, next)) return;
+  // An equal value changes nothing unless `evenIfEqual`.
+  void setState(State next, bool evenIfEqual = false) {
+    if (!evenIfEqual && !error_ && state_ && sameValue(*state_, next)) return;
     std::optional<State> previous = std::move(state_);
     state_ = std::move(next);
     error_ = nullptr;

@@ -350,18 +350,22 @@ TEST_F(ThreadUiTest, ANewMessageScrollsOnlyItsOwnThreadAndAnotherMembersLiveMess
   container->notifier(eventProvider).emitAppEvent(EventType::newMessage, QList<QJsonValue>{QJsonValue(threadId)});
   settle();
   EXPECT_EQ(scrolls.size(), 1);
+  // A second new message of the same thread right after: a second scroll.
+  container->notifier(eventProvider).emitAppEvent(EventType::newMessage, QList<QJsonValue>{QJsonValue(threadId)});
+  settle();
+  EXPECT_EQ(scrolls.size(), 2);
 
   // The member writes (the list scrolls to it); the other member's answer
-  // comes over the hub.
-  container->notifier(eventProvider).emitAppEvent(EventType::newMessage, QList<QJsonValue>{QJsonValue("another-thread")});
+  // comes over the hub and scrolls it again.
   ASSERT_TRUE(waitUntil([&] { return hub->connectionCount() > 0; }));
   // Settled: every page of the thread is in.
   ASSERT_TRUE(waitUntil([&] { return !list()->fetching(); }));
   const qsizetype fetches = server.requestLog().count("GET", QStringLiteral("/Messages/AllMessages/") + threadId);
   composer()->setText(QStringLiteral("Are you coming tonight?"));
   click(find(QStringLiteral("composerSend")));
-  EXPECT_EQ(scrolls.size(), 2);
+  EXPECT_EQ(scrolls.size(), 3);
   ASSERT_TRUE(waitUntil([&] { return !rowWithText(QStringLiteral("Thanks! Talk soon 🙂")).isEmpty(); }));
+  EXPECT_TRUE(waitUntil([&] { return scrolls.size() == 4; })) << scrolls.size();
   EXPECT_FALSE(rowWithText(QStringLiteral("Are you coming tonight?")).isEmpty());
   // Nothing was fetched for it: it came from the hub into the store.
   EXPECT_EQ(server.requestLog().count("GET", QStringLiteral("/Messages/AllMessages/") + threadId), fetches);

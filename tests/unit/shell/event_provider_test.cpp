@@ -5,7 +5,7 @@
 
 using namespace quorvel;
 
-TEST(EventProvider, StartsWithNoneAndDeliversOnlyChanges) {
+TEST(EventProvider, StartsWithNoneAndDeliversEveryEventAlsoOneEqualToTheLast) {
   core::ProviderContainer container;
   EXPECT_EQ(container.read(eventProvider).type(), EventType::none);
 
@@ -14,7 +14,7 @@ TEST(EventProvider, StartsWithNoneAndDeliversOnlyChanges) {
                               [&](const EventData*, const EventData& next) { delivered << next; });
   auto& events = container.notifier(eventProvider);
   events.emitAppEvent(EventType::deletePost);
-  events.emitAppEvent(EventType::deletePost);  // equal to the state: reaches nobody
+  events.emitAppEvent(EventType::deletePost);  // equal to the last: a second event
   events.emitAppEvent(EventType::pinPost);
   events.emitAppEvent(EventType::unPinPost);
   const auto thread = [](const char* id) { return QList<QJsonValue>{QJsonValue(QString::fromUtf8(id))}; };
@@ -26,8 +26,10 @@ TEST(EventProvider, StartsWithNoneAndDeliversOnlyChanges) {
   QStringList types;
   for (const EventData& e : delivered) types << e.toString();
   EXPECT_EQ(types, (QStringList{"EventData(type: EventType.deletePost, arguments: null)",
+                                "EventData(type: EventType.deletePost, arguments: null)",
                                 "EventData(type: EventType.pinPost, arguments: null)",
                                 "EventData(type: EventType.unPinPost, arguments: null)",
+                                "EventData(type: EventType.newMessage, arguments: [A])",
                                 "EventData(type: EventType.newMessage, arguments: [A])",
                                 "EventData(type: EventType.newMessage, arguments: [B])",
                                 "EventData(type: EventType.newMessage, arguments: [A])"}));
