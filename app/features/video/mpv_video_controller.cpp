@@ -24,6 +24,10 @@ MpvVideoController::MpvVideoController(QString address, QObject* parent) : Video
 }
 
 MpvVideoController::~MpvVideoController() {
+  // An opening still waiting ends (as a failure) once this player is gone.
+  if (std::shared_ptr<VideoOpening> opening = opening_.lock()) {
+    Q_EMIT opening->finished(false, QStringLiteral("the player was discarded while it opened"));
+  }
   if (!handle_) return;
   const MediaEngineApi& api = mediaEngineApi();
   api.setWakeupCallback(handle_, nullptr, nullptr);
@@ -96,8 +100,12 @@ QCoro::Task<void> MpvVideoController::initialise() {
   const QByteArray address = address_.toUtf8();
   const char* command[] = {"loadfile", address.constData(), nullptr};
   if (api.commandAsync(handle_, 0, command) < 0) throw std::runtime_error("the video could not be opened");
-  const auto [ok, error] = co_await qCoro(this, &MpvVideoController::opened);
-  if (!self) co_return;
+  auto opening = std::make_shared<VideoOpening>();
+  opening_ = opening;
+  connect(this, &MpvVideoController::opened, opening.get(), &VideoOpening::finished);
+  const auto [ok, error] = co_await qCoro(opening.get(), &VideoOpening::finished);
+  if (!self) throw std::runtime_error("the player was discarded while it opened");
+  opening_.reset();
   if (!ok) throw std::runtime_error(error.toStdString());
 }
 

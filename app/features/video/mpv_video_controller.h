@@ -4,10 +4,21 @@
 
 #include <QSize>
 
+#include <memory>
+
 struct mpv_handle;
 struct mpv_render_context;
 
 namespace quorvel {
+
+// What an opening waits on; it outlives a player discarded while it opens, so
+// that the waiting opening still ends.
+class VideoOpening final : public QObject {
+  Q_OBJECT
+
+ Q_SIGNALS:
+  void finished(bool ok, QString error);
+};
 
 // A player on the media engine, drawing in software into pictures (no GPU
 // needed). Hardened: no configuration files, no scripts, no stream helpers,
@@ -50,6 +61,8 @@ class MpvVideoController final : public VideoController {
   bool eof_ = false;
   double volume_ = 100;
   bool loaded_ = false;
+  // The opening under way, if any.
+  std::weak_ptr<VideoOpening> opening_;
 };
 
 }  // namespace quorvel

@@ -104,6 +104,8 @@ void VideoPlayback::buildController(const QString& address) {
                                        [this, controller](std::exception_ptr failure) {
                                          if (controller != controller_.get()) return;
                                          if (!failure) {
+                                           // A player built again keeps the member's mute.
+                                           if (muted_) controller_->setVolume(0.0);
                                            setReady(true);
                                            return;
                                          }
@@ -165,19 +167,12 @@ void VideoPlayback::poll() {
     }
     return;
   }
-  // A looping player never reports its end: its position jumping back from
-  // the second half to the start is the end.
-  const microseconds previous = position_;
-  if (playing_ && !seeking_ && value.duration.count() > 0 && previous > value.duration / 2 &&
-      value.position + milliseconds(300) < previous) {
-    wrapped_ = true;
-    controller_->pause();
-  }
-  seeking_ = false;
+  // A looping player goes on from the start by itself; only what the player
+  // reports as its end counts as finished.
   if (duration_ != value.duration) duration_ = value.duration;
-  setPlaying(value.playing && !wrapped_);
-  setPosition(wrapped_ ? value.duration : value.position);
-  setFinished(value.completed || wrapped_);
+  setPlaying(value.playing);
+  setPosition(value.position);
+  setFinished(value.completed);
 }
 
 void VideoPlayback::setPlaying(bool value) {
@@ -211,11 +206,7 @@ void VideoPlayback::setPosition(microseconds value) {
 
 void VideoPlayback::play() {
   if (!controller_) return;
-  if (finished_ || wrapped_) {
-    wrapped_ = false;
-    seeking_ = true;
-    controller_->seekTo(microseconds(0));
-  }
+  if (finished_) controller_->seekTo(microseconds(0));
   controller_->play();
 }
 
@@ -244,8 +235,6 @@ void VideoPlayback::seekToFraction(double fraction) {
   if (!controller_) return;
   const VideoValue value = controller_->value();
   if (value.duration.count() <= 0) return;
-  wrapped_ = false;
-  seeking_ = true;
   const auto target = microseconds(qint64(double(value.duration.count()) * std::clamp(fraction, 0.0, 1.0)));
   controller_->seekTo(target);
   setPosition(target);
@@ -280,6 +269,17 @@ void VideoPlayback::recordSkipped() {
   const qint64 at = duration_cast<milliseconds>(value.position).count();
   if (length <= 0 || at <= 0 || at >= length - 500) return;
   owner_->record(videoId_, at, length, VideoWatchStoppedReason::skipped, startedAt_);
+}
+
+void VideoPlayback::recordClosedPage() {
+  if (!controller_) return;
+  const VideoValue value = controller_->value();
+  if (owner_ && owner_->recorder_) {
+    owner_->record(videoId_, duration_cast<milliseconds>(value.position).count(),
+                   duration_cast<milliseconds>(value.duration).count(), VideoWatchStoppedReason::closedPage,
+                   startedAt_);
+  }
+  controller_->pause();
 }
 
 VideoPlaybacks::VideoPlaybacks(AddressFetch fetch, VideoControllerFactory factory, WatchRecorder recorder)

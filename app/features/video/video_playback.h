@@ -94,6 +94,9 @@ class VideoPlayback : public QObject {
   // Records `skipped` when the video was left part-way: position above 0 and
   // more than 500 ms before its end; nothing otherwise.
   void recordSkipped();
+  // Records `closedPage`: the page that showed the video was left while it
+  // was the medium shown, at whatever position (0 included); then pauses it.
+  void recordClosedPage();
 
  Q_SIGNALS:
   void readyChanged();
@@ -125,10 +128,6 @@ class VideoPlayback : public QObject {
   bool finished_ = false;
   bool userPaused_ = false;
   bool muted_ = false;
-  // The loop wrapped: the end was reached; kept until played or sought again.
-  bool wrapped_ = false;
-  // A seek was asked for: the next poll's jump back is no wrap.
-  bool seeking_ = false;
   std::chrono::microseconds position_{0};
   std::chrono::microseconds duration_{0};
   QDateTime startedAt_ = QDateTime::fromMSecsSinceEpoch(0);

@@ -1,5 +1,6 @@
 // The media-engine player on a real short clip from the local backend:
-// pictures are drawn, the position advances, and the end is reported.
+// pictures are drawn, the position advances, the end is reported (or,
+// looping, the clip starts again), and an opening ends with its player.
 
 #include "devserver/dev_server.h"
 #include "devserver/feed_routes.h"
@@ -36,6 +37,45 @@ TEST(RealClip, PlaysDrawsAdvancesAndReportsItsEnd) {
   player.seekTo(player.value().duration - std::chrono::milliseconds(300));
   ASSERT_TRUE(QTest::qWaitFor([&] { return player.value().completed; }, 10000)) << "the end is reported";
   EXPECT_FALSE(player.value().playing);
+}
+
+TEST(RealClip, ALoopingPlayerStartsAgainWithoutReportingAnEnd) {
+  devserver::DevServer server;
+  ASSERT_TRUE(server.start());
+  auto store = std::make_shared<devserver::VideoStore>(devserver::FeedStore(8));
+  devserver::installVideoRoutes(server, store, [](const devserver::HttpRequest&) { return true; });
+  MpvVideoController player(server.baseUrl().toString() + QStringLiteral("/seed/videos/clip.mp4"));
+  player.setFrameSize(QSize(160, 90));
+  resultOf(player.initialise());
+  player.setLooping(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.value().duration.count() > 0; }, 10000));
+  const auto length = player.value().duration;
+  player.play();
+  player.seekTo(length - std::chrono::milliseconds(300));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.value().position > length / 2; }, 10000));
+  bool endReported = false;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        endReported = endReported || player.value().completed;
+        return player.value().position < length / 4 && player.value().position.count() > 0;
+      },
+      10000))
+      << "it plays on from the start";
+  EXPECT_FALSE(endReported);
+  EXPECT_TRUE(player.value().playing);
+}
+
+TEST(RealClip, APlayerDiscardedWhileItOpensEndsItsOpening) {
+  devserver::DevServer server;
+  ASSERT_TRUE(server.start());
+  auto store = std::make_shared<devserver::VideoStore>(devserver::FeedStore(8));
+  devserver::installVideoRoutes(server, store, [](const devserver::HttpRequest&) { return true; });
+  auto player = std::make_unique<MpvVideoController>(server.baseUrl().toString() + QStringLiteral("/seed/videos/clip.mp4"));
+  QCoro::Task<void> opening = player->initialise();
+  ASSERT_FALSE(opening.isReady()) << "still opening";
+  player.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opening.isReady(); }, 5000)) << "nothing is left waiting";
+  EXPECT_ANY_THROW(resultOf(std::move(opening)));
 }
 
 TEST(RealClip, RefusesAddressesThatAreNotHttp) {

@@ -1,7 +1,7 @@
 // The per-video playback state over the local backend with fake players:
 // one shared player per video, the signed address fetched again after a
-// failure and kept for 23 hours, the visibility rule, the loop's wrap taken
-// as the end, and the watch events each leaves behind.
+// failure and kept for 23 hours, the visibility rule, a loop that plays
+// on, the mute kept across a new player, and the watch events each leaves behind.
 
 #include "video_fixture.h"
 
@@ -147,7 +147,7 @@ TEST_F(VideoPlaybackTest, LeavingPartWayRecordsSkippedButNotAtTheStartOrInTheLas
   EXPECT_EQ(rows.at(1).stoppedReasonString, QStringLiteral("skipped"));
 }
 
-TEST_F(VideoPlaybackTest, ALoopThatWrapsIsTheEndAndRecordsOneCompletedEvent) {
+TEST_F(VideoPlaybackTest, ALoopGoesOnByItselfAndOnlyTheReportedEndCountsOnceAsCompleted) {
   std::shared_ptr<VideoPlayback> playback = playbacks()->acquire(videoOf(store->posts.at(7)));
   ASSERT_TRUE(becomesReady(playback));
   FakeVideoController* player = fake(playback);
@@ -156,30 +156,60 @@ TEST_F(VideoPlaybackTest, ALoopThatWrapsIsTheEndAndRecordsOneCompletedEvent) {
   playback->startTimer();
   player->current.position = milliseconds(5900);
   clock.advance(milliseconds(100));
-  EXPECT_TRUE(playback->playing());
-  EXPECT_FALSE(playback->finished());
-
   player->current.position = milliseconds(50);  // the loop started again
   clock.advance(milliseconds(100));
-  EXPECT_TRUE(playback->finished());
-  EXPECT_FALSE(playback->playing());
-  EXPECT_FALSE(player->current.playing) << "stopped at the end";
-  clock.advance(milliseconds(300));
-  EXPECT_TRUE(playback->finished()) << "stays at its end until played again";
+  EXPECT_TRUE(playback->playing()) << "a looping video plays on";
+  EXPECT_FALSE(playback->finished());
+  EXPECT_TRUE(player->current.playing);
+  EXPECT_FALSE(player->calls.contains(QStringLiteral("pause")));
+  EXPECT_EQ(playback->positionMs(), 50);
+  EXPECT_EQ(playbacks()->watchEventsRecorded(), 0) << "a wrap is no end";
 
+  // Left on its second round part-way: an early leave like any other.
+  player->current.position = seconds(2);
+  playback->recordSkipped();
   EXPECT_EQ(playbacks()->watchEventsRecorded(), 1);
+
+  // A player that reports its end: one completed event however long it stays there.
+  player->current.completed = true;
+  player->current.playing = false;
+  player->current.position = seconds(6);
+  clock.advance(milliseconds(100));
+  EXPECT_TRUE(playback->finished());
+  clock.advance(milliseconds(300));
+  EXPECT_EQ(playbacks()->watchEventsRecorded(), 2);
   ASSERT_TRUE(writesSettled());
   const QList<VideoWatchEventsTableData> rows = events();
-  ASSERT_EQ(rows.size(), 1);
-  EXPECT_EQ(rows.first().stoppedReasonString, QStringLiteral("completed"));
-  EXPECT_EQ(rows.first().durationWatched, 6000);
-  EXPECT_EQ(rows.first().videoDuration, 6000);
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows.at(0).stoppedReasonString, QStringLiteral("skipped"));
+  EXPECT_EQ(rows.at(1).stoppedReasonString, QStringLiteral("completed"));
+  EXPECT_EQ(rows.at(1).durationWatched, 6000);
+  EXPECT_EQ(rows.at(1).videoDuration, 6000);
 
   playback->togglePlay();  // the replay control
   EXPECT_TRUE(player->calls.contains(QStringLiteral("seek 0")));
   EXPECT_TRUE(player->current.playing);
+  player->current.completed = false;
   clock.advance(milliseconds(100));
   EXPECT_FALSE(playback->finished());
+}
+
+TEST_F(VideoPlaybackTest, APlayerBuiltAgainAfterAnErrorKeepsTheMembersMute) {
+  std::shared_ptr<VideoPlayback> playback = playbacks()->acquire(videoOf(store->posts.at(1)));
+  ASSERT_TRUE(becomesReady(playback));
+  playback->toggleMute();
+  ASSERT_TRUE(playback->muted());
+  EXPECT_EQ(fake(playback)->current.volume, 0.0);
+
+  fake(playback)->current.error = QStringLiteral("decoder failed");
+  playback->startTimer();
+  clock.advance(milliseconds(100));
+  ASSERT_TRUE(becomesReady(playback));
+  ASSERT_EQ(players.size(), 2) << "a new player";
+  EXPECT_TRUE(playback->muted());
+  EXPECT_EQ(fake(playback)->current.volume, 0.0) << "the icon and the sound agree";
+  playback->toggleMute();
+  EXPECT_EQ(fake(playback)->current.volume, 1.0);
 }
 
 TEST_F(VideoPlaybackTest, PositionsAreWrittenWithHoursOnlyWhenThereAreAny) {
