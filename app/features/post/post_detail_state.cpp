@@ -7,6 +7,7 @@
 #include "env/navigation/app_routes.h"
 #include "env/navigation/args/post_detail_plain_route_args.h"
 #include "env/navigation/args/post_detail_route_args.h"
+#include "features/video/video_playback.h"
 
 #include <QJsonObject>
 
@@ -38,7 +39,13 @@ void PostDetailState::onAttached() {
     if (initialAttachmentId && attachment.id() == *initialAttachmentId) initialIndex_ = position;
     ++position;
   }
+  shownIndex_ = initialIndex_;
   show(routePost_);
+  if (router()) {
+    connect(router(), &core::StackRouter::changed, this, [this] {
+      if (!leftRecorded_ && !mounted()) recordLeaving();
+    });
+  }
 
   QJsonObject parameters{{QStringLiteral("post_id"), routePost_.id()}};
   if (sourceType && !sourceType->isEmpty()) parameters.insert(QStringLiteral("source_type"), *sourceType);
@@ -93,7 +100,21 @@ QString PostDetailState::mediaId(int index) const {
   return media.at(index).toMap().value(QStringLiteral("id")).toString();
 }
 
+void PostDetailState::recordLeaving() {
+  leftRecorded_ = true;
+  const QVariantList media = data_.value(QStringLiteral("media")).toList();
+  if (shownIndex_ < 0 || shownIndex_ >= media.size()) return;
+  const QVariantMap shown = media.at(shownIndex_).toMap();
+  core::ProviderContainer* c = container();
+  if (shown.value(QStringLiteral("type")).toString() != QLatin1String("video") || !c) return;
+  if (std::shared_ptr<VideoPlayback> playback =
+          c->read(videoPlaybacksProvider)->find(shown.value(QStringLiteral("attachmentId")).toString())) {
+    playback->recordClosedPage();
+  }
+}
+
 void PostDetailState::showMedia(int index) {
+  shownIndex_ = index;
   const QString id = mediaId(index);
   core::ProviderContainer* c = container();
   if (id.isEmpty() || !c) return;

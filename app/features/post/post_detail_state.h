@@ -46,12 +46,16 @@ class PostDetailState : public PostViewsState {
   static QCoro::Task<void> refreshPost(QPointer<PostDetailState> self, std::shared_ptr<PostService> service,
                                        QString postId);
   void show(PostModel post);
+  // The page was left: a video on screen records its watch, once.
+  void recordLeaving();
 
   PostModel routePost_;
   QVariantMap data_;
   int initialIndex_ = 0;
   bool isFromReels_ = false;
   bool openComments_ = false;
+  int shownIndex_ = 0;
+  bool leftRecorded_ = false;
   core::Subscription watch_;
 };
 

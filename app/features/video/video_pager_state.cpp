@@ -451,7 +451,18 @@ void VideoPostsPageState::showEntries() {
   }
   QList<Entry> entries;
   for (const PostModel& post : list) {
-    if (std::optional<Entry> entry = videoPostEntry(post)) entries.append(*entry);
+    std::optional<Entry> entry = videoPostEntry(post);
+    if (!entry) continue;
+    // The opened post shows the video it was opened at.
+    if (route_ && post.id() == route_->post()->id() && route_->initialAttachmentId()) {
+      for (const AttachmentModel& attachment : post.attachments()) {
+        if (attachment.id() == *route_->initialAttachmentId() &&
+            attachment.attachmentType() == QLatin1String("video")) {
+          entry = Entry{post, attachment.id(), attachment.attachmentId()};
+        }
+      }
+    }
+    entries.append(*entry);
   }
   setEntries(std::move(entries));
 }

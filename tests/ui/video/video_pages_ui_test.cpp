@@ -14,6 +14,7 @@
 #include "devserver/video_routes.h"
 #include "env/navigation/app_routes.h"
 #include "features/comments/post_comments_state.h"
+#include "features/post/post_helper.h"
 #include "features/video/reels_feed.h"
 #include "features/video/video_pager_state.h"
 #include "features/video/video_playback.h"
@@ -181,6 +182,63 @@ TEST_F(VideoPagesUiTest, TheCommentCountOpensThePostsCommentsOnEitherPager) {
     }));
     EXPECT_EQ(router->top()->name(), QString::fromLatin1(c.page).mid(5)) << "the pager stays";
   }
+}
+
+// A video post opened from a comment notification (or at one of its videos)
+// opens on the video it was opened at, with its comments shown at the
+// comment named.
+TEST_F(VideoPagesUiTest, AVideoPostOpenedAtACommentShowsThatCommentAndTheVideoItWasOpenedAt) {
+  const int n = 2;  // a post with two videos
+  const QJsonObject json = videos->posts.at(n);
+  const PostModel post = PostModel::fromJson(json);
+  ASSERT_EQ(post.attachments().size(), 2);
+  const QList<QJsonObject> its = comments->commentsOf(idOf(n));
+  ASSERT_FALSE(its.isEmpty());
+  const QString commentId = its.last().value(QStringLiteral("id")).toString();
+
+  // As the notification opens it: the first attachment, and the comment.
+  wait(router->push(openPostRoute(post, 0, {.commentIdToScroll = commentId})));
+  ASSERT_EQ(router->top()->name(), QStringLiteral("VideoPostRoute"));
+  ASSERT_TRUE(until([&] { return openComments() != nullptr; }));
+  EXPECT_EQ(openComments()->shownPost().id(), idOf(n));
+  EXPECT_TRUE(until([&] { return openComments()->commentIdToShow() == commentId || openComments()->highlightedId() == commentId; }));
+  EXPECT_EQ(pager("page:VideoPostRoute")->entryList().first().videoId, post.attachments().at(0).attachmentId());
+
+  // Opened at its second video: that video is the one shown.
+  wait(router->replaceAll({LandingRoute()}));
+  wait(router->push(openPostRoute(post, 1, {})));
+  ASSERT_TRUE(until([&] { return pager("page:VideoPostRoute") && !pager("page:VideoPostRoute")->entryList().isEmpty(); }));
+  VideoPagerState* state = pager("page:VideoPostRoute");
+  EXPECT_EQ(state->entryList().at(state->currentIndex()).post.id(), idOf(n));
+  EXPECT_EQ(state->entryList().at(state->currentIndex()).videoId, post.attachments().at(1).attachmentId());
+  EXPECT_EQ(state->currentVideoId(), post.attachments().at(1).attachmentId());
+}
+
+// Leaving a post's media page while its video is the medium shown records
+// one closedPage watch event at the player's position and pauses it.
+TEST_F(VideoPagesUiTest, LeavingTheMediaPageDuringAVideoRecordsOneClosedPageEvent) {
+  const QJsonObject json = videos->posts.at(3);
+  const PostModel post = PostModel::fromJson(json);
+  const QString videoId = post.attachments().first().attachmentId();
+  wait(router->replaceAll({LandingRoute()}));
+  wait(router->push(PostDetailRoute({.post = core::BoxedValue<PostModel>(PostModel(post))})));
+  std::shared_ptr<VideoPlaybacks> playbacks = container->read(videoPlaybacksProvider);
+  ASSERT_TRUE(until([&] { return playbacks->find(videoId) && playbacks->find(videoId)->ready(); }));
+  auto* player = static_cast<SilentPlayer*>(playbacks->find(videoId)->controller());
+  player->play();
+  player->current.position = std::chrono::milliseconds(7250);
+
+  router->pop();
+  settle();
+  EXPECT_FALSE(player->current.playing) << "paused";
+  wait(router->push(LandingRoute()));  // a later change of the stack records nothing more
+  ASSERT_TRUE(until([&] { return playbacks->watchEventsSettled() == playbacks->watchEventsRecorded(); }));
+  EXPECT_EQ(playbacks->watchEventsRecorded(), 1);
+  const QList<VideoWatchEventsTableData> rows = wait(container->read(supportDaoProvider)->allWatchEvents());
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows.first().stoppedReasonString, QStringLiteral("closedPage"));
+  EXPECT_EQ(rows.first().durationWatched, 7250);
+  EXPECT_EQ(rows.first().videoDuration, 20000);
 }
 
 // A post deleted since the list was fetched (its own page answers 404)
