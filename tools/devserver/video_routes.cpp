@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
+#include <QSet>
 
 namespace quorvel::devserver {
 
@@ -56,7 +57,7 @@ QList<QJsonObject> startingFrom(const QList<QJsonObject>& posts, const QString& 
   return posts;
 }
 
-// A video's picture: its colours, the play sign, and (for a frame of the
+// A video's picture: its colours, a light disc, and (for a frame of the
 // animated preview, `step` of `steps`) a light band sweeping down and a bar
 // filling along the bottom.
 QImage thumbnailFrame(const QString& videoId, int width, int height, int step = -1, int steps = 1) {
@@ -76,10 +77,11 @@ QImage thumbnailFrame(const QString& videoId, int width, int height, int step = 
     painter.fillRect(QRect(0, step * h / steps, w, band), QColor(255, 255, 255, 70));
     painter.fillRect(QRect(0, h - std::max(3, h / 40), (step + 1) * w / steps, std::max(3, h / 40)), Qt::white);
   }
+  // A frame of the video, as the service's previews are: no play sign (the
+  // client draws its own over previews).
   painter.setBrush(QColor(255, 255, 255, step >= 0 ? 200 : 150));
-  const int r = std::min(w, h) / 6;
-  const QPointF c(w / 2.0, h / 2.0);
-  painter.drawPolygon(QPolygonF({c + QPointF(-r * 0.6, -r), c + QPointF(-r * 0.6, r), c + QPointF(r, 0)}));
+  const int r = std::min(w, h) / 8;
+  painter.drawEllipse(QPointF(w * 0.3, h * 0.35), r, r);
   painter.end();
   return img;
 }
@@ -167,9 +169,21 @@ void installVideoRoutes(DevServer& server, std::shared_ptr<VideoStore> store,
   }
   // The video posts as they are now: the feed store's versions (reacted to,
   // deleted) when it holds them, and those listed after their deletion.
-  auto current = [store, feed] {
+  // A video post published since (through the post routes) leads the lists,
+  // as the service lists its newest video posts first.
+  QSet<QString> known;
+  if (feed) {
+    for (const QJsonObject& post : feed->posts()) known.insert(post.value(QStringLiteral("id")).toString());
+  }
+  auto current = [store, feed, known] {
     if (!feed) return store->posts;
     QList<QJsonObject> found;
+    for (const QJsonObject& post : feed->posts()) {
+      if (!known.contains(post.value(QStringLiteral("id")).toString()) &&
+          !post.value(QStringLiteral("videos")).toArray().isEmpty()) {
+        found.append(post);
+      }
+    }
     for (const QJsonObject& post : store->posts) {
       const QString id = post.value(QStringLiteral("id")).toString();
       const QJsonObject now = feed->post(id);

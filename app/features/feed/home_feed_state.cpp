@@ -3,10 +3,12 @@
 #include "core/async/unawaited.h"
 #include "data/database/post_providers.h"
 #include "data/services/channel_providers.h"
+#include "data/services/notification_service.h"
 #include "data/services/post_service.h"
 #include "env/app_state_providers.h"
 #include "features/feed/feed_entries.h"
 #include "features/post/post_view_data.h"
+#include "features/video/reels_feed.h"
 
 namespace quorvel {
 
@@ -153,6 +155,13 @@ void HomeFeedState::refresh() {
   refreshing_ = true;
   Q_EMIT pagingChanged();
   core::unawaited(events_->refreshFeed(), QStringLiteral("Feed event: "));
+  if (paging_->tab().key == PostIndexKey::all) {
+    // The All tab also brings the notification counts and the video shelf up
+    // to date; neither is waited for, and their failures stay their own.
+    core::unawaited(c->read(notificationServiceProvider)->refreshNotifications(),
+                    QStringLiteral("Notifications refresh: "));
+    core::unawaited(c->notifier(reelsControllerProvider).loadReelsOnce(), QStringLiteral("[Reels] "));
+  }
   core::unawaited(runRefresh(QPointer<HomeFeedState>(this), paging_, c->read(postServiceProvider)),
                   QStringLiteral("Feed refresh: "));
 }

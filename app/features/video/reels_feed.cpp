@@ -1,7 +1,9 @@
 #include "features/video/reels_feed.h"
 
+#include "core/async/unawaited.h"
 #include "core/log/log.h"
 #include "core/util/errors.h"
+#include "env/event_provider.h"
 #include "features/video/video_service.h"
 
 #include <QCoroSignal>
@@ -26,6 +28,12 @@ Cursor<PostModel> ReelsController::build() {
   alive_ = std::make_shared<bool>(true);
   inFlight_.reset();
   loadedOnce_ = false;
+  // A video post the member just published comes to the front (and so to
+  // the shelf and the reels).
+  ref().listen(eventProvider, [this, alive = alive_](const EventData*, const EventData& event) {
+    if (event.type() != EventType::videoPostPublished || !*alive) return;
+    core::unawaited(syncNewest(), QStringLiteral("[Reels] "));
+  });
   return Cursor<PostModel>{};
 }
 

@@ -5,6 +5,7 @@
 #include "video_fixture.h"
 
 #include "core/value/enum_names.h"
+#include "env/event_provider.h"
 #include "features/video/reels_feed.h"
 #include "features/video/video_service.h"
 
@@ -94,6 +95,24 @@ TEST_F(ReelsFeedTest, SyncNewestPutsUnseenPostsInFrontInServerOrder) {
   store->posts = newest + store->posts;
   wait(reels().syncNewest());
   EXPECT_EQ(ids(), idsOf(newest) + before);
+}
+
+TEST_F(ReelsFeedTest, AVideoPostJustPublishedComesToTheFrontOfTheReels) {
+  auto keep = container->listen(reelsControllerProvider, [](auto, auto&) {});
+  const QJsonObject published = store->posts.first();
+  store->posts = store->posts.mid(1);
+  wait(reels().loadReelsOnce());
+  const QStringList before = ids();
+  const qsizetype requests = reelRequests();
+  store->posts.prepend(published);
+  container->notifier(eventProvider).emitAppEvent(EventType::videoPostPublished);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ids().isEmpty() && ids().first() == idsOf({published}).first(); }, 5000));
+  EXPECT_EQ(ids(), idsOf({published}) + before);
+  EXPECT_EQ(reelRequests(), requests + 1);
+
+  // Another event of the same kind is another look at the newest.
+  container->notifier(eventProvider).emitAppEvent(EventType::videoPostPublished);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return reelRequests() == requests + 2; }, 5000));
 }
 
 TEST_F(ReelsFeedTest, EveryVideoAttachmentIsAReelAndTheShelfKeepsTen) {

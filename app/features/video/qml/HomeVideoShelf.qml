@@ -67,9 +67,12 @@ Item {
                 radius: 12
                 clip: true
                 color: shelf.colors.surface
+                // Without a usable blur hash the tile stays a plain box.
                 VideoThumbnailImage {
+                    objectName: "shelfThumbnail"
                     anchors.fill: parent
-                    videoId: tile.modelData.videoId
+                    visible: tile.modelData.blurHash !== ""
+                    videoId: visible ? tile.modelData.videoId : ""
                     blurHash: tile.modelData.blurHash
                     requestWidth: 354
                     requestHeight: 532
