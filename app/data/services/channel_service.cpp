@@ -11,11 +11,25 @@
 
 namespace quorvel {
 
+namespace {
+// Outlives the service, which is rebuilt with its repositories; a channel
+// deleted on the server never comes back under its id.
+const core::Provider<std::shared_ptr<QSet<QString>>> deletedChannelIdsProvider(
+    QStringLiteral("deletedChannelIdsProvider"),
+    [](const core::Ref&) { return std::make_shared<QSet<QString>>(); },
+    {.keepAlive = true});
+
+QList<ChannelModel> withoutDeleted(QList<ChannelModel> channels, const QSet<QString>& deleted) {
+  channels.removeIf([&deleted](const ChannelModel& channel) { return deleted.contains(channel.id()); });
+  return channels;
+}
+}  // namespace
+
 const core::Provider<std::shared_ptr<ChannelService>> channelServiceProvider(
     QStringLiteral("channelServiceProvider"), [](const core::Ref& ref) {
-      return std::make_shared<ChannelService>(ref.watch(channelRemoteRepositoryProvider),
-                                              ref.watch(channelLocalRepositoryProvider),
-                                              ref.watch(postLocalRepositoryProvider), ref.watch(supportDaoProvider));
+      return std::make_shared<ChannelService>(
+          ref.watch(channelRemoteRepositoryProvider), ref.watch(channelLocalRepositoryProvider),
+          ref.watch(postLocalRepositoryProvider), ref.watch(supportDaoProvider), ref.watch(deletedChannelIdsProvider));
     });
 
 QString channelFeedKey(const QString& channelId) { return QStringLiteral("channel_") + channelId; }
@@ -28,12 +42,18 @@ void refreshChannelLists(const std::shared_ptr<ChannelService>& service) {
 
 ChannelService::ChannelService(std::shared_ptr<ChannelRemoteRepository> remote,
                                std::shared_ptr<ChannelLocalRepository> local,
-                               std::shared_ptr<PostLocalRepository> posts, std::shared_ptr<SupportDao> support)
-    : remote_(std::move(remote)), local_(std::move(local)), posts_(std::move(posts)), support_(std::move(support)) {}
+                               std::shared_ptr<PostLocalRepository> posts, std::shared_ptr<SupportDao> support,
+                               std::shared_ptr<QSet<QString>> deleted)
+    : remote_(std::move(remote)),
+      local_(std::move(local)),
+      posts_(std::move(posts)),
+      support_(std::move(support)),
+      deleted_(std::move(deleted)) {}
 
 QCoro::Task<void> ChannelService::refreshChannelList(ChannelIndexKey key) {
   std::shared_ptr<ChannelRemoteRepository> remote = remote_;
   std::shared_ptr<ChannelLocalRepository> local = local_;
+  std::shared_ptr<QSet<QString>> deleted = deleted_;
   QList<ChannelModel> channels;
   switch (key) {
     case ChannelIndexKey::managed:
@@ -46,9 +66,9 @@ QCoro::Task<void> ChannelService::refreshChannelList(ChannelIndexKey key) {
       channels = co_await remote->getSuggestedChannels();
       break;
   }
-  auto save = local->saveChannels(channels);
+  auto save = local->saveChannels(withoutDeleted(channels, *deleted));
   co_await std::move(save);
-  auto replace = local->replaceChannelIndex(key, channels);
+  auto replace = local->replaceChannelIndex(key, withoutDeleted(channels, *deleted));
   co_await std::move(replace);
 }
 
@@ -142,8 +162,10 @@ QCoro::Task<ChannelModel> ChannelService::updateChannel(QString channelId, Chann
 QCoro::Task<void> ChannelService::deleteChannel(QString channelId) {
   std::shared_ptr<ChannelRemoteRepository> remote = remote_;
   std::shared_ptr<ChannelLocalRepository> local = local_;
+  std::shared_ptr<QSet<QString>> deleted = deleted_;
   auto request = remote->deleteChannel(channelId);
   co_await std::move(request);
+  deleted->insert(channelId);
   auto remove = local->deleteChannel(channelId);
   co_await std::move(remove);
 }

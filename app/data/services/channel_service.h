@@ -8,6 +8,7 @@
 #include "data/services/channel_remote_repository.h"
 
 #include <QCoroTask>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -24,7 +25,8 @@ class SupportDao;
 class ChannelService {
  public:
   ChannelService(std::shared_ptr<ChannelRemoteRepository> remote, std::shared_ptr<ChannelLocalRepository> local,
-                 std::shared_ptr<PostLocalRepository> posts, std::shared_ptr<SupportDao> support);
+                 std::shared_ptr<PostLocalRepository> posts, std::shared_ptr<SupportDao> support,
+                 std::shared_ptr<QSet<QString>> deleted = std::make_shared<QSet<QString>>());
 
   // Fetch the list, cache its channels, then replace the key's index rows
   // (an empty answer empties the list). A failure leaves the list as it was.
@@ -74,6 +76,9 @@ class ChannelService {
   std::shared_ptr<ChannelLocalRepository> local_;
   std::shared_ptr<PostLocalRepository> posts_;
   std::shared_ptr<SupportDao> support_;
+  // Channels deleted in this run: a list fetched before a deletion and stored
+  // after it does not bring them back.
+  std::shared_ptr<QSet<QString>> deleted_;
 };
 
 extern const core::Provider<std::shared_ptr<ChannelService>> channelServiceProvider;

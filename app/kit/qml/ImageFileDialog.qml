@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Dialogs
 import Quorvel
 
-// The platform's dialog for one image file, opened whenever the picker asks
-// and answering it with the chosen file or a cancel.
+// The platform's dialog for one image file, opened in the pictures folder
+// whenever the picker asks, and answering it with the chosen file or a cancel.
 FileDialog {
     id: dialog
 
@@ -12,6 +12,7 @@ FileDialog {
     objectName: "imagePicker"
     title: "Choose an image"
     fileMode: FileDialog.OpenFile
+    currentFolder: StandardFolders.pictures
     nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"]
     onAccepted: if (dialog.picker) dialog.picker.chosen(dialog.selectedFile)
     onRejected: if (dialog.picker) dialog.picker.cancelled()

@@ -17,8 +17,12 @@
 #include "kit/image_file_picker.h"
 #include "kit/dialog_controller.h"
 #include "kit/snack_bar_controller.h"
+#include "kit/standard_folders.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace quorvel::testing {
@@ -226,12 +230,17 @@ TEST_F(ChannelAdminUiTest, QuickSettingPicksAreSavedInOrderEachWithItsOwnValue) 
   EXPECT_TRUE(state->property("visibilityEnabled").toBool());
 }
 
-// Disabled: under load the dashboard's first refresh, started before the
-// deletion, can write the channel back into the cache after it was removed,
-// and this test then fails on the cache row. The race is the client's own and
-// is to be mended in the channel list's replacement, not in this test.
-TEST_F(ChannelAdminUiTest, DISABLED_DeletingGoesToTheDashboardThenDeletesAndTellsTheApplication) {
+// The dashboard's channel lists, asked for while the deletion is on its way,
+// may be answered with the channel still in them and stored after it was
+// removed: they do not bring it back.
+TEST_F(ChannelAdminUiTest, DeletingGoesToTheDashboardThenDeletesAndTellsTheApplication) {
   const ChannelModel channel = cachedChannel();
+  QJsonObject later = feed->channel(channel.id());
+  later.insert(QStringLiteral("id"), QStringLiteral("listed-after-the-deletion"));
+  const QJsonObject stale{{QStringLiteral("data"), QJsonArray{feed->channel(channel.id()), later}}};
+  for (const char* path : {"/api/groups", "/api/my-channels"}) {
+    server.script("GET", QLatin1String(path), devserver::ScriptedAnswer::json(200, stale).after(std::chrono::milliseconds(400)));
+  }
   auto events = container->listen(eventProvider, [](const auto*, const auto&) {});
   open(ChannelEditRoute({.channel = channel}));
   router->setActiveTab(router->top(), 3);
@@ -249,6 +258,24 @@ TEST_F(ChannelAdminUiTest, DISABLED_DeletingGoesToTheDashboardThenDeletesAndTell
   EXPECT_EQ(requests("DELETE", QStringLiteral("/api/groups/") + channel.id()).size(), 1);
   EXPECT_FALSE(cacheRow(channel.id()).has_value());
   EXPECT_TRUE(feed->channel(channel.id()).isEmpty());
+
+  // The late lists are stored, without the deleted channel.
+  ASSERT_TRUE(waitUntil([&] { return cacheRow(QStringLiteral("listed-after-the-deletion")).has_value(); }));
+  EXPECT_EQ(server.pendingScripts(), 0) << "both lists came late";
+  EXPECT_FALSE(cacheRow(channel.id()).has_value());
+}
+
+TEST_F(ChannelAdminUiTest, ThePhotoDialogOpensInThePicturesFolder) {
+  const ChannelModel channel = cachedChannel();
+  open(ChannelEditRoute({.channel = channel}));
+  router->setActiveTab(router->top(), 1);
+  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("page:ChannelEditPhotosRoute")) != nullptr; }));
+  QObject* dialog = find(QStringLiteral("page:ChannelEditPhotosRoute"))->findChild<QObject*>(QStringLiteral("imagePicker"));
+  ASSERT_NE(dialog, nullptr);
+  const QUrl folder = dialog->property("currentFolder").toUrl();
+  EXPECT_EQ(folder, StandardFolders::pictures());
+  EXPECT_EQ(folder.toLocalFile(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+  EXPECT_NE(folder, QUrl::fromLocalFile(QDir::currentPath())) << "not the working folder";
 }
 
 TEST_F(ChannelAdminUiTest, ACoverIsUploadedAsMultipartWhileTheCoveredPageRefusesBack) {
