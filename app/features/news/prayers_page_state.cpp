@@ -165,7 +165,10 @@ QCoro::Task<void> PrayersPageState::load(QString key, bool replace) {
     co_return;
   }
   try {
-    const Cursor<NewsStoryModel> page = co_await fetch_(key, replace);
+    // The fetch runs on its own copy: a page closed while it runs takes its
+    // member with it, and a fetch may still read what it holds.
+    const PageFetch fetch = fetch_;
+    const Cursor<NewsStoryModel> page = co_await fetch(key, replace);
     if (!*alive) co_return;
     inFlight_ = false;
     nextPageKey_ = page.nextPageKey();
