@@ -291,6 +291,15 @@ TEST_F(CommentsUiTest, TheEditPageKeepsMentionsAndADiscardLeavesOnlyItself) {
   EXPECT_EQ(put.value("body").toString(), QStringLiteral("Hi @") + graceId + QStringLiteral(", thanks"));
   EXPECT_EQ(put.value("mentions").toArray(), QJsonArray{graceId});
   EXPECT_TRUE(until([&] { return row(ownId).value("text").toString() == QStringLiteral("Hi @Grace Adeyemi, thanks"); }));
+  // The saved comment says it was edited; nothing is left unsaved.
+  const QString editedLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_edited_label"));
+  ASSERT_NE(editedLabel, QStringLiteral("4_1_common_labels_and_buttons_common_edited_label")) << "a known text";
+  EXPECT_TRUE(until([&] {
+    QObject* time = card(ownId) ? findIn(card(ownId), QStringLiteral("commentTime")) : nullptr;
+    return time && time->property("text").toString().startsWith(editedLabel + QLatin1Char(' '));
+  }));
+  EXPECT_FALSE(findIn(card(ownId), QStringLiteral("commentTime"))->property("text").toString().contains(
+      AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_updated_label"))));
 
   // Deleting: asked first, then gone; the post's count stays.
   const qint64 count = postRow(postId)->commentCount;

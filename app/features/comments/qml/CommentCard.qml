@@ -93,7 +93,7 @@ Rectangle {
                     color: card.theme ? card.theme.onSurfaceVariant : "#40484C"
                     readonly property var at: card.entry.createdAt ?? new Date()
                     text: card.entry.isUpdated
-                          ? card.vm.texts["4_1_common_labels_and_buttons_common_updated_label"] + " "
+                          ? card.vm.texts["4_1_common_labels_and_buttons_common_edited_label"] + " "
                             + Kit.relativeTimeLabel(card.entry.updatedAt ?? at)
                           : Kit.relativeTimeLabel(at)
                 }
