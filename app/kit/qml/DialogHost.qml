@@ -38,10 +38,12 @@ Item {
 
                 // The dialogs' files (and the controls they use) are loaded
                 // with the first dialog of their kind, not with the window.
+                // Centred and sized by its content: a Loader that filled the
+                // layer would stretch the dialog to the whole window.
                 Loader {
-                    anchors.fill: parent
+                    anchors.centerIn: parent
                     Component.onCompleted: setSource(dialogLayer.dialog.kind === "confirm" ? "ConfirmDialog.qml" : "InfoDialog.qml",
-                                                     { dialogState: dialogLayer.dialog, colors: host.colors })
+                                                     { dialogState: dialogLayer.dialog, colors: host.colors, bounds: dialogLayer })
                     onLoaded: item.colors = Qt.binding(() => host.colors)
                 }
             }

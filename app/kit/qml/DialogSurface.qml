@@ -12,9 +12,12 @@ Rectangle {
     readonly property real maxWidth: 560
     readonly property real padding: 24
 
+    // The area the dialog is centred in and kept inside (the window's layer).
+    property Item bounds: parent
+
     width: Math.max(0, Math.min(maxWidth, Math.max(280, column.implicitWidth + 2 * padding),
-                                (parent ? parent.width : maxWidth) - 80))
-    height: Math.min(column.implicitHeight + 2 * padding, (parent ? parent.height : height) - 48)
+                                (bounds ? bounds.width : maxWidth) - 80))
+    height: Math.min(column.implicitHeight + 2 * padding, (bounds ? bounds.height : height) - 48)
     anchors.centerIn: parent
     radius: 28
     color: colors.surface

@@ -113,4 +113,21 @@ TEST(DialogsNarrowUiTest, KeepsTheInsetFromTheWindowEdges) {
   EXPECT_EQ(dialog->mapToScene(QPointF(0, 0)).x(), 40);
 }
 
+// A short question (the sign-out one) is as high as its content, centred,
+// not stretched to the window.
+TEST_F(DialogsUiTest, AShortQuestionIsAsHighAsItsContentAndCentred) {
+  controller.showConfirmDialog({.title = "Sign out", .text = "Do you want to sign out?", .cancelLabel = "No",
+                                .confirmLabel = "Yes", .destructive = true});
+  scene.settle();
+  auto* dialog = scene.find("confirmDialog");
+  ASSERT_NE(dialog, nullptr);
+  auto* text = scene.find("confirmDialogText");
+  EXPECT_LT(dialog->height(), 300);
+  EXPECT_GT(dialog->height(), text->height() + 48);
+  EXPECT_LE(dialog->width(), 560);
+  const QPointF centre = dialog->mapToScene(QPointF(dialog->width() / 2, dialog->height() / 2));
+  EXPECT_NEAR(centre.x(), 800, 1);
+  EXPECT_NEAR(centre.y(), 450, 1);
+}
+
 }  // namespace
