@@ -265,6 +265,32 @@ TEST_F(ChannelAdminUiTest, DeletingGoesToTheDashboardThenDeletesAndTellsTheAppli
   EXPECT_FALSE(cacheRow(channel.id()).has_value());
 }
 
+// The edit page's tabs are the application's own (the home tabs' look): the
+// current one in the primary colour over its underline, a tap switches.
+TEST_F(ChannelAdminUiTest, TheEditTabsAreTheApplicationsOwnAndATapSwitchesThem) {
+  const ChannelModel channel = cachedChannel();
+  open(ChannelEditRoute({.channel = channel}));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:ChannelEditInfoRoute"))); }));
+  QQuickItem* tabs = find(QStringLiteral("editTabs"));
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->inherits("QQuickTabBar"), false) << "not the stock tab bar";
+  const QStringList labels = stateOf(QStringLiteral("ChannelEditRoute"))->property("tabLabels").toStringList();
+  ASSERT_EQ(labels.size(), 4);
+  auto tab = [&](int i) { return qobject_cast<QQuickItem*>(findIn(tabs, QStringLiteral("tab:") + labels.at(i))); };
+  auto colourOf = [&](int i) {
+    for (QQuickItem* child : tab(i)->childItems()) {
+      if (child->property("textStyle").isValid()) return child->property("color").value<QColor>();
+    }
+    return QColor();
+  };
+  EXPECT_NE(colourOf(0), colourOf(1)) << "the current tab stands out";
+  const QColor current = colourOf(0);
+  click(tab(2));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:ChannelEditLocationRoute"))); }));
+  EXPECT_EQ(colourOf(2), current);
+  EXPECT_NE(colourOf(0), current);
+}
+
 TEST_F(ChannelAdminUiTest, ThePhotoDialogOpensInThePicturesFolder) {
   const ChannelModel channel = cachedChannel();
   open(ChannelEditRoute({.channel = channel}));

@@ -47,12 +47,22 @@ ChannelAdminFrame {
             focusPolicy: Qt.NoFocus
             objectName: "cancelButton"
             flat: true
+            contentItem: StyledText {
+                textStyle: TypeScale.labelLarge
+                text: parent ? parent.text : ""
+                color: root.theme ? root.theme.primary : "#0395CC"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             text: ps.label("4_1_common_labels_and_buttons_common_cancel_buttonText")
             onClicked: ps.goBack()
         }
-        Button {
+        PrimaryButton {
             focusPolicy: Qt.NoFocus
             objectName: "saveButton"
+            theme: root.theme
+            leftPadding: 24
+            rightPadding: 24
             text: ps.label("4_1_common_labels_and_buttons_common_save_buttonText")
             onClicked: ps.save()
         }

@@ -43,23 +43,15 @@ ChannelAdminFrame {
     })
 
     body: [
-        TabBar {
+        KitTabBar {
             id: tabs
             objectName: "editTabs"
             anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: implicitHeight
+            labels: ps.tabLabels
+            theme: root.theme
             currentIndex: root.tabsNode ? Math.max(0, root.tabsNode.activeIndex) : 0
-            Repeater {
-                model: ps.tabLabels
-                TabButton {
-                    focusPolicy: Qt.NoFocus
-                    required property string modelData
-                    required property int index
-                    objectName: "tab:" + modelData
-                    text: modelData
-                    width: implicitWidth + 24
-                    onClicked: if (root.tabsNode && root.router) root.router.setActiveTab(root.tabsNode, index)
-                }
-            }
+            onTabTapped: (index) => { if (root.tabsNode && root.router) root.router.setActiveTab(root.tabsNode, index) }
         },
         RouteNodeView {
             id: tabView

@@ -61,12 +61,22 @@ ChannelAdminFrame {
             focusPolicy: Qt.NoFocus
             objectName: "cancelButton"
             flat: true
+            contentItem: StyledText {
+                textStyle: TypeScale.labelLarge
+                text: parent ? parent.text : ""
+                color: root.theme ? root.theme.primary : "#0395CC"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             text: ps.texts["4_1_common_labels_and_buttons_common_cancel_buttonText"]
             onClicked: ps.cancel()
         }
-        Button {
+        PrimaryButton {
             focusPolicy: Qt.NoFocus
             objectName: "saveButton"
+            theme: root.theme
+            leftPadding: 24
+            rightPadding: 24
             text: ps.texts["4_1_common_labels_and_buttons_common_save_buttonText"]
             enabled: ps.canSave
             onClicked: ps.save()
