@@ -24,6 +24,11 @@ Column {
             required property var modelData
             objectName: "postType:" + modelData.type
             width: content.width
+            // The rows stand clear of the sheet's edges.
+            leftPadding: 24
+            rightPadding: 24
+            topPadding: 14
+            bottomPadding: 14
             text: ({ prayer: "\uD83D\uDE4F", praise: "\uD83D\uDE4C", obedience: "\uD83E\uDD7E", salvation: "\u271D",
                      baptism: "\uD83D\uDCA7", post: "\uD83D\uDCAC" })[modelData.type] + "  " + (content.texts[modelData.labelKey] ?? modelData.labelKey)
             onClicked: {
