@@ -10,7 +10,8 @@
 namespace quorvel {
 
 // Work the account-based pages start without waiting for it: whatever fails
-// reaches the application's error guard.
+// reaches the application's error guard. Work that was cancelled (its client
+// closed at shut-down, a request called off) did not fail and reaches nobody.
 
 // Runs the work.
 void runGuarded(QCoro::Task<void> task);
