@@ -9,14 +9,35 @@
 
 namespace quorvel {
 
+QVariant SheetListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::UserRole || !index.isValid() || index.row() >= rows_.size()) return {};
+  return QVariant::fromValue(static_cast<QObject*>(rows_.at(index.row())));
+}
+
+void SheetListModel::append(SheetState* sheet) {
+  beginInsertRows({}, int(rows_.size()), int(rows_.size()));
+  rows_.append(sheet);
+  endInsertRows();
+}
+
+void SheetListModel::remove(SheetState* sheet) {
+  const qsizetype row = rows_.indexOf(sheet);
+  if (row < 0) return;
+  beginRemoveRows({}, int(row), int(row));
+  rows_.removeAt(row);
+  endRemoveRows();
+}
+
 BottomSheetController::BottomSheetController(QObject* parent) : QObject(parent) {}
 
 SheetState* BottomSheetController::add(SheetState::Kind kind, QQmlComponent* content, QVariantMap properties,
                                       bool transparent) {
   auto* sheet = new SheetState(kind, content, std::move(properties), this, transparent);
   sheets_.push_back(sheet);
+  model_.append(sheet);
   connect(sheet, &SheetState::closed, this, [this, sheet] {
     sheets_.erase(std::remove(sheets_.begin(), sheets_.end(), sheet), sheets_.end());
+    model_.remove(sheet);
     Q_EMIT sheetsChanged();
     sheet->deleteLater();
   });

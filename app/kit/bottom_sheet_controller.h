@@ -2,6 +2,7 @@
 
 #include "kit/sheet_state.h"
 
+#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QObject>
 #include <QQmlComponent>
@@ -13,6 +14,23 @@
 
 namespace quorvel {
 
+// The open sheets as rows (role "sheetState"), told row by row: a sheet that
+// opens or closes leaves the views of the others as they are.
+class SheetListModel final : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole, "sheetState"}}; }
+  void append(SheetState* sheet);
+  void remove(SheetState* sheet);
+
+ private:
+  QList<SheetState*> rows_;
+};
+
 // The bottom sheets open over a window, newest last; BottomSheetHost shows
 // them. Menus, pickers and option lists use showAppBottomSheet (sized to their
 // content, up to the full height, with a drag handle); long scrolled content
@@ -23,6 +41,8 @@ class BottomSheetController : public QObject {
   QML_ELEMENT
 
   Q_PROPERTY(QList<QObject*> sheets READ sheets NOTIFY sheetsChanged)
+  // The same sheets for BottomSheetHost.
+  Q_PROPERTY(QAbstractListModel* sheetModel READ sheetModel CONSTANT)
 
  public:
   explicit BottomSheetController(QObject* parent = nullptr);
@@ -43,6 +63,7 @@ class BottomSheetController : public QObject {
   Q_INVOKABLE bool dismissTop();
 
   QList<QObject*> sheets() const;
+  QAbstractListModel* sheetModel() { return &model_; }
   int openCount() const { return static_cast<int>(sheets_.size()); }
   SheetState* top() const { return sheets_.empty() ? nullptr : sheets_.back(); }
 
@@ -54,6 +75,7 @@ class BottomSheetController : public QObject {
   QCoro::Task<std::optional<QVariant>> endOf(SheetState* sheet);
 
   std::vector<SheetState*> sheets_;
+  SheetListModel model_;
 };
 
 }  // namespace quorvel

@@ -15,12 +15,14 @@ Item {
     readonly property real maxSheetWidth: 640
 
     Repeater {
-        model: host.controller.sheets
+        // Row by row: a sheet opened over another leaves the one below as it
+        // was (a tap under way on it included).
+        model: host.controller.sheetModel
         delegate: Item {
             id: sheetLayer
             // The model's roles are read as context properties: unlike
             // required properties they are set before the sheet is built.
-            readonly property SheetState sheet: modelData as SheetState
+            readonly property SheetState sheet: sheetState as SheetState
             readonly property bool draggable: sheetLayer.sheet !== null && sheetLayer.sheet.kind === "draggable"
             readonly property bool transparent: sheetLayer.sheet !== null && sheetLayer.sheet.transparent
             readonly property real handleHeight: sheetLayer.transparent ? 0 : 48

@@ -7,6 +7,7 @@
 #include "env/localization.h"
 
 #include <QClipboard>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QSettings>
 
@@ -268,6 +269,36 @@ TEST_F(LanguageSheetUiTest, ChoosingALanguageSwitchesStoresLogsAndCloses) {
   scene.click(entry("fr"));
   EXPECT_EQ(localization.current(), "fr");
   EXPECT_EQ(controller.openCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet opened over another, and closed again, leaves the one below as it
+// was: its content is not built anew, so what the member was doing on it
+// (a tap on one of its rows) still counts.
+TEST_F(SheetsUiTest, ASheetOpenedOverAnotherLeavesTheOneBelowAsItWas) {
+  QQmlComponent* menu = component(R"(Column {
+      width: parent ? parent.width : 300
+      Rectangle { objectName: "menuRow"; width: parent.width; height: 52; color: "#ddd" }
+  })");
+  QQmlComponent* notice = component(R"(Column {
+      width: parent ? parent.width : 300
+      Rectangle { objectName: "noticeRow"; width: parent.width; height: 120; color: "#bbb" }
+  })");
+  controller.openAppBottomSheet(menu);
+  scene.settle();
+  QPointer<QQuickItem> row = scene.find("menuRow");
+  ASSERT_FALSE(row.isNull());
+  auto* over = controller.openAppBottomSheet(notice);
+  scene.settle();
+  EXPECT_FALSE(row.isNull()) << "the sheet below keeps its content";
+  EXPECT_EQ(scene.find("menuRow"), row.data());
+  QMetaObject::invokeMethod(over, "dismiss");
+  scene.settle();
+  EXPECT_FALSE(row.isNull());
+  EXPECT_EQ(controller.openCount(), 1);
 }
 
 }  // namespace
