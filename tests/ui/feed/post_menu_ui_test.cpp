@@ -8,6 +8,7 @@
 #include "devserver/feed_routes.h"
 #include "devserver/post_routes.h"
 #include "devserver/video_routes.h"
+#include "data/services/notification_permission_service.h"
 #include "env/navigation/app_routes.h"
 #include "features/feed/home_feed_state.h"
 #include "features/video/media_downloads.h"
@@ -119,8 +120,11 @@ class PostMenuUiTest : public ShellFixture {
                            .lastName = QStringLiteral("Lovelace"), .fullName = QStringLiteral("Ada Lovelace"),
                            .roles = roles});
   }
-  void openHome(const QStringList& roles = {}) {
+  void openHome(const QStringList& roles = {}, bool noticeShownLately = false) {
     signInAs(roles);
+    if (noticeShownLately) {
+      wait(container->read(notificationPermissionServiceProvider)->markNotificationNoticeShown());
+    }
     showRouter(QSize(600, 900));
     push(QStringLiteral("LandingRoute"));
     push(QStringLiteral("DashboardRoute"));
@@ -230,14 +234,15 @@ TEST_F(PostMenuUiTest, ReportOpensTheReportPageForThePost) {
 }
 
 // A tap on an entry of the menu sheet is the menu's only: the card under the
-// sheet does not open its post as well.
-// Disabled: under load the tap on the entry sometimes opens nothing, so the
-// reactions page never comes; the cause is not found yet.
-TEST_F(PostMenuUiTest, DISABLED_ATapOnAMenuEntryReachesOnlyTheMenu) {
+// sheet does not open its post as well. The notification notice, which the
+// dashboard opens a while after the home feed loaded, was shown lately: it
+// does not come up over the menu and take the tap (under load it came at
+// any moment, and its opening also built the menu below anew).
+TEST_F(PostMenuUiTest, ATapOnAMenuEntryReachesOnlyTheMenu) {
   const QJsonObject post = seeded(QStringLiteral("image"));
   ASSERT_FALSE(post.isEmpty());
   putNewest(post);
-  openHome();
+  openHome({}, /*noticeShownLately=*/true);
   const QString id = idOf(post);
   ASSERT_TRUE(until([&] { return card(id) != nullptr; }));
   QStringList tops;
