@@ -4,9 +4,11 @@
 #include "feed_fixture.h"
 
 #include "core/reactive/first.h"
+#include "data/database/channel_local_repository.h"
 #include "data/services/channel_providers.h"
 #include "data/services/channel_service.h"
 
+#include <QJsonObject>
 #include <QTest>
 
 namespace quorvel::testing {
@@ -110,6 +112,39 @@ TEST_F(Channels, FetchChannelCachesItAndReadsItBackWithItsImages) {
     EXPECT_EQ(error.status(), 404);
   }
   EXPECT_EQ(server.requestLog().last().path, QStringLiteral("/api/groups/gone%2Faway"));
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+// A list asked for before a deletion and answered after it, still holding
+// the deleted channel (the dashboard's first refresh racing the channel page's
+// delete), does not bring the channel back into the cache or the list.
+TEST_F(Channels, AListAnsweredAfterADeletionDoesNotBringTheChannelBack) {
+  wait(service()->refreshManagedChannels());
+  const QList<ChannelModel> before = latest(service()->watchManagedChannels());
+  ASSERT_GE(before.size(), 2);
+  const QString id = before.first().id();
+  auto cached = [&](const QString& channelId) {
+    return wait(container->read(channelLocalRepositoryProvider)->findChannel(channelId)).has_value();
+  };
+  ASSERT_TRUE(cached(id));
+
+  server.script("GET", QStringLiteral("/api/groups"), ScriptedAnswer::passThrough().after(std::chrono::milliseconds(400)));
+  QCoro::Task<void> refresh = service()->refreshManagedChannels();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.pendingScripts() == 0; }, 5000)) << "the list is asked for first";
+  server.script("DELETE", QStringLiteral("/api/groups/<id>"), ScriptedAnswer::json(200, QJsonObject{}));
+  wait(service()->deleteChannel(id));
+  EXPECT_FALSE(cached(id));
+
+  wait(std::move(refresh));
+  EXPECT_FALSE(cached(id)) << "the late list left it out";
+  const QList<ChannelModel> after = latest(service()->watchManagedChannels());
+  EXPECT_EQ(after.size(), before.size() - 1);
+  for (const ChannelModel& channel : after) EXPECT_NE(channel.id(), id);
 }
 
 }  // namespace

@@ -230,17 +230,10 @@ TEST_F(ChannelAdminUiTest, QuickSettingPicksAreSavedInOrderEachWithItsOwnValue) 
   EXPECT_TRUE(state->property("visibilityEnabled").toBool());
 }
 
-// The dashboard's channel lists, asked for while the deletion is on its way,
-// may be answered with the channel still in them and stored after it was
-// removed: they do not bring it back.
+// The dashboard's first channel lists race the deletion; a late one does not
+// bring the channel back (Channels.AListAnsweredAfterADeletionDoesNotBringTheChannelBack).
 TEST_F(ChannelAdminUiTest, DeletingGoesToTheDashboardThenDeletesAndTellsTheApplication) {
   const ChannelModel channel = cachedChannel();
-  QJsonObject later = feed->channel(channel.id());
-  later.insert(QStringLiteral("id"), QStringLiteral("listed-after-the-deletion"));
-  const QJsonObject stale{{QStringLiteral("data"), QJsonArray{feed->channel(channel.id()), later}}};
-  for (const char* path : {"/api/groups", "/api/my-channels"}) {
-    server.script("GET", QLatin1String(path), devserver::ScriptedAnswer::json(200, stale).after(std::chrono::milliseconds(400)));
-  }
   auto events = container->listen(eventProvider, [](const auto*, const auto&) {});
   open(ChannelEditRoute({.channel = channel}));
   router->setActiveTab(router->top(), 3);
@@ -258,11 +251,6 @@ TEST_F(ChannelAdminUiTest, DeletingGoesToTheDashboardThenDeletesAndTellsTheAppli
   EXPECT_EQ(requests("DELETE", QStringLiteral("/api/groups/") + channel.id()).size(), 1);
   EXPECT_FALSE(cacheRow(channel.id()).has_value());
   EXPECT_TRUE(feed->channel(channel.id()).isEmpty());
-
-  // The late lists are stored, without the deleted channel.
-  ASSERT_TRUE(waitUntil([&] { return cacheRow(QStringLiteral("listed-after-the-deletion")).has_value(); }));
-  EXPECT_EQ(server.pendingScripts(), 0) << "both lists came late";
-  EXPECT_FALSE(cacheRow(channel.id()).has_value());
 }
 
 // The edit page's tabs are the application's own (the home tabs' look): the

@@ -294,12 +294,23 @@ TEST_F(CommentsUiTest, TheEditPageKeepsMentionsAndADiscardLeavesOnlyItself) {
   // The saved comment says it was edited; nothing is left unsaved.
   const QString editedLabel = AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_edited_label"));
   ASSERT_NE(editedLabel, QStringLiteral("4_1_common_labels_and_buttons_common_edited_label")) << "a known text";
+  ASSERT_TRUE(until([&] { return row(ownId).value("isUpdated").toBool(); }));
+  QQuickItem* list = find(QStringLiteral("commentsList"));
+  ASSERT_NE(list, nullptr);
+  const QList<QVariantMap> rows = state()->comments()->rows();
+  int at = -1;
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows.at(i).value("id").toString() == ownId) at = i;
+  }
+  ASSERT_GE(at, 0);
+  QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, at), Q_ARG(int, 0));
+  QString shownTime;
   EXPECT_TRUE(until([&] {
     QObject* time = card(ownId) ? findIn(card(ownId), QStringLiteral("commentTime")) : nullptr;
-    return time && time->property("text").toString().startsWith(editedLabel + QLatin1Char(' '));
-  }));
-  EXPECT_FALSE(findIn(card(ownId), QStringLiteral("commentTime"))->property("text").toString().contains(
-      AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_updated_label"))));
+    shownTime = time ? time->property("text").toString() : QString();
+    return shownTime.startsWith(editedLabel + QLatin1Char(' '));
+  })) << shownTime.toStdString();
+  EXPECT_FALSE(shownTime.contains(AccountPageState::tr(QStringLiteral("4_1_common_labels_and_buttons_common_updated_label"))));
 
   // Deleting: asked first, then gone; the post's count stays.
   const qint64 count = postRow(postId)->commentCount;
