@@ -85,6 +85,8 @@ class BareReplay {
         !exec("PRAGMA cipher = 'sqlcipher'; PRAGMA legacy = 4;")) {
       return;
     }
+    // The client's connection settings (one plan per statement).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     if (sqlite3_key_v2(db_, "main", key.constData(), int(key.size())) != SQLITE_OK) {
       fail();
       return;

@@ -53,6 +53,12 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
     throw DatabaseError(QStringLiteral("Cannot open the database file: %1").arg(message), rc);
   }
   sqlite3_extended_result_codes(db, 1);
+  // One plan per statement whatever its bound values. Without this, a value
+  // the planner looks at (a bound LIMIT, a LIKE pattern) marks the cached
+  // statement stale at every new binding, and clearing the bindings after a
+  // run marks it stale too: it would be parsed and planned again at every
+  // run, as if it had never been cached.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
   return std::unique_ptr<SqliteConnection>(new SqliteConnection(db, path));
 }
 

@@ -233,9 +233,84 @@ QString encodeMessagingReceipts(const QList<MessagingReceiptModel>& receipts) {
   return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
+namespace {
+namespace messaging_json_detail {
+// A JSON text without escapes at `at` ("..."); its characters, or none.
+std::optional<QStringView> plainText(QStringView text, qsizetype& at) {
+  if (at >= text.size() || text[at] != u'"') return std::nullopt;
+  const qsizetype start = ++at;
+  for (; at < text.size(); ++at) {
+    const char16_t c = text[at].unicode();
+    if (c == u'"') return text.sliced(start, at++ - start);
+    if (c == u'\\' || c < 0x20) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The receipts as encodeMessagingReceipts stores them (a compact array of
+// objects with the keys user_id, received_at and read_at, each a text without
+// escapes or null), read without building a JSON document: every message row
+// holds such a list. Anything else, and any value the general reader would
+// refuse, gives none: that reader then reads the text (and reports it).
+std::optional<QList<MessagingReceiptModel>> storedReceipts(QStringView text) {
+  qsizetype at = 0;
+  const auto take = [&](char16_t c) {
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+  };
+  if (!take(u'[')) return std::nullopt;
+  QList<MessagingReceiptModel> receipts;
+  if (take(u']')) return at == text.size() ? std::optional(receipts) : std::nullopt;
+  do {
+    if (!take(u'{')) return std::nullopt;
+    std::optional<QStringView> userId;
+    std::optional<QDateTime> dates[2];
+    bool seen[3] = {false, false, false};
+    do {
+      const std::optional<QStringView> key = plainText(text, at);
+      if (!key || !take(u':')) return std::nullopt;
+      int which;
+      if (*key == u"user_id") {
+        which = 0;
+      } else if (*key == u"received_at") {
+        which = 1;
+      } else if (*key == u"read_at") {
+        which = 2;
+      } else {
+        return std::nullopt;
+      }
+      if (seen[which]) return std::nullopt;
+      seen[which] = true;
+      std::optional<QStringView> value;
+      if (text.sliced(at).startsWith(u"null")) {
+        at += 4;
+      } else {
+        value = plainText(text, at);
+        if (!value) return std::nullopt;
+      }
+      if (which == 0) {
+        if (!value) return std::nullopt;
+        userId = value;
+      } else if (value && !value->isEmpty()) {
+        const QDateTime date = core::parseIsoDateTime(*value);
+        if (!date.isValid()) return std::nullopt;
+        dates[which - 1] = date.toUTC();
+      }
+    } while (take(u','));
+    if (!take(u'}') || !userId) return std::nullopt;
+    receipts.append(MessagingReceiptModel{.userId = userId->toString(), .receivedAt = dates[0], .readAt = dates[1]});
+  } while (take(u','));
+  if (!take(u']') || at != text.size()) return std::nullopt;
+  return receipts;
+}
+}  // namespace messaging_json_detail
+}  // namespace
+
 QList<MessagingReceiptModel> decodeMessagingReceipts(const std::optional<QString>& text) {
   QList<MessagingReceiptModel> receipts;
   if (!text || text->isEmpty()) return receipts;
+  if (auto stored = messaging_json_detail::storedReceipts(*text)) return *std::move(stored);
   const QJsonDocument document = messaging_json_detail::parseColumn(*text, "receipts_json");
   if (!document.isArray()) messaging_json_detail::fail("receipts_json", QStringLiteral("not a list"));
   for (const QJsonValue& element : document.array()) {

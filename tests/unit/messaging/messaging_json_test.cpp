@@ -124,6 +124,35 @@ TEST(MessagingJson, ReceiptsRoundTripInUtc) {
   EXPECT_THROW(decodeMessagingReceipts(QStringLiteral("[")), core::JsonError);
 }
 
+// Stored receipts are read without a JSON document when they are in the
+// form the store writes; every other form must read exactly as before.
+TEST(MessagingJson, StoredReceiptsReadAsTheGeneralReaderReadsThem) {
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(1760000000123, Qt::UTC);
+  const QList<MessagingReceiptModel> written{
+      MessagingReceiptModel{.userId = "me", .receivedAt = at},
+      MessagingReceiptModel{.userId = QStringLiteral("b\u00e9a"), .receivedAt = at, .readAt = at.addSecs(5)},
+      MessagingReceiptModel{.userId = "c"}};
+  EXPECT_EQ(decodeMessagingReceipts(encodeMessagingReceipts(written)), written);
+  EXPECT_TRUE(decodeMessagingReceipts(QStringLiteral("[]")).isEmpty());
+  const QList<MessagingReceiptModel> one{MessagingReceiptModel{.userId = "u", .receivedAt = at}};
+  // Other spellings of the same list: spaces, another key order, an empty or
+  // non-text date, an escape, an unknown key.
+  for (const QString& text : {
+           QStringLiteral(R"([ {"user_id": "u", "received_at": "2025-10-09T08:53:20.123Z"} ])"),
+           QStringLiteral(R"([{"received_at":"2025-10-09T10:53:20.123+02:00","read_at":"","user_id":"u"}])"),
+           QStringLiteral(R"([{"user_id":"\u0075","received_at":"2025-10-09T08:53:20.123Z","read_at":7}])"),
+           QStringLiteral(R"([{"user_id":"u","received_at":"2025-10-09T08:53:20.123Z","extra":{"a":1}}])")}) {
+    EXPECT_EQ(decodeMessagingReceipts(text), one) << text.toStdString();
+  }
+  // What the general reader refuses is refused still.
+  for (const QString& text : {QStringLiteral(R"([{"received_at":null}])"), QStringLiteral(R"([{"user_id":null}])"),
+                              QStringLiteral(R"([{"user_id":"u","read_at":"yesterday"}])"),
+                              QStringLiteral(R"([{"user_id":"u"},])"), QStringLiteral(R"([{"user_id":"u"}]x)"),
+                              QStringLiteral(R"({"user_id":"u"})"), QStringLiteral("[1]")}) {
+    EXPECT_THROW(decodeMessagingReceipts(text), core::JsonError) << text.toStdString();
+  }
+}
+
 TEST(MessagingJson, RemovedAttachmentsAndStagingErrorsPrintTheirOwnTextForms) {
   EXPECT_EQ((MessagingRemovedAttachment{.id = "a1", .localPath = QStringLiteral("/tmp/a1.pdf")}).toString(),
             QStringLiteral("MessagingRemovedAttachment(a1, localPath: /tmp/a1.pdf)"));
