@@ -7,6 +7,8 @@
 
 namespace quorvel {
 
+QUORVEL_VALUE_DEFINE(MessagingBanner)
+
 const core::Provider<std::shared_ptr<MessagingNotificationService>> messagingNotificationServiceProvider(
     QStringLiteral("messagingNotificationServiceProvider"),
     [](const core::Ref& ref) { return std::make_shared<MessagingNotificationService>(ref.container()); },
@@ -40,7 +42,7 @@ QCoro::Task<bool> MessagingNotificationService::requestNotificationPermission() 
   co_return mobile ? mobile->requestNotificationsPermission() : false;
 }
 
-QCoro::Task<void> MessagingNotificationService::show(MessageNotification) {
+QCoro::Task<void> MessagingNotificationService::show(MessagingBanner) {
   std::shared_ptr<LocalNotificationPlugin> plugin = plugin_;
   co_await ensureInitialized();
   // No platform shows notifications in this build.

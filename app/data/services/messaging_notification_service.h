@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/providers.h"
+#include "core/value/value.h"
 #include "data/services/local_notification_plugin.h"
 
 #include <QCoroTask>
@@ -13,11 +14,15 @@
 
 namespace quorvel {
 
-// A new-message banner to show as a system notification.
-struct MessageNotification {
-  QString threadId;
-  QString title;
-  QString body;
+// A new-message banner to show as a system notification: the sender, for a
+// group the conversation's title, and the message's preview.
+struct MessagingBanner final {
+  core::Field<QString> threadId;
+  core::Field<QString> messageId;
+  core::Field<QString> title;
+  core::Field<std::optional<QString>> subtitle;
+  core::Field<QString> body;
+  QUORVEL_MODEL_DECL(MessagingBanner, threadId, messageId, title, subtitle, body)
 };
 
 // System notifications for new conversation messages, and the tap on one.
@@ -33,7 +38,7 @@ class MessagingNotificationService {
   QCoro::Task<void> ensureInitialized();
   QCoro::Task<bool> areNotificationsPermitted();
   QCoro::Task<bool> requestNotificationPermission();
-  QCoro::Task<void> show(MessageNotification notification);
+  QCoro::Task<void> show(MessagingBanner banner);
   // A tap on a message notification whose payload is a thread id: the inbox,
   // and the conversation on top of it when the payload is not empty.
   void onTap(const std::optional<QString>& payload);

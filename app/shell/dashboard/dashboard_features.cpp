@@ -75,15 +75,11 @@ const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvid
 
 const core::StateProvider<int> messengerUnreadTotalProvider =
     core::stateProvider(QStringLiteral("messengerUnreadTotalProvider"), 0);
-// The conversations' unread total (0 until the messaging database is open).
-const core::Provider<int> messagingUnreadTotalProvider(QStringLiteral("messagingUnreadTotalProvider"),
-                                                       [](const core::Ref& ref) {
-                                                         const auto total = ref.watch(messagingUnreadCountProvider);
-                                                         return int(total.valueOrNull().value_or(0));
-                                                       });
 const core::Provider<int> appBadgeProvider(QStringLiteral("appBadgeProvider"), [](const core::Ref& ref) {
   const std::optional<int> notifications = ref.watch(notificationCountProvider).valueOrNull();
-  const int value = appBadgeValue(notifications, ref.watch(messagingUnreadTotalProvider));
+  // The conversations count as 0 until the messaging database is open.
+  const int messages = int(ref.watch(messagingUnreadCountProvider).valueOrNull().value_or(0));
+  const int value = appBadgeValue(notifications, messages);
   scheduleAppBadgeUpdate(AppBadgePlatform::instance(), value);
   return value;
 });

@@ -52,8 +52,6 @@ extern const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeature
 // provides its own provider.
 // The number of unread threads of the older messenger.
 extern const core::StateProvider<int> messengerUnreadTotalProvider;
-// The unread total of the conversations.
-extern const core::Provider<int> messagingUnreadTotalProvider;
 // The number on the program's icon: the unread conversation messages plus one
 // when there are unread notifications; computing it updates the platform's
 // badge. The application shell watches it for its whole life.

@@ -16,6 +16,8 @@
 #include "env/app_state_providers.h"
 #include "env/navigation/args/channel_detail_route_args.h"
 #include "env/navigation/args/channel_edit_route_args.h"
+#include "data/services/messaging_banner_dispatcher.h"
+#include "data/services/messaging_live.h"
 #include "data/services/messenger_hub.h"
 #include "shell/dashboard/dashboard_features.h"
 #include "shell/dashboard/nav_slots.h"
@@ -104,7 +106,9 @@ void DashboardState::startVisit() {
   subscriptions_.push_back(container_.listen(videosAvailableProvider, changed(&DashboardState::navSlotsChanged)));
   subscriptions_.push_back(container_.listen(notificationCountProvider, changed(&DashboardState::countsChanged)));
   subscriptions_.push_back(container_.listen(messengerUnreadTotalProvider, changed(&DashboardState::countsChanged)));
-  subscriptions_.push_back(container_.listen(messagingUnreadTotalProvider, changed(&DashboardState::countsChanged)));
+  subscriptions_.push_back(container_.listen(messagingUnreadCountProvider, changed(&DashboardState::countsChanged)));
+  // New-message banners follow the syncs while the dashboard is shown.
+  subscriptions_.push_back(container_.listen(messagingBannerDispatcherProvider, [](const auto*, const auto&) {}));
   subscriptions_.push_back(container_.listen(joinRequestCountProvider, [this](const int*, const int&) {
     Q_EMIT countsChanged();
     Q_EMIT menuChanged();
@@ -278,7 +282,9 @@ int DashboardState::notificationCount() const {
   return count.hasValue() ? count.value() : 0;
 }
 int DashboardState::messengerUnread() const { return container_.read(messengerUnreadTotalProvider); }
-int DashboardState::messagingUnread() const { return container_.read(messagingUnreadTotalProvider); }
+int DashboardState::messagingUnread() const {
+  return int(container_.read(messagingUnreadCountProvider).valueOrNull().value_or(0));
+}
 int DashboardState::joinRequestCount() const { return container_.read(joinRequestCountProvider); }
 bool DashboardState::signedIn() const { return container_.read(userProvider).has_value(); }
 

@@ -82,12 +82,21 @@ class MessagingLiveTest : public MessagingServiceFixture {
     store->post(t, other(), QJsonObject{{"text_content", text}});
     store->activity(t, QStringLiteral("message"), QString());
   }
-  // Steps the fake clock past the 300 ms activity window (never near the
-  // 180 s poll) while real sockets run.
+  // While real sockets run, waits until the client has armed one of its
+  // short windows on the fake clock (the 300 ms activity window, the 50 ms
+  // quiet time of the watched messages) and steps to it; the polls, the
+  // reconnect and the link's grace time are seconds away and never reached.
   bool waitShown(const QString& text) {
-    for (int i = 0; i < 100 && shown(text) == 0; ++i) {
-      fake.advance(50ms);
-      QTest::qWait(20);
+    for (int i = 0; i < 50 && shown(text) == 0; ++i) {
+      std::optional<std::chrono::milliseconds> due;
+      const bool armed = QTest::qWaitFor(
+          [&] {
+            due = fake.nextTimerDueIn();
+            return shown(text) > 0 || (due && *due <= 300ms);
+          },
+          5000);
+      if (!armed || shown(text) > 0) break;
+      fake.advance(*due);
     }
     return shown(text) > 0;
   }

@@ -112,8 +112,16 @@ TEST_F(MessagingRealtimeTest, TheLinkPublishesItsSocketIdAndAttachesEveryRegistr
   EXPECT_EQ(heard.first().data.value("thread_id").toString(), QStringLiteral("t1"));
   EXPECT_FALSE(heard.first().userId);
   // Another member's channel is refused; the link stays connected.
-  client->subscribe(QStringLiteral("private-messaging.user.other"), [](const ReverbChannelEvent&) {});
-  QTest::qWait(200);
+  const QString other = QStringLiteral("private-messaging.user.other");
+  client->subscribe(other, [](const ReverbChannelEvent&) {});
+  // Until the backend has been asked and the refusal has come back.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto channel = client->protocol().channel(other);
+        return server.requestLog().count("POST", QStringLiteral("/api/v1/broadcasting/auth")) >= 2 &&
+               (!channel || channel->state() == core::ChannelState::unsubscribed);
+      },
+      5000));
   EXPECT_TRUE(client->connected());
   EXPECT_TRUE(pusher->subscribers(QStringLiteral("private-messaging.user.other")).isEmpty());
   client->disconnect();
