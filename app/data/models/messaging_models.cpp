@@ -20,6 +20,7 @@ void MessagingRemovedAttachment::appendText(QString& out, const MessagingRemoved
          value.localPath().value_or(QStringLiteral("null")) + QLatin1Char(')');
 }
 QUORVEL_VALUE_DEFINE(MessagingStagedFile)
+QUORVEL_VALUE_DEFINE(MessagingDraft)
 
 QJsonObject MessagingOutboxOpModel::payload() const {
   QJsonParseError error{};

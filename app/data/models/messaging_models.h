@@ -173,6 +173,18 @@ struct MessagingStagedFile final {
   QUORVEL_MODEL_DECL(MessagingStagedFile, localId, sourcePath, name, mimeType, size, width, height)
 };
 
+// The unsent message of a conversation's composer: its text, staged files
+// and the id of the message it answers.
+struct MessagingDraft final {
+  core::Field<QString> text;
+  core::Field<QList<MessagingStagedFile>> files;
+  core::Field<std::optional<QString>> replyToId;
+
+  // Nothing worth keeping: blank text, no files and no reply target.
+  bool isEmpty() const { return text().trimmed().isEmpty() && files().isEmpty() && !replyToId().has_value(); }
+  QUORVEL_MODEL_DECL(MessagingDraft, text, files, replyToId)
+};
+
 // A picked file that cannot be attached.
 class MessagingAttachmentError : public std::runtime_error {
  public:

@@ -399,23 +399,6 @@ void MessagingThreadPresence::stopTyping() {
 
 // ---- open thread
 
-int MessagingOpenThreadNotifier::openThread(const QString& threadId) {
-  setState(threadId);
-  return ++generation_;
-}
-
-void MessagingOpenThreadNotifier::closeIfCurrent(int generation) {
-  if (generation == generation_) setState(std::nullopt);
-}
-
-void MessagingOpenThreadNotifier::clearOpenThread() {
-  ++generation_;
-  setState(std::nullopt);
-}
-
-const core::NotifierProvider<MessagingOpenThreadNotifier> messagingOpenThreadProvider(
-    QStringLiteral("messagingOpenThreadProvider"), {.keepAlive = true});
-
 const core::StateProvider<std::optional<MessagingSyncResult>> messagingLastSyncResultProvider =
     core::stateProvider<std::optional<MessagingSyncResult>>(QStringLiteral("messagingLastSyncResultProvider"),
                                                             std::nullopt, {.keepAlive = true});

@@ -6,6 +6,7 @@
 #include "core/reactive/subscription.h"
 #include "data/api/messaging_realtime.h"
 #include "data/services/messaging_service.h"
+#include "data/services/messaging_view_state.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -169,20 +170,6 @@ class MessagingThreadPresence {
   core::StreamController<MessagingThreadPresenceState> changes_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
-
-// The thread shown in the foreground (none), with the generation of the
-// view that opened it, so that an older view's close leaves a newer one.
-class MessagingOpenThreadNotifier final : public core::Notifier<std::optional<QString>> {
- public:
-  std::optional<QString> build() override { return std::nullopt; }
-  int openThread(const QString& threadId);
-  void closeIfCurrent(int generation);
-  void clearOpenThread();
-
- private:
-  int generation_ = 0;
-};
-extern const core::NotifierProvider<MessagingOpenThreadNotifier> messagingOpenThreadProvider;
 
 extern const core::StateProvider<std::optional<MessagingSyncResult>> messagingLastSyncResultProvider;
 extern const core::StateProvider<MessagingLinkState> messagingLinkProvider;

@@ -5,6 +5,7 @@
 #include "data/services/messaging_live.h"
 #include "data/services/cloud_messaging_service.h"
 #include "data/services/messaging_push_renderer.h"
+#include "data/services/messaging_view_state.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +38,7 @@ SignOutSteps defaultSignOutSteps(core::ProviderContainer* container) {
           [](core::ProviderContainer& container) { container.invalidate(messagingReverbClientProvider); },
       .clearMessagingViewState =
           [container]() -> QCoro::Task<void> {
-            if (container) container->notifier(messagingOpenThreadProvider).clearOpenThread();
+            if (container) clearMessagingViewState(*container);
             co_return;
           },
       .cancelMessageNotifications = [container] { return cancelMessageNotifications(container); },
