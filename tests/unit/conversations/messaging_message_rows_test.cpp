@@ -50,8 +50,8 @@ TEST_F(MessagingMessageRowsTest, GroupsBreakAtAnotherSenderAnotherDayAndASystemL
   const QDateTime yesterdayLate(QDate(2026, 5, 19), QTime(23, 59, 59));
   const QDateTime midnight(QDate(2026, 5, 20), QTime(0, 0));
   const QDateTime older(QDate(2026, 3, 4), QTime(9, 0));
-  MessagingMessageModel system = text(QStringLiteral("s"), kAda, today.addSecs(-60));
-  system.typeString = QStringLiteral("group_created");
+  const MessagingMessageModel system =
+      text(QStringLiteral("s"), kAda, today.addSecs(-60)).with(&MessagingMessageModel::typeString, QStringLiteral("group_created"));
   // Newest first.
   const QList<MessagingMessageModel> list{
       text(QStringLiteral("m7"), kAda, today.addSecs(30)),   // after a system line: starts a group
@@ -92,7 +92,7 @@ TEST_F(MessagingMessageRowsTest, GroupsBreakAtAnotherSenderAnotherDayAndASystemL
 
 TEST_F(MessagingMessageRowsTest, ReceiptsFollowEveryRecipient) {
   const QDateTime at(QDate(2026, 5, 20), QTime(9, 0));
-  MessagingMessageModel m = text(QStringLiteral("m"), kMe, at);
+  const MessagingMessageModel m = text(QStringLiteral("m"), kMe, at);
   auto receipt = [&](const QString& user, bool received, bool read) {
     return MessagingReceiptModel{.userId = user, .receivedAt = received ? std::optional(at) : std::nullopt,
                                  .readAt = read ? std::optional(at) : std::nullopt};
@@ -119,9 +119,9 @@ TEST_F(MessagingMessageRowsTest, ReceiptsFollowEveryRecipient) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m.sendState = c.state;
-    m.receipts = c.receipts;
-    EXPECT_EQ(messageReceiptStatus(m, c.recipients), c.expected);
+    const MessagingMessageModel sent = m.with(&MessagingMessageModel::sendState, c.state)
+                                           .with(&MessagingMessageModel::receipts, std::optional(c.receipts));
+    EXPECT_EQ(messageReceiptStatus(sent, c.recipients), c.expected);
   }
 }
 
@@ -129,10 +129,8 @@ TEST_F(MessagingMessageRowsTest, MenusFollowTheTableOfEntries) {
   const QDateTime at(QDate(2026, 5, 20), QTime(9, 0));
   MessagingAttachmentModel photo{.id = QStringLiteral("a"), .fileName = QStringLiteral("p.png"),
                                  .mimeType = QStringLiteral("image/png")};
-  auto with = [&](MessagingMessageModel m, std::function<void(MessagingMessageModel&)> change) {
-    change(m);
-    return m;
-  };
+  using Msg = MessagingMessageModel;
+  const std::optional<QList<MessagingAttachmentModel>> photos = QList{photo};
   struct Case {
     const char* name;
     MessagingMessageModel message;
@@ -142,16 +140,18 @@ TEST_F(MessagingMessageRowsTest, MenusFollowTheTableOfEntries) {
   };
   const Case cases[] = {
       {"someone else's text", text("x", kAda, at), false, {"reply", "copy"}, true},
-      {"someone else's photo", with(text("x", kAda, at), [&](auto& m) { m.textContent = std::nullopt; m.attachments = QList{photo}; }),
-       false, {"reply"}, true},
-      {"own pending text", with(text("x", kMe, at), [](auto& m) { m.sendState = MessagingSendState::pending; }), true,
+      {"someone else's photo",
+       text("x", kAda, at).with(&Msg::textContent, std::optional<QString>()).with(&Msg::attachments, photos), false,
+       {"reply"}, true},
+      {"own pending text", text("x", kMe, at).with(&Msg::sendState, MessagingSendState::pending), true,
        {"reply", "copy", "edit", "delete"}, true},
-      {"own sent photo", with(text("x", kMe, at), [&](auto& m) { m.textContent = QString(); m.attachments = QList{photo}; }),
+      {"own sent photo", text("x", kMe, at).with(&Msg::textContent, std::optional(QString())).with(&Msg::attachments, photos),
        true, {"reply", "info", "delete"}, true},
       {"own sent text", text("x", kMe, at), true, {"reply", "copy", "info", "edit", "delete"}, true},
-      {"deleted", with(text("x", kMe, at), [&](auto& m) { m.deletedAt = at; }), true, {"copy", "info", "edit", "delete"}, false},
-      {"failed", with(text("x", kMe, at), [](auto& m) { m.sendState = MessagingSendState::failed; }), true,
-       {"copy", "edit", "delete"}, false},
+      {"deleted", text("x", kMe, at).with(&Msg::deletedAt, std::optional(at)), true, {"copy", "info", "edit", "delete"},
+       false},
+      {"failed", text("x", kMe, at).with(&Msg::sendState, MessagingSendState::failed), true, {"copy", "edit", "delete"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,17 +161,19 @@ TEST_F(MessagingMessageRowsTest, MenusFollowTheTableOfEntries) {
 }
 
 TEST_F(MessagingMessageRowsTest, AFailedUploadNamesTheTooLargeTextOnlyFor413) {
-  MessagingMessageModel m = text("x", kMe, QDateTime::currentDateTime());
-  MessagingAttachmentModel a{.id = QStringLiteral("a"), .mimeType = QStringLiteral("application/pdf")};
-  m.attachments = QList{a};
-  EXPECT_EQ(attachmentUploadErrorKey(m), std::nullopt);
-  a.uploadState = MessagingUploadState::failed;
-  a.uploadError = QStringLiteral("HTTP 413: payload too large");
-  m.attachments = QList{a};
-  EXPECT_EQ(attachmentUploadErrorKey(m), QStringLiteral("21_0_messaging_thread_attachment_tooLarge_message"));
-  a.uploadError = QStringLiteral("HTTP 500");
-  m.attachments = QList{a};
-  EXPECT_EQ(attachmentUploadErrorKey(m), QStringLiteral("21_0_messaging_thread_attachment_uploadFailed_message"));
+  const MessagingMessageModel m = text("x", kMe, QDateTime::currentDateTime());
+  const MessagingAttachmentModel a{.id = QStringLiteral("a"), .mimeType = QStringLiteral("application/pdf")};
+  auto carrying = [&](const MessagingAttachmentModel& attachment) {
+    return m.with(&MessagingMessageModel::attachments, std::optional(QList{attachment}));
+  };
+  EXPECT_EQ(attachmentUploadErrorKey(carrying(a)), std::nullopt);
+  const MessagingAttachmentModel failed = a.with(&MessagingAttachmentModel::uploadState, MessagingUploadState::failed);
+  EXPECT_EQ(attachmentUploadErrorKey(carrying(failed.with(&MessagingAttachmentModel::uploadError,
+                                                           std::optional(QStringLiteral("HTTP 413"))))),
+            QStringLiteral("21_0_messaging_thread_attachment_tooLarge_message"));
+  EXPECT_EQ(attachmentUploadErrorKey(carrying(failed.with(&MessagingAttachmentModel::uploadError,
+                                                           std::optional(QStringLiteral("HTTP 500"))))),
+            QStringLiteral("21_0_messaging_thread_attachment_uploadFailed_message"));
 }
 
 TEST_F(MessagingMessageRowsTest, PicturesAreLaidOutByTheirNumber) {
@@ -205,15 +207,19 @@ TEST_F(MessagingMessageRowsTest, PicturesAreLaidOutByTheirNumber) {
             QStringLiteral("messaging_attachment_layout_triple"));
   EXPECT_FALSE(layoutMessagingImages({}, 280));
   // A PDF alone gives no picture block; its subtitle carries the size when known.
-  MessagingMessageModel pdf = text("x", kMe, QDateTime::currentDateTime());
-  pdf.attachments = QList{MessagingAttachmentModel{.id = QStringLiteral("f"), .fileName = QStringLiteral("a.pdf"),
-                                                   .mimeType = QStringLiteral("application/pdf"), .size = 1536}};
+  const MessagingMessageModel pdf =
+      text("x", kMe, QDateTime::currentDateTime())
+          .with(&MessagingMessageModel::attachments,
+                std::optional(QList{MessagingAttachmentModel{.id = QStringLiteral("f"), .fileName = QStringLiteral("a.pdf"),
+                                                             .mimeType = QStringLiteral("application/pdf"), .size = 1536}}));
   const QVariantMap block = messagingAttachmentBlock(pdf, 280);
   EXPECT_FALSE(block.contains("images"));
   EXPECT_EQ(block.value("files").toList().first().toMap().value("subtitle").toString(),
             QStringLiteral("PDF document · 1.5KB"));
-  pdf.attachments = QList{MessagingAttachmentModel{.id = QStringLiteral("f"), .mimeType = QStringLiteral("application/pdf")}};
-  EXPECT_EQ(messagingAttachmentBlock(pdf, 280).value("files").toList().first().toMap().value("subtitle").toString(),
+  const MessagingMessageModel unsized = pdf.with(
+      &MessagingMessageModel::attachments,
+      std::optional(QList{MessagingAttachmentModel{.id = QStringLiteral("f"), .mimeType = QStringLiteral("application/pdf")}}));
+  EXPECT_EQ(messagingAttachmentBlock(unsized, 280).value("files").toList().first().toMap().value("subtitle").toString(),
             QStringLiteral("PDF document"));
 }
 
