@@ -99,18 +99,4 @@ void scrollFrames(benchmark::State& state, Window& window) {
   state.counters["missed_frames"] = missed;
 }
 
-template <class Window>
-void scrollFrames(benchmark::State& state, Window& window) {
-  if (window.rows() != kMessages) {
-    state.SkipWithError("the list does not hold every message");
-    return;
-  }
-  int missed = 0;
-  for (auto _ : state) {
-    if (!window.scroll()) ++missed;
-  }
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["missed_frames"] = missed;
-}
-
 }  // namespace quorvel::bench
