@@ -579,6 +579,9 @@ void installMessagingRoutes(DevServer& server, std::shared_ptr<MessagingStore> s
   server.route("POST", QStringLiteral("/api/v1/attachments"), [store, who](const HttpRequest& request) {
     const QString me = who(request);
     if (me.isEmpty()) return problem(401, QStringLiteral("Unauthenticated."));
+    if (store->uploadBodyLimit > 0 && request.body.size() > store->uploadBodyLimit) {
+      return problem(413, QStringLiteral("Request Entity Too Large"));
+    }
     const std::optional<FilePart> file = multipartFile(request, "file");
     const std::optional<FilePart> client = multipartFile(request, "client_id");
     if (!file || file->data.isEmpty()) return problem(422, QStringLiteral("The file field is required."));

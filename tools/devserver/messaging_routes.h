@@ -60,6 +60,9 @@ class MessagingStore {
   QByteArray secret = QByteArrayLiteral("quorvel-local-attachments");
   qint64 urlLifetimeSecs = 300;
   int messagesPerPage = 30;
+  // The largest upload body the service's front takes (0: no limit of its
+  // own); a larger one is refused with 413 before it reaches the API.
+  qint64 uploadBodyLimit = 0;
   int threadsPerPage = 20;
 
   Thread* thread(const QString& id);

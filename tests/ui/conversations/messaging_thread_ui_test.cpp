@@ -1,0 +1,474 @@
+// A conversation of the messaging API over the local backend, as a member
+// uses it: opened from its route, its bubbles with days and groups, sending
+// text, pictures and files with their upload badges, replying, editing,
+// deleting, the failed-send sheet, the composer's keys and the way back.
+
+#include "../dashboard/shell_fixture.h"
+
+#include "core/log/log.h"
+#include "data/api/user_notifier.h"
+#include "data/database/messaging_database_provider.h"
+#include "data/services/auth_service.h"
+#include "data/services/messaging_service.h"
+#include "data/services/messaging_view_state.h"
+#include "devserver/messaging_routes.h"
+#include "env/navigation/app_routes.h"
+#include "env/navigation/args/messaging_thread_route_args.h"
+#include "features/conversations/messaging_attachment_image_source.h"
+#include "features/conversations/messaging_composer_state.h"
+#include "features/conversations/messaging_thread_view_state.h"
+#include "kit/dialog_state.h"
+
+#include <QFile>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace quorvel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class MessagingThreadUiTest : public ShellFixture {
+ protected:
+  QString extraEnv() const override { return QStringLiteral("MESSAGING_BASE_URL=") + server.baseUrl().toString() + "\n"; }
+
+  void SetUp() override {
+    ShellFixture::SetUp();
+    ASSERT_TRUE(files.isValid());
+    store = std::make_shared<devserver::MessagingStore>();
+    devserver::installMessagingRoutes(server, store, [this](const devserver::HttpRequest& r) {
+      return server.accountId(r).isEmpty() ? QString() : store->member;
+    });
+    userAlive = container->listen(userProvider, [](const auto*, const auto&) {});
+    wait(container->read(authServiceProvider)
+             ->signIn(QStringLiteral("+1"), QStringLiteral("5550100"), QStringLiteral("123456")));
+    container->notifier(userProvider)
+        .setUser(UserModel{.id = store->member, .firstName = QStringLiteral("Grace"),
+                           .lastName = QStringLiteral("Hopper"), .fullName = QStringLiteral("Grace Hopper")});
+    messagingAlive = container->listen(messagingDriftDatabaseProvider, [](const auto*, const auto&) {});
+    wait(container->future(messagingDriftDatabaseProvider));
+    serviceAlive = container->listen(messagingServiceProvider, [](const auto*, const auto&) {});
+    container->read(messagingServiceProvider)->signedInUserId = store->member;
+    showRouter(QSize(600, 900), true);
+  }
+  void TearDown() override {
+    if (auto service = container->read(messagingServiceProvider)) {
+      QTest::qWaitFor([&] { return !service->isDraining(); }, 5000);
+    }
+    serviceAlive.close();
+    messagingAlive.close();
+    ShellFixture::TearDown();
+  }
+
+  // Opens a seeded thread by its route and waits until every message the
+  // server holds for it is a row.
+  MessagingThreadViewState* open(int index) {
+    threadId = store->threads.at(index).id;
+    wait(router->push(MessagingThreadRoute({.threadId = threadId})));
+    settle();
+    MessagingThreadViewState* vs = view();
+    EXPECT_NE(vs, nullptr);
+    if (!vs) return nullptr;
+    const int count = int(store->threads.at(index).messages.size());
+    EXPECT_TRUE(waitUntil([&] { return vs->model()->count() >= std::min(count, store->messagesPerPage); }));
+    return vs;
+  }
+  MessagingThreadViewState* view() { return find<MessagingThreadViewState>(QStringLiteral("messagingThreadViewState")); }
+  MessagingComposerState* composer() { return find<MessagingComposerState>(QStringLiteral("messagingComposerState")); }
+  QList<QVariantMap> rows() { return view() ? view()->model()->rows() : QList<QVariantMap>(); }
+  QVariantMap rowWithText(const QString& text) {
+    for (const QVariantMap& row : rows()) {
+      if (row.value(QStringLiteral("text")).toString() == text) return row;
+    }
+    return {};
+  }
+  devserver::MessagingStore::Thread& thread() { return *store->thread(threadId); }
+  QJsonObject newestOnServer() { return store->messages.value(thread().messages.last()); }
+  bool drained() {
+    return waitUntil([&] { return !container->read(messagingServiceProvider)->isDraining(); });
+  }
+
+  QString picture(const QString& name) {
+    const QString path = files.filePath(name);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(path, "PNG");
+    return path;
+  }
+  QString pdf(const QString& name, qint64 size) {
+    QFile file(files.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+    file.write(QByteArray(size > 9 ? size - 9 : 0, 'x'));
+    return file.fileName();
+  }
+  void keys(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(window(), c.toLatin1());
+    settle();
+  }
+  void type(QQuickItem* field, const QString& text) {
+    field->forceActiveFocus();
+    keys(text);
+  }
+
+  QTemporaryDir files;
+  std::shared_ptr<devserver::MessagingStore> store;
+  core::ProviderSubscription messagingAlive;
+  core::ProviderSubscription serviceAlive;
+  QString threadId;
+};
+
+TEST_F(MessagingThreadUiTest, OpeningShowsTheBubblesByDayAndGroupAndMarksReadUpToTheNewest) {
+  MessagingThreadViewState* vs = open(0);
+  ASSERT_NE(vs, nullptr);
+  EXPECT_EQ(vs->title(), QStringLiteral("Ada Lovelace"));
+  ASSERT_TRUE(waitUntil([&] { return int(rows().size()) == int(thread().messages.size()); }));
+  const QList<QVariantMap> r = rows();
+  // The oldest row opens its day; Ada's two last messages are one group.
+  EXPECT_NE(r.last().value("dateLabel").toString(), QString());
+  EXPECT_EQ(r[0].value("startsGroup").toBool(), true);
+  EXPECT_EQ(r[0].value("senderName").toString(), QStringLiteral("Ada Lovelace"));
+  // The bubble of a picture and of a PDF are media bubbles.
+  int media = 0;
+  for (const QVariantMap& row : r) media += row.value("media").toBool() ? 1 : 0;
+  EXPECT_EQ(media, 3);
+  EXPECT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("messaging_row_") + r[0].value("id").toString())); }));
+  // Read up to the newest message on the server.
+  EXPECT_TRUE(waitUntil([&] { return thread().readUpTo.value(store->member) == thread().messages.last(); }));
+  // The conversation is the one on screen until its page goes.
+  EXPECT_EQ(container->read(messagingOpenThreadProvider), std::optional(threadId));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return router->top()->name() != QLatin1String("MessagingThreadRoute"); }));
+  settle();
+  EXPECT_EQ(container->read(messagingOpenThreadProvider), std::nullopt);
+}
+
+TEST_F(MessagingThreadUiTest, TextPicturesAndPdfsAreSentWithTheirUploadBadgeAndPdfsOpenOnceUploaded) {
+  MessagingThreadViewState* vs = open(2);
+  ASSERT_NE(vs, nullptr);
+  MessagingComposerState* cs = composer();
+  ASSERT_NE(cs, nullptr);
+  const int before = int(thread().messages.size());
+
+  // Text.
+  QQuickItem* field = find(QStringLiteral("messaging_composer_field"));
+  ASSERT_NE(field, nullptr);
+  type(field, QStringLiteral("  Shall we meet?  "));
+  EXPECT_TRUE(cs->canSend());
+  click(find(QStringLiteral("messaging_composer_send")));
+  EXPECT_EQ(cs->text(), QString());
+  ASSERT_TRUE(waitUntil([&] { return int(thread().messages.size()) == before + 1; }));
+  EXPECT_EQ(newestOnServer().value("text_content").toString(), QStringLiteral("Shall we meet?"));
+
+  // A picture and a PDF, staged and sent together.
+  cs->stagePaths({picture(QStringLiteral("sunrise.png")), pdf(QStringLiteral("minutes.pdf"), 4096)});
+  ASSERT_EQ(cs->stagedFiles().size(), 2);
+  EXPECT_TRUE(shown(find(QStringLiteral("messaging_staged_") + cs->stagedFiles().first().localId())));
+  EXPECT_EQ(cs->countLabel(), QStringLiteral("2 of 10 files"));
+  cs->send();
+  settle();
+  // The pending bubble is there at once, its tiles under the upload badge,
+  // and nothing more is sent while its uploads run.
+  QVariantMap row = rows().first();
+  ASSERT_TRUE(row.value("media").toBool());
+  const QVariantList tiles = row.value("attachments").toMap().value("images").toMap().value("tiles").toList();
+  ASSERT_EQ(tiles.size(), 1);
+  const QVariantList filesOfRow = row.value("attachments").toMap().value("files").toList();
+  ASSERT_EQ(filesOfRow.size(), 1);
+  const QString pdfId = filesOfRow.first().toMap().value("id").toString();
+  EXPECT_NE(filesOfRow.first().toMap().value("uploadState").toString(), QStringLiteral("uploaded"));
+  EXPECT_TRUE(find(QStringLiteral("messaging_upload_pending")) || find(QStringLiteral("messaging_upload_uploading")));
+  // A PDF not uploaded yet does not open.
+  vs->links()->setLauncher(&launcher);
+  vs->openFile(row.value("id").toString(), pdfId);
+  type(field, QStringLiteral("next"));
+  EXPECT_FALSE(cs->canSend());
+  ASSERT_TRUE(waitUntil([&] { return int(thread().messages.size()) == before + 2; }));
+  EXPECT_EQ(newestOnServer().value("attachments").toArray().size(), 2);
+  ASSERT_TRUE(waitUntil([&] { return cs->canSend(); }));
+  EXPECT_TRUE(launcher.launched.isEmpty());
+  // Uploaded, the badge is gone and the PDF opens its signed address.
+  ASSERT_TRUE(waitUntil([&] {
+    const QVariantMap first = rows().first();
+    const QVariantList f = first.value("attachments").toMap().value("files").toList();
+    return !f.isEmpty() && f.first().toMap().value("uploaded").toBool();
+  }));
+  row = rows().first();
+  const QString serverPdf = row.value("attachments").toMap().value("files").toList().first().toMap().value("id").toString();
+  vs->openFile(row.value("id").toString(), serverPdf);
+  EXPECT_TRUE(waitUntil([&] { return launcher.launched.size() == 1; }));
+  EXPECT_TRUE(launcher.launched.first().contains(QStringLiteral("/files/messaging/") + serverPdf));
+  vs->links()->setLauncher(nullptr);
+}
+
+TEST_F(MessagingThreadUiTest, PickedFilesAreCheckedCountedAndExplained) {
+  MessagingThreadViewState* vs = open(2);
+  ASSERT_NE(vs, nullptr);
+  MessagingComposerState* cs = composer();
+  ASSERT_NE(cs, nullptr);
+  auto names = [&] {
+    QStringList out;
+    for (const MessagingStagedFile& f : cs->stagedFiles()) out << f.name();
+    return out;
+  };
+  // A 60 MB PDF beside a small picture: the picture stays, the dialog names the size.
+  QFile big(files.filePath(QStringLiteral("huge.pdf")));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write("%PDF-1.4\n");
+  big.resize(60LL * 1024 * 1024);
+  big.close();
+  cs->stagePaths({big.fileName(), picture(QStringLiteral("a.png"))});
+  EXPECT_EQ(names(), QStringList{QStringLiteral("a.png")});
+  ASSERT_NE(cs->openDialog(), nullptr);
+  EXPECT_EQ(cs->dialog().value("title").toString(), QStringLiteral("File too large"));
+  cs->openDialog()->pressPrimary();
+  // A .jpg that is no picture at all.
+  QFile fake(files.filePath(QStringLiteral("fake.jpg")));
+  ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+  fake.write("just some words, not a picture");
+  fake.close();
+  cs->stagePaths({fake.fileName()});
+  ASSERT_NE(cs->openDialog(), nullptr);
+  EXPECT_EQ(cs->dialog().value("title").toString(), QStringLiteral("File type not supported"));
+  cs->openDialog()->pressPrimary();
+  // Up to eight, then five more: two are kept and the limit is said.
+  QStringList seven;
+  for (int i = 0; i < 7; ++i) seven << picture(QStringLiteral("p%1.png").arg(i));
+  cs->stagePaths(seven);
+  ASSERT_EQ(cs->stagedFiles().size(), 8);
+  QStringList five;
+  for (int i = 0; i < 5; ++i) five << picture(QStringLiteral("q%1.png").arg(i));
+  cs->stagePaths(five);
+  EXPECT_EQ(cs->stagedFiles().size(), 10);
+  EXPECT_EQ(names().mid(8), (QStringList{QStringLiteral("q0.png"), QStringLiteral("q1.png")}));
+  EXPECT_EQ(cs->openDialog(), nullptr);
+  EXPECT_EQ(cs->snackBars()->property("message").toString(), QStringLiteral("You can attach up to 10 files."));
+  // Ten staged: the attach button stays enabled and only says the limit.
+  QSignalSpy picks(cs, &MessagingComposerState::pickRequested);
+  EXPECT_TRUE(find(QStringLiteral("messaging_composer_attach"))->isEnabled());
+  cs->attach();
+  EXPECT_EQ(picks.count(), 0);
+  // Removing one keeps the others in their order, and the draft follows.
+  const QString removed = cs->stagedFiles().at(1).localId();
+  cs->removeStaged(removed);
+  EXPECT_EQ(names().first(), QStringLiteral("a.png"));
+  EXPECT_EQ(names().at(1), QStringLiteral("p1.png"));
+  const auto draft = container->notifier(messagingComposerDraftsProvider).draftOf(threadId);
+  ASSERT_TRUE(draft.has_value());
+  EXPECT_EQ(draft->files().size(), 9);
+  // Leaving and coming back brings the staged files back.
+  router->pop();
+  settle();
+  open(2);
+  ASSERT_NE(composer(), nullptr);
+  EXPECT_EQ(composer()->stagedFiles().size(), 9);
+}
+
+TEST_F(MessagingThreadUiTest, EnterSendsShiftAndAltEnterBreakTheLineAndAComposingInputMethodKeepsEnter) {
+  MessagingThreadViewState* vs = open(2);
+  ASSERT_NE(vs, nullptr);
+  MessagingComposerState* cs = composer();
+  QQuickItem* field = find(QStringLiteral("messaging_composer_field"));
+  ASSERT_NE(field, nullptr);
+  const int before = int(thread().messages.size());
+  // Enter with nothing to send does nothing at all.
+  field->forceActiveFocus();
+  QTest::keyClick(window(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(cs->text(), QString());
+  type(field, QStringLiteral("one"));
+  QTest::keyClick(window(), Qt::Key_Return, Qt::ShiftModifier);
+  keys(QStringLiteral("two"));
+  QTest::keyClick(window(), Qt::Key_Enter, Qt::AltModifier);
+  keys(QStringLiteral("three"));
+  settle();
+  EXPECT_EQ(cs->text(), QStringLiteral("one\ntwo\nthree"));
+  // A composition under way takes the Enter itself.
+  QInputMethodEvent composing(QStringLiteral("ka"), {});
+  QCoreApplication::sendEvent(field, &composing);
+  QTest::keyClick(window(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(int(thread().messages.size()), before);
+  QInputMethodEvent commit;
+  commit.setCommitString(QString());
+  QCoreApplication::sendEvent(field, &commit);
+  // Enter sends; Ctrl+Enter too.
+  QTest::keyClick(window(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return int(thread().messages.size()) == before + 1; }));
+  EXPECT_EQ(newestOnServer().value("text_content").toString(), QStringLiteral("one\ntwo\nthree"));
+  type(field, QStringLiteral("again"));
+  QTest::keyClick(window(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(waitUntil([&] { return int(thread().messages.size()) == before + 2; }));
+}
+
+TEST_F(MessagingThreadUiTest, MenusReplyEditAndDeleteAndBackFirstDropsAReply) {
+  MessagingThreadViewState* vs = open(0);
+  ASSERT_NE(vs, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return int(rows().size()) == int(thread().messages.size()); }));
+  const QVariantMap adas = rowWithText(QStringLiteral("Grace, I finished the notes on the engine."));
+  const QVariantMap mine = rowWithText(QStringLiteral("Wonderful! Send them over?"));
+  auto keys = [&](const QString& id) {
+    QStringList out;
+    for (const QVariant& e : vs->menuEntries(id)) out << e.toMap().value("key").toString();
+    return out;
+  };
+  EXPECT_EQ(keys(adas.value("id").toString()), (QStringList{"reply", "copy"}));
+  EXPECT_EQ(keys(mine.value("id").toString()), (QStringList{"reply", "copy", "info", "edit", "delete"}));
+
+  // Reply from the menu: the composer shows the quote; Back with an empty
+  // field only drops it.
+  vs->startReply(adas.value("id").toString());
+  settle();
+  QQuickItem* quote = find(QStringLiteral("messaging_composer_reply"));
+  ASSERT_TRUE(shown(quote));
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(shown(find(QStringLiteral("messaging_composer_reply"))));
+  EXPECT_EQ(router->top()->name(), QStringLiteral("MessagingThreadRoute"));
+
+  // A reply sent carries its target.
+  vs->startReply(adas.value("id").toString());
+  settle();
+  QQuickItem* field = find(QStringLiteral("messaging_composer_field"));
+  type(field, QStringLiteral("Yes, the engine!"));
+  QTest::keyClick(window(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return newestOnServer().value("text_content").toString() == QLatin1String("Yes, the engine!"); }));
+  EXPECT_EQ(newestOnServer().value("reply_to_id").toString(), adas.value("id").toString());
+  ASSERT_TRUE(waitUntil([&] { return rowWithText(QStringLiteral("Yes, the engine!")).value("hasReply").toBool(); }));
+  EXPECT_EQ(rowWithText(QStringLiteral("Yes, the engine!")).value("replyLabel").toString(), QStringLiteral("Ada Lovelace"));
+
+  // Edit: spaces around the same text change nothing; a new text is sent.
+  const QString mineId = mine.value("id").toString();
+  vs->saveEdit(mineId, QStringLiteral("  Wonderful! Send them over?  "));
+  vs->saveEdit(mineId, QStringLiteral("Wonderful! Please send them."));
+  ASSERT_TRUE(waitUntil([&] {
+    return store->messages.value(mineId).value("text_content").toString() == QLatin1String("Wonderful! Please send them.");
+  }));
+  EXPECT_TRUE(waitUntil([&] { return rowWithText(QStringLiteral("Wonderful! Please send them.")).value("edited").toBool(); }));
+
+  // Delete, confirmed in its dialog.
+  vs->confirmDelete(mineId);
+  ASSERT_NE(vs->openDialog(), nullptr);
+  vs->openDialog()->pressPrimary();
+  ASSERT_TRUE(waitUntil([&] { return !store->messages.value(mineId).value("deleted_at").isNull(); }));
+  EXPECT_TRUE(waitUntil([&] {
+    for (const QVariantMap& row : rows()) {
+      if (row.value("id") == mineId) return row.value("deleted").toBool() && !row.value("hasMenu").toBool();
+    }
+    return false;
+  }));
+
+  // With text in the field, Back leaves at once.
+  vs->startReply(adas.value("id").toString());
+  type(field, QStringLiteral("draft"));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return router->top()->name() != QLatin1String("MessagingThreadRoute"); }));
+}
+
+TEST_F(MessagingThreadUiTest, AFailedUploadShowsTheFailedLabelAndItsSheetNamesTheTooLargeText) {
+  store->uploadBodyLimit = 2000;
+  MessagingThreadViewState* vs = open(2);
+  ASSERT_NE(vs, nullptr);
+  MessagingComposerState* cs = composer();
+  cs->stagePaths({pdf(QStringLiteral("big.pdf"), 8000)});
+  cs->send();
+  ASSERT_TRUE(waitUntil([&] { return !rows().isEmpty() && rows().first().value("failed").toBool(); }));
+  const QString id = rows().first().value("id").toString();
+  QQuickItem* label = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return shown(label = find(QStringLiteral("messaging_failed_label_") + id)); }));
+  EXPECT_EQ(label->property("text").toString(), QStringLiteral("Not sent"));
+  EXPECT_FALSE(vs->hasMenu(id));
+  EXPECT_EQ(vs->failedSubtitle(id), QStringLiteral("Files can be up to 50 MB."));
+  // A tap opens the sheet with the reason, retry and discard.
+  click(find(QStringLiteral("messaging_bubble_media")));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("messaging_failed_sheet"))); }));
+  EXPECT_EQ(find(QStringLiteral("messaging_failed_subtitle"))->property("text").toString(),
+            QStringLiteral("Files can be up to 50 MB."));
+  EXPECT_TRUE(shown(find(QStringLiteral("messaging_message_retry"))));
+  // Discarding removes it.
+  click(find(QStringLiteral("messaging_message_discard")));
+  ASSERT_NE(vs->openDialog(), nullptr);
+  vs->openDialog()->pressPrimary();
+  EXPECT_TRUE(waitUntil([&] { return rows().isEmpty() || rows().first().value("id").toString() != id; }));
+}
+
+TEST_F(MessagingThreadUiTest, AtEightHundredFortyPixelsThePageMovesIntoTheInbox) {
+  wait(router->push(core::RouteValue{.name = QStringLiteral("MessagingInboxRoute")}));
+  MessagingThreadViewState* vs = open(0);
+  ASSERT_NE(vs, nullptr);
+  resize(QSize(839, 900));
+  EXPECT_EQ(router->top()->name(), QStringLiteral("MessagingThreadRoute"));
+  resize(QSize(840, 900));
+  ASSERT_TRUE(waitUntil([&] { return router->top()->name() == QLatin1String("MessagingInboxRoute"); }));
+  const auto selection = container->read(messagingSelectedThreadProvider);
+  ASSERT_TRUE(selection.has_value());
+  EXPECT_EQ(selection->threadId(), threadId);
+  EXPECT_TRUE(selection->focusComposer());
+}
+
+TEST_F(MessagingThreadUiTest, MessageTextsNeverReachTheLog) {
+  QStringList lines;
+  const core::LogSink previous = core::setLogSink([&](const QString& line) { lines << line; });
+  store->uploadBodyLimit = 2000;
+  MessagingThreadViewState* vs = open(2);
+  ASSERT_NE(vs, nullptr);
+  MessagingComposerState* cs = composer();
+  const QString secret = QStringLiteral("my bank code is 4711");
+  cs->setText(secret);
+  cs->stagePaths({pdf(QStringLiteral("big.pdf"), 8000)});
+  cs->send();
+  ASSERT_TRUE(waitUntil([&] { return !rows().isEmpty() && rows().first().value("failed").toBool(); }));
+  const QString id = rows().first().value("id").toString();
+  vs->retry(id);
+  ASSERT_TRUE(drained());
+  cs->setText(secret + QStringLiteral(" again"));
+  cs->send();
+  ASSERT_TRUE(waitUntil([&] { return rowWithText(secret + QStringLiteral(" again")).value("receipt") != QVariant("pending"); }));
+  const QString sent = rowWithText(secret + QStringLiteral(" again")).value("id").toString();
+  vs->saveEdit(sent, secret + QStringLiteral(" edited"));
+  ASSERT_TRUE(drained());
+  core::setLogSink(previous);
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(QStringLiteral("4711"))) << line.toStdString();
+}
+
+TEST_F(MessagingThreadUiTest, AFailedPictureRetriesAfter3_8_20And45SecondsThenOnlyOnATap) {
+  MessagingThreadViewState* vs = open(2);
+  ASSERT_NE(vs, nullptr);
+  MessagingAttachmentImageSource source;
+  source.setPageState(vs);
+  source.setAttachmentId(QStringLiteral("no-such-attachment"));
+  source.setUploaded(true);
+  ASSERT_TRUE(waitUntil([&] { return source.mode() == QLatin1String("retry"); }));
+  for (const auto [attempt, pause] : {std::pair{1, 3000}, {2, 8000}, {3, 20000}, {4, 45000}}) {
+    SCOPED_TRACE(attempt);
+    advance(std::chrono::milliseconds(pause - 1));
+    EXPECT_EQ(source.attempt(), attempt - 1);
+    advance(1ms);
+    EXPECT_EQ(source.attempt(), attempt);
+    ASSERT_TRUE(waitUntil([&] { return source.mode() == QLatin1String("retry"); }));
+  }
+  advance(600s);
+  EXPECT_EQ(source.attempt(), 4);
+  source.retry();
+  EXPECT_EQ(source.attempt(), 5);
+  // A picture once in the cache shows without its address.
+  core::ImageDiskCache::defaultCache().put(MessagingAttachmentImageSource::cacheKey(QStringLiteral("cached"), false),
+                                           QByteArrayLiteral("png"));
+  MessagingAttachmentImageSource cached;
+  cached.setPageState(vs);
+  cached.setAttachmentId(QStringLiteral("cached"));
+  cached.setUploaded(true);
+  EXPECT_EQ(cached.mode(), QStringLiteral("network"));
+  EXPECT_TRUE(cached.source().isLocalFile());
+  // A local file wins while it reads; a pending one without a file is a placeholder.
+  MessagingAttachmentImageSource local;
+  local.setLocalPath(picture(QStringLiteral("local.png")));
+  EXPECT_EQ(local.mode(), QStringLiteral("local"));
+  local.setLocalPath(QString());
+  EXPECT_EQ(local.mode(), QStringLiteral("placeholder"));
+}
+
+}  // namespace
+}  // namespace quorvel::testing
