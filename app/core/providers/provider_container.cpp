@@ -74,8 +74,12 @@ void ElementBase::runCleanUps() {
   auto disposers = std::move(disposers_);
   disposers_.clear();
   for (auto& cleanUp : disposers) cleanUp();
+  cancelHooks_.clear();
+  resumeHooks_.clear();
   for (ElementBase* upstream : std::as_const(dependencies_)) {
+    const int before = upstream->listenerCount();
     upstream->dependents_.remove(this);
+    upstream->listenersChanged(before);
     container_.scheduleDisposeCheck(upstream);
   }
   dependencies_.clear();
@@ -102,7 +106,9 @@ void ElementBase::dispose() {
 void ElementBase::addDependency(ElementBase* upstream) {
   if (dependencies_.contains(upstream)) return;
   dependencies_.insert(upstream);
+  const int before = upstream->listenerCount();
   upstream->dependents_.insert(this);
+  upstream->listenersChanged(before);
 }
 
 void ElementBase::releaseKeepAlive() {
@@ -110,9 +116,26 @@ void ElementBase::releaseKeepAlive() {
   container_.scheduleDisposeCheck(this);
 }
 
+void ElementBase::listenerAdded() {
+  const int before = listenerCount();
+  ++externalListeners_;
+  listenersChanged(before);
+}
+
 void ElementBase::listenerRemoved() {
+  const int before = listenerCount();
   if (externalListeners_ > 0) --externalListeners_;
+  listenersChanged(before);
   container_.scheduleDisposeCheck(this);
+}
+
+void ElementBase::listenersChanged(int before) {
+  if (disposed_ || container_.isDisposing()) return;
+  const int now = listenerCount();
+  if ((before > 0) == (now > 0)) return;
+  // A hook may add hooks or listeners of its own: run the ones there were.
+  const std::vector<std::function<void()>> hooks = now == 0 ? cancelHooks_ : resumeHooks_;
+  for (const auto& hook : hooks) hook();
 }
 
 void ElementBase::afterChange(const std::function<QString()>& previousText,
@@ -173,6 +196,12 @@ void Ref::invalidateSelf() const {
 }
 
 void Ref::onDispose(std::function<void()> cleanUp) const { element().addDisposer(std::move(cleanUp)); }
+
+void Ref::onCancel(std::function<void()> hook) const { element().addCancelHook(std::move(hook)); }
+
+void Ref::onResume(std::function<void()> hook) const { element().addResumeHook(std::move(hook)); }
+
+bool Ref::hasListeners() const { return element().listenerCount() > 0; }
 
 KeepAliveLink Ref::keepAlive() const {
   ElementBase& self = element();

@@ -72,8 +72,13 @@ class ElementBase {
   void addOwnSubscription(std::function<void()> closer) { ownSubscriptions_.push_back(std::move(closer)); }
   void acquireKeepAlive() { ++keepAliveLinks_; }
   void releaseKeepAlive();
-  void listenerAdded() { ++externalListeners_; }
+  void listenerAdded();
   void listenerRemoved();
+  // Called when the last listener or watcher goes away, and when one comes
+  // back after that; both are forgotten when the provider is rebuilt or
+  // disposed.
+  void addCancelHook(std::function<void()> hook) { cancelHooks_.push_back(std::move(hook)); }
+  void addResumeHook(std::function<void()> hook) { resumeHooks_.push_back(std::move(hook)); }
 
   virtual QString stateText() const = 0;
 
@@ -92,6 +97,9 @@ class ElementBase {
  private:
   void runCleanUps();
   void scheduleRetry(std::exception_ptr error);
+  // Runs the cancel or resume hooks when the listener count went from some to
+  // none, or from none to some.
+  void listenersChanged(int before);
 
   ProviderContainer& container_;
   const ProviderBase& provider_;
@@ -100,6 +108,8 @@ class ElementBase {
   QSet<ElementBase*> dependents_;
   std::vector<std::function<void()>> disposers_;
   std::vector<std::function<void()>> ownSubscriptions_;
+  std::vector<std::function<void()>> cancelHooks_;
+  std::vector<std::function<void()>> resumeHooks_;
   int externalListeners_ = 0;
   int keepAliveLinks_ = 0;
   quint64 generation_ = 0;

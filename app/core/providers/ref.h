@@ -63,6 +63,14 @@ class Ref {
 
   // Registers a clean-up run when this provider is rebuilt or disposed.
   void onDispose(std::function<void()> cleanUp) const;
+  // Registers a call for when the last listener or watcher of this provider
+  // goes away (onCancel) and for when one comes while there was none, the
+  // first one after the build included (onResume), for as long as this build
+  // lives.
+  void onCancel(std::function<void()> hook) const;
+  void onResume(std::function<void()> hook) const;
+  // Someone listens to or watches this provider now.
+  bool hasListeners() const;
 
   // Keeps this provider alive while the link is open.
   KeepAliveLink keepAlive() const;

@@ -10,6 +10,22 @@
 
 namespace quorvel {
 
+void keepAliveFor(const core::Ref& ref, std::chrono::milliseconds duration) {
+  auto link = std::make_shared<core::KeepAliveLink>(ref.keepAlive());
+  auto timer = std::make_shared<core::TimerHandle>();
+  auto release = [link, timer, duration] {
+    timer->cancel();
+    *timer = core::clock().singleShot(duration, [link] { link->close(); });
+  };
+  ref.onCancel(release);
+  ref.onResume([timer] { timer->cancel(); });
+  ref.onDispose([timer, link] {
+    timer->cancel();
+    link->close();
+  });
+  if (!ref.hasListeners()) release();
+}
+
 const core::FutureProvider<QList<RegionOption>> regionOptionsProvider(
     QStringLiteral("regionOptionsProvider"),
     [](core::Ref ref) -> QCoro::Task<QList<RegionOption>> {
@@ -50,7 +66,7 @@ const core::ProviderFamily<QString, core::StreamProvider<std::optional<NewsStory
 const core::FutureProvider<QList<RegionSummaryModel>> regionSummariesProvider(
     QStringLiteral("regionSummariesProvider"), [](core::Ref ref) -> QCoro::Task<QList<RegionSummaryModel>> {
       std::shared_ptr<RegionSummaryService> service = ref.watch(regionSummaryServiceProvider);
-      ref.keepAliveFor(kRegionSummariesKeep);
+      keepAliveFor(ref, kRegionSummariesKeep);
       auto fetch = service->fetchSummaries();
       co_return co_await std::move(fetch);
     },
@@ -59,7 +75,7 @@ const core::FutureProvider<QList<RegionSummaryModel>> regionSummariesProvider(
 const core::FutureProvider<QList<RegionSummaryModel>> cachedRegionSummariesProvider(
     QStringLiteral("cachedRegionSummariesProvider"), [](core::Ref ref) -> QCoro::Task<QList<RegionSummaryModel>> {
       std::shared_ptr<RegionSummaryService> service = ref.watch(regionSummaryServiceProvider);
-      ref.keepAliveFor(kCachedRegionSummariesKeep);
+      keepAliveFor(ref, kCachedRegionSummariesKeep);
       auto compute = service->cachedSummaries();
       co_return co_await std::move(compute);
     },
@@ -100,7 +116,7 @@ const core::StreamProvider<qint64> newsViewerCountProvider(
         timer->cancel();
         counts->close();
       });
-      ref.keepAliveFor(kViewerCountKeep);
+      keepAliveFor(ref, kViewerCountKeep);
       // The request always waits for its answer, so the count reaches the
       // listener that subscribes right after this build.
       poll();

@@ -18,6 +18,11 @@ namespace quorvel {
 // (feedTopicProvider, feedRegionProvider, globalRefreshProvider,
 // discoverResetProvider, regionSummariesRefreshProvider).
 
+// Keeps the provider being built alive for `duration` after its last
+// listener leaves (from the build when nobody listens yet); a listener that
+// comes back meanwhile keeps it on. Called once while the provider builds.
+void keepAliveFor(const core::Ref& ref, std::chrono::milliseconds duration);
+
 // The region options, fetched once per run (never fails).
 extern const core::FutureProvider<QList<RegionOption>> regionOptionsProvider;
 // The cached topics by position.

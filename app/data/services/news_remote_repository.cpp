@@ -50,6 +50,13 @@ QCoro::Task<QJsonObject> NewsRemoteRepository::fetchStoriesPage(int page, std::o
                    "GET /api/v1/stories");
 }
 
+QCoro::Task<QJsonObject> NewsRemoteRepository::fetchPrayerRequests(int page, Timeout timeout) {
+  QList<core::HttpClient::QueryItem> query;
+  if (page > 1) query.append({QStringLiteral("page"), QString::number(page)});
+  return getObject(QStringLiteral("/api/v1/prayer-requests"), std::move(query), timeout,
+                   "GET /api/v1/prayer-requests");
+}
+
 QCoro::Task<QJsonObject> NewsRemoteRepository::fetchStory(QString storyId, Timeout timeout) {
   return getObject(QStringLiteral("/api/v1/stories/") + core::pathSegment(storyId), {}, timeout,
                    "GET /api/v1/stories/{id}");

@@ -29,6 +29,8 @@ class NewsRemoteRepository {
   // when given.
   QCoro::Task<QJsonObject> fetchStoriesPage(int page, std::optional<QString> region, std::optional<QString> topic,
                                             Timeout timeout);
+  // GET /api/v1/prayer-requests: "page" only beyond page 1.
+  QCoro::Task<QJsonObject> fetchPrayerRequests(int page, Timeout timeout);
   // GET /api/v1/stories/{id}, the id as one path segment.
   QCoro::Task<QJsonObject> fetchStory(QString storyId, Timeout timeout);
   // GET /api/viewers with X-Viewer-Token: "count" of the body (not under

@@ -210,35 +210,40 @@ QList<NewsStoryModel> NewsService::parseNewsStories(const QJsonValue& data) {
   return stories;
 }
 
-QCoro::Task<Cursor<NewsStoryModel>> NewsService::fetchStoriesPage(QString pageKey, std::optional<QString> region,
-                                                                  bool prefetchPosts, bool replace,
-                                                                  std::optional<QString> topic) {
-  std::shared_ptr<NewsRemoteRepository> remote = parts_.remote;
-  std::shared_ptr<NewsLocalRepository> local = parts_.local;
-  std::shared_ptr<core::Connectivity> connectivity = parts_.connectivity;
-  std::shared_ptr<PostRemoteRepository> posts = parts_.posts;
-  std::shared_ptr<Versions> versions = versions_;
+namespace {
+
+// One numbered page of a story list from the supporter API, saved under its
+// feed key (the stories of the Global feed and the prayer queue are paged alike).
+struct FeedPageRequest {
+  std::function<QCoro::Task<QJsonObject>(int page, NewsService::Timeout timeout)> fetch;
+  QString feedKey;
+  const char* where;
+  const char* failureLine;
+};
+
+QCoro::Task<Cursor<NewsStoryModel>> loadFeedPage(FeedPageRequest request, QString pageKey, bool prefetchPosts,
+                                                 bool replace, std::shared_ptr<NewsLocalRepository> local,
+                                                 std::shared_ptr<core::Connectivity> connectivity,
+                                                 std::shared_ptr<PostRemoteRepository> posts,
+                                                 std::shared_ptr<QHash<QString, qint64>> versions) {
   bool numeric = false;
   int page = pageKey.toInt(&numeric);
   if (!numeric || page < 1) page = 1;
-  const QString feedKey = feedKeyOf(region, topic);
   std::exception_ptr failure;
   Cursor<NewsStoryModel> result;
   try {
     auto timing = newsRequestTimeout(connectivity);
     const NewsService::Timeout timeout = co_await std::move(timing);
-    auto request = remote->fetchStoriesPage(page, region, topic, timeout);
-    const QJsonObject body = co_await std::move(request);
-    const QList<NewsStoryModel> stories = parseNewsStories(body.value(QLatin1String("data")));
-    constexpr const char* where = "GET /api/v1/stories meta";
-    const QJsonObject meta =
-        jsonread::optionalObject(body, "meta", where).value_or(QJsonObject());
-    page = int(jsonread::integer(meta, "current_page", where, page));
-    const qint64 lastPage = jsonread::integer(meta, "last_page", where, page);
-    const int perPage = int(jsonread::integer(meta, "per_page", where, 10));
+    auto fetching = request.fetch(page, timeout);
+    const QJsonObject body = co_await std::move(fetching);
+    const QList<NewsStoryModel> stories = NewsService::parseNewsStories(body.value(QLatin1String("data")));
+    const QJsonObject meta = jsonread::optionalObject(body, "meta", request.where).value_or(QJsonObject());
+    page = int(jsonread::integer(meta, "current_page", request.where, page));
+    const qint64 lastPage = jsonread::integer(meta, "last_page", request.where, page);
+    const int perPage = int(jsonread::integer(meta, "per_page", request.where, 10));
     std::optional<QString> next;
     if (page < lastPage) next = QString::number(page + 1);
-    auto save = local->saveFeedPage(feedKey, page, perPage, replace, stories);
+    auto save = local->saveFeedPage(request.feedKey, page, perPage, replace, stories);
     co_await std::move(save);
     if (prefetchPosts) {
       std::vector<QCoro::Task<std::optional<PostModel>>> refreshes;
@@ -251,10 +256,40 @@ QCoro::Task<Cursor<NewsStoryModel>> NewsService::fetchStoriesPage(QString pageKe
     failure = std::current_exception();
   }
   if (failure) {
-    core::debugPrint(QStringLiteral("News feed page fetch failed: ") + core::errorText(failure));
+    core::debugPrint(QString::fromLatin1(request.failureLine) + core::errorText(failure));
     co_return Cursor<NewsStoryModel>{.nextPageKey = pageKey, .hasError = true};
   }
   co_return result;
+}
+
+}  // namespace
+
+QCoro::Task<Cursor<NewsStoryModel>> NewsService::fetchStoriesPage(QString pageKey, std::optional<QString> region,
+                                                                  bool prefetchPosts, bool replace,
+                                                                  std::optional<QString> topic) {
+  std::shared_ptr<NewsRemoteRepository> remote = parts_.remote;
+  FeedPageRequest request{
+      .fetch = [remote, region, topic](int page, Timeout timeout) {
+        return remote->fetchStoriesPage(page, region, topic, timeout);
+      },
+      .feedKey = feedKeyOf(region, topic),
+      .where = "GET /api/v1/stories meta",
+      .failureLine = "News feed page fetch failed: ",
+  };
+  return loadFeedPage(std::move(request), std::move(pageKey), prefetchPosts, replace, parts_.local,
+                      parts_.connectivity, parts_.posts, versions_);
+}
+
+QCoro::Task<Cursor<NewsStoryModel>> NewsService::fetchPrayerQueuePage(QString pageKey, bool replace) {
+  std::shared_ptr<NewsRemoteRepository> remote = parts_.remote;
+  FeedPageRequest request{
+      .fetch = [remote](int page, Timeout timeout) { return remote->fetchPrayerRequests(page, timeout); },
+      .feedKey = QString::fromLatin1(kPrayersFeedKey),
+      .where = "GET /api/v1/prayer-requests meta",
+      .failureLine = "Prayer queue page fetch failed: ",
+  };
+  return loadFeedPage(std::move(request), std::move(pageKey), true, replace, parts_.local, parts_.connectivity,
+                      parts_.posts, versions_);
 }
 
 QCoro::Task<NewsStoryModel> NewsService::fetchStory(QString storyId) {

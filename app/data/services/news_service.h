@@ -85,6 +85,13 @@ class NewsService {
   QCoro::Task<Cursor<NewsStoryModel>> fetchStoriesPage(QString pageKey, std::optional<QString> region = std::nullopt,
                                                        bool prefetchPosts = true, bool replace = true,
                                                        std::optional<QString> topic = std::nullopt);
+  // One page of the prayer queue, saved under the key "prayers". A key that
+  // is not a number means page 1; every story's linked post is refreshed.
+  // Never fails: a failed page has no items, hasError and the asked key as
+  // next key, and the cache stays as it was.
+  QCoro::Task<Cursor<NewsStoryModel>> fetchPrayerQueuePage(QString pageKey, bool replace);
+  // The feed key of the prayer queue.
+  static constexpr const char* kPrayersFeedKey = "prayers";
   // The stories of a "data" list in the server's order; entries that are not
   // objects are skipped, stories that fail to read are logged and skipped. A
   // value that is not a list fails.

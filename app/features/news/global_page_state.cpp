@@ -1,5 +1,6 @@
 #include "features/news/global_page_state.h"
 
+#include "core/async/signal_wait.h"
 #include "core/async/unawaited.h"
 #include "data/database/drift_database_provider.h"
 #include "data/database/news_dao.h"
@@ -98,6 +99,8 @@ void GlobalPageState::onAttached() {
     viewerCount_ = int(*value.valueOrNull());
     Q_EMIT viewerCountChanged();
   });
+  // Watched so that the topics are loaded and stored while the page is shown.
+  topicsLoader_ = c->listen(topicsLoaderProvider, [](const auto*, const auto&) {});
   topic_ = c->read(feedTopicProvider);
   region_ = c->read(feedRegionProvider);
   topicSubscription_ = c->listen(feedTopicProvider, [this](const auto*, const auto& value) {
@@ -179,32 +182,50 @@ void GlobalPageState::watchFeed() {
   core::ProviderContainer* c = container();
   if (!c) return;
   cards_.clear();
+  stories_.clear();
+  scrollOffset_.reset();
   Q_EMIT cardsChanged();
-  feed_ = c->read(newsDaoProvider)->watchNewsStoriesOfFeed(feedKey()).listen([this](const QList<NewsStoriesTableData>& rows) {
-    QList<NewsStoryModel> stories;
-    for (const NewsStoriesTableData& row : rows) {
-      try {
-        stories.append(newsStoryModelFromRow(row));
-      } catch (...) {
-      }
-    }
-    showStories(stories);
+  // Another topic or region is another list with a loader of its own.
+  loader_ = std::make_unique<StoryFeedLoader>(*c, topic_, region_);
+  StoryFeedLoader* loader = loader_.get();
+  QPointer<GlobalPageState> self(this);
+  loader->showToast = [self](const QString& key) {
+    if (self) self->toast(key);
+  };
+  loader->setScroll(StoryFeedLoader::Scroll{
+      .offset = [self]() -> std::optional<double> { return self ? self->scrollOffset_ : std::nullopt; },
+      .animateToTop = [self](std::chrono::milliseconds duration) -> QCoro::Task<void> {
+        if (!self) co_return;
+        Q_EMIT self->scrollToTopRequested(int(duration.count()));
+        co_await core::nextSignal(self.data(), &GlobalPageState::scrollToTopEnded);
+      },
   });
-  loadFirstPage();
+  connect(loader, &StoryFeedLoader::pagingChanged, this, [this] {
+    if (loader_) showStories(loader_->items());
+  });
+  connect(loader, &StoryFeedLoader::flagsChanged, this, &GlobalPageState::feedStateChanged);
+  connect(loader, &StoryFeedLoader::refreshingChanged, this, &GlobalPageState::feedStateChanged);
+  Q_EMIT feedStateChanged();
+  // The list asks for its first page as soon as it is shown.
+  loader->fetchNextPage();
+}
+
+void GlobalPageState::loadMore() {
+  if (loader_ && !loader_->paging().state().error && loader_->nextPageKey()) loader_->fetchNextPage();
+}
+
+void GlobalPageState::retryPage() {
+  if (loader_) loader_->fetchNextPage();
+}
+
+void GlobalPageState::refresh() {
+  if (loader_ && !loader_->refreshing()) loader_->requestRefresh();
 }
 
 void GlobalPageState::toggleReaction(const QString& storyId, const QString& kind) {
   for (const NewsStoryModel& story : stories_) {
     if (story.id() == storyId) return tapStoryReaction(*this, story, kind);
   }
-}
-
-void GlobalPageState::loadFirstPage() {
-  core::ProviderContainer* c = container();
-  if (!c) return;
-  core::unawaited(c->read(newsServiceProvider)->fetchStoriesPage(QString(), region_, true, true, topic_)
-                      .then([](const Cursor<NewsStoryModel>&) {}),
-                  QStringLiteral("Global page: "));
 }
 
 void GlobalPageState::showStories(const QList<NewsStoryModel>& stories) {
@@ -221,6 +242,7 @@ void GlobalPageState::showStories(const QList<NewsStoryModel>& stories) {
     cards_.append(m);
   }
   Q_EMIT cardsChanged();
+  Q_EMIT feedStateChanged();
 }
 
 void GlobalPageState::chooseTopic(const QString& name) {

@@ -4,6 +4,7 @@
 #include "core/reactive/stream.h"
 #include "data/models/news_story_model.h"
 #include "features/account/account_page_state.h"
+#include "features/news/story_feed_loader.h"
 
 #include <QCoroTask>
 #include <QVariantList>
@@ -36,6 +37,15 @@ class GlobalPageState : public AccountPageState {
   Q_PROPERTY(QVariantList topicOptions READ topicOptions NOTIFY filtersChanged)
   Q_PROPERTY(QVariantList regionOptions READ regionOptions NOTIFY filtersChanged)
   Q_PROPERTY(bool welcomeShowing READ welcomeShowing NOTIFY welcomeChanged)
+  // The feed's loading state: the first fetch has not ended; the first page
+  // failed; a further page loads; a further page failed; more pages exist;
+  // the pull-to-refresh indicator shows.
+  Q_PROPERTY(bool feedLoading READ feedLoading NOTIFY feedStateChanged)
+  Q_PROPERTY(bool firstPageFailed READ firstPageFailed NOTIFY feedStateChanged)
+  Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY feedStateChanged)
+  Q_PROPERTY(bool morePageFailed READ morePageFailed NOTIFY feedStateChanged)
+  Q_PROPERTY(bool hasMore READ hasMore NOTIFY feedStateChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY feedStateChanged)
 
  public:
   explicit GlobalPageState(QObject* parent = nullptr);
@@ -51,6 +61,13 @@ class GlobalPageState : public AccountPageState {
   QVariantList topicOptions() const;
   QVariantList regionOptions() const;
   bool welcomeShowing() const { return welcomeShowing_; }
+  bool feedLoading() const { return loader_ && loader_->isLoading(); }
+  bool firstPageFailed() const { return loader_ && loader_->firstPageFailed(); }
+  bool loadingMore() const { return loader_ && loader_->paging().state().loading && !cards_.isEmpty(); }
+  bool morePageFailed() const { return loader_ && loader_->paging().state().error && !cards_.isEmpty(); }
+  bool hasMore() const { return loader_ && loader_->nextPageKey().has_value() && !cards_.isEmpty(); }
+  bool refreshing() const { return loader_ && loader_->refreshing(); }
+  StoryFeedLoader* loader() const { return loader_.get(); }
 
   // A filter picked (the empty text: all).
   Q_INVOKABLE void chooseTopic(const QString& name);
@@ -59,12 +76,26 @@ class GlobalPageState : public AccountPageState {
   Q_INVOKABLE void clearTopic();
   Q_INVOKABLE void openStory(const QString& storyId);
   Q_INVOKABLE void toggleReaction(const QString& storyId, const QString& kind);
+  // The list nears its end: the next page, unless the last one failed (its
+  // retry asks again).
+  Q_INVOKABLE void loadMore();
+  Q_INVOKABLE void retryPage();
+  // Pulled down, or the first page's error view retried.
+  Q_INVOKABLE void refresh();
+  // The list's scroll position (0 at the top), as the view reports it.
+  Q_INVOKABLE void reportScrollOffset(double offset) { scrollOffset_ = offset; }
+  // The view's scroll to the top ended.
+  Q_INVOKABLE void scrolledToTop() { Q_EMIT scrollToTopEnded(); }
 
  Q_SIGNALS:
   void viewerCountChanged();
   void cardsChanged();
   void filtersChanged();
   void welcomeChanged();
+  void feedStateChanged();
+  // A refresh of the whole feed asks the view to scroll to the top first.
+  void scrollToTopRequested(int durationMs);
+  void scrollToTopEnded();
 
  public:
   int viewerCount() const { return viewerCount_; }
@@ -77,14 +108,15 @@ class GlobalPageState : public AccountPageState {
   int viewerCount_ = -1;
   void watchFeed();
   void showStories(const QList<NewsStoryModel>& stories);
-  void loadFirstPage();
   void routeChanged();
   QCoro::Task<void> maybeShowWelcome();
   void logEvent(const QString& name, const QString& description, const QJsonObject& parameters = {});
 
+  core::ProviderSubscription topicsLoader_;
   core::ProviderSubscription topicSubscription_;
   core::ProviderSubscription regionSubscription_;
-  core::Subscription feed_;
+  std::unique_ptr<StoryFeedLoader> loader_;
+  std::optional<double> scrollOffset_;
   core::Subscription topics_;
   std::optional<QString> topic_;
   std::optional<QString> region_;

@@ -1,6 +1,7 @@
 #include "features/news/prayers_page_state.h"
 
 #include "core/async/clock.h"
+#include "core/async/signal_wait.h"
 #include "core/async/unawaited.h"
 #include "data/database/drift_database_provider.h"
 #include "data/database/news_dao.h"
@@ -8,6 +9,7 @@
 #include "data/database/support_dao.h"
 #include "data/services/analytics_service.h"
 #include "data/services/news_service.h"
+#include "env/device_providers.h"
 #include "features/news/story_views.h"
 
 #include <QJsonObject>
@@ -57,6 +59,13 @@ QVariantMap storyViewMap(const NewsStoryModel& story) {
   QStringList topics;
   for (const NewsTopicRefModel& topic : story.topics()) topics << (topic.title().isEmpty() ? topic.name() : topic.title());
   m.insert(QStringLiteral("topics"), topics);
+  QVariantList metrics;
+  for (const auto& [name, value] : storyMetrics(story)) {
+    metrics.append(QVariantMap{{QStringLiteral("name"), name},
+                               {QStringLiteral("value"), QString::number(value)},
+                               {QStringLiteral("label"), metricLabel(name, value)}});
+  }
+  m.insert(QStringLiteral("metrics"), metrics);
   return m;
 }
 
@@ -77,7 +86,15 @@ QString PrayersPageState::emptyState() const {
 void PrayersPageState::onAttached() {
   core::ProviderContainer* c = container();
   if (!c) return;
-  if (defaultFetch()) fetch_ = defaultFetch()(*c);
+  if (defaultFetch()) {
+    fetch_ = defaultFetch()(*c);
+  } else {
+    // The service (and the supporter client it holds) stays while the page is shown.
+    serviceAlive_ = c->listen(newsServiceProvider, [](const auto*, const auto&) {});
+    fetch_ = [c](QString key, bool replace) {
+      return c->read(newsServiceProvider)->fetchPrayerQueuePage(std::move(key), replace);
+    };
+  }
   std::shared_ptr<NewsDao> dao = c->read(newsDaoProvider);
   cachedSubscription_ = dao->watchNewsStoriesOfFeed(kPrayersKey).listen([this](const QList<NewsStoriesTableData>& rows) {
     QList<NewsStoryModel> stories;
@@ -91,6 +108,16 @@ void PrayersPageState::onAttached() {
     showCached(stories);
   });
   core::unawaited(readHintFlag(), QStringLiteral("Prayer queue: "));
+  // Back online with nothing to show after a failure: the queue is loaded anew.
+  connectivitySource_ = c->read(connectivityProvider);
+  if (connectivitySource_) {
+    std::shared_ptr<bool> alive = alive_;
+    connectivity_ = std::make_unique<ConnectivityRestored>(
+        *connectivitySource_, [alive] { return *alive; },
+        [this] {
+          if (visible_.isEmpty() && error_) refresh();
+        });
+  }
   logEvent(QStringLiteral("PRAYERS_OPENED"), QStringLiteral("opened the prayer viewer"));
   loadMore();
 }
@@ -155,12 +182,15 @@ QCoro::Task<void> PrayersPageState::load(QString key, bool replace) {
   if (inFlight_) co_return;
   inFlight_ = true;
   std::shared_ptr<bool> alive = alive_;
+  const std::optional<QString> keyBefore = nextPageKey_;
+  const bool loadingBefore = loading_;
   if (!fetch_) {
     // Nothing to load from: the cached queue is all there is.
     inFlight_ = false;
     nextPageKey_.reset();
     loading_ = false;
     Q_EMIT pagingChanged();
+    Q_EMIT loadEnded();
     keepFilling();
     co_return;
   }
@@ -181,17 +211,33 @@ QCoro::Task<void> PrayersPageState::load(QString key, bool replace) {
     error_ = visible_.isEmpty();
   }
   Q_EMIT pagingChanged();
-  keepFilling();
+  Q_EMIT loadEnded();
+  // The queue goes on filling only when this load moved the key or ended the
+  // first loading: a failed page keeps its key and waits for the next swipe,
+  // refresh or reconnection instead of being asked for again and again.
+  if (nextPageKey_ != keyBefore || loading_ != loadingBefore) keepFilling();
 }
 
 void PrayersPageState::refresh() { core::unawaited(runRefresh(), QStringLiteral("Prayer queue: ")); }
+
+void PrayersPageState::retry() { core::unawaited(runRetry(), QStringLiteral("Prayer queue: ")); }
+
+QCoro::Task<void> PrayersPageState::runRetry() {
+  std::shared_ptr<bool> alive = alive_;
+  co_await runRefresh();
+  if (*alive && error_) toast(QStringLiteral("3_1_error_network_helptext"));
+}
 
 QCoro::Task<void> PrayersPageState::runRefresh() {
   seen_.clear();
   currentId_.clear();
   currentIndex_ = 0;
   Q_EMIT currentIndexChanged();
-  if (inFlight_) co_return;
+  std::shared_ptr<bool> alive = alive_;
+  // After the load under way, if any.
+  while (inFlight_) {
+    if (!co_await core::nextSignal(this, &PrayersPageState::loadEnded) || !*alive) co_return;
+  }
   nextPageKey_ = QStringLiteral("1");
   error_ = false;
   loading_ = true;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/providers/providers.h"
 #include "core/reactive/stream.h"
 #include "data/models/cursor.h"
 #include "data/models/news_story_model.h"
 #include "features/account/account_page_state.h"
+#include "kit/connectivity_restored.h"
 
 #include <QCoroTask>
 #include <QSet>
@@ -49,6 +51,8 @@ class PrayersPageState : public AccountPageState {
   // The pager shows another page (a card, or the end page at the queue's length).
   Q_INVOKABLE void pageChanged(int index);
   Q_INVOKABLE void refresh();
+  // The error view's retry: a refresh, then the network toast while the error stays.
+  Q_INVOKABLE void retry();
   Q_INVOKABLE void dismissSwipeHint();
   Q_INVOKABLE void close();
   // The reaction buttons of a card: a task in QML (the pill stays busy until it ends).
@@ -63,6 +67,8 @@ class PrayersPageState : public AccountPageState {
   void currentIndexChanged();
   void pagingChanged();
   void hintChanged();
+  // A page load ended (whatever its outcome).
+  void loadEnded();
 
  protected:
   void onAttached() override;
@@ -75,10 +81,12 @@ class PrayersPageState : public AccountPageState {
   void loadMore();
   QCoro::Task<void> load(QString key, bool replace);
   QCoro::Task<void> runRefresh();
+  QCoro::Task<void> runRetry();
   QCoro::Task<void> readHintFlag();
   void logEvent(const QString& name, const QString& description, const QJsonObject& parameters = {});
 
   PageFetch fetch_;
+  core::ProviderSubscription serviceAlive_;
   core::Subscription cachedSubscription_;
   QList<NewsStoryModel> cached_;
   QList<NewsStoryModel> visible_;
@@ -94,6 +102,8 @@ class PrayersPageState : public AccountPageState {
   bool inFlight_ = false;
   std::optional<bool> hintShown_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<core::Connectivity> connectivitySource_;
+  std::unique_ptr<ConnectivityRestored> connectivity_;
 };
 
 // The unanswered filter: in cached order, the stories neither prayed nor

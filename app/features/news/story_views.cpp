@@ -43,6 +43,16 @@ QList<std::pair<QString, qint64>> storyMetrics(const NewsStoryModel& story) {
   return out;
 }
 
+QString metricLabel(const QString& name, qint64 count) {
+  const QString prefix = QStringLiteral("supporter_feed_metric_") + name;
+  if (count == 1) {
+    const QString one = prefix + QStringLiteral("_one");
+    const QString translated = AccountPageState::tr(one);
+    if (!translated.isEmpty() && translated != one) return translated;
+  }
+  return AccountPageState::tr(prefix + QStringLiteral("_label"));
+}
+
 bool isPlaceholderCoverUrl(const QString& url) {
   QString path = url.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
   QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLower();

@@ -19,6 +19,9 @@ QPointF coverAlignment(const std::optional<QString>& position);
 bool isStoryLive(const NewsStoryModel& story, const QDateTime& now);
 // The outcome metrics to show, in display order, with values above 0.
 QList<std::pair<QString, qint64>> storyMetrics(const NewsStoryModel& story);
+// The label of a metric after its value: the "_one" text for a count of 1
+// when the language has one, else the "_label" text.
+QString metricLabel(const QString& name, qint64 count);
 
 // The picture of a prayer card is real when its address is present and its
 // last path segment (without extension) does not say "placeholder".

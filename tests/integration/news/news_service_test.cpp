@@ -112,6 +112,43 @@ TEST_F(NewsServiceTest, ATimeOutOnPageThreeGivesAnEmptyErrorPageAndLeavesTheCach
   EXPECT_EQ(storyRows(), rowsBefore);
 }
 
+TEST_F(NewsServiceTest, PrayerQueuePagesAreStoredUnderPrayersAndAFailedOneKeepsItsKey) {
+  auto asked = [this] { return server.requestLog().matching("GET", QStringLiteral("/api/v1/prayer-requests")); };
+  const Cursor<NewsStoryModel> first = wait(service()->fetchPrayerQueuePage(QStringLiteral("x"), false));
+  ASSERT_FALSE(first.hasError());
+  ASSERT_EQ(asked().size(), 1);
+  EXPECT_FALSE(asked().last().query.hasQueryItem(QStringLiteral("page"))) << "a key that is no number is page 1";
+  EXPECT_EQ(first.nextPageKey(), QStringLiteral("2"));
+  const Cursor<NewsStoryModel> second = wait(service()->fetchPrayerQueuePage(QStringLiteral("2"), false));
+  EXPECT_EQ(asked().last().queryItem(QStringLiteral("page")), QStringLiteral("2"));
+  EXPECT_EQ(second.nextPageKey(), QStringLiteral("3"));
+  auto index = indexOf(QStringLiteral("prayers"));
+  ASSERT_EQ(index.size(), 20);
+  EXPECT_EQ(index.at(10), std::make_pair(qint64(10), QStringLiteral("story-0011")));
+  EXPECT_TRUE(indexOf(QStringLiteral("all")).isEmpty()) << "the Global feed's list is not shared";
+  // The linked posts were read into the rows.
+  const NewsStoryModel story = cachedStory(QStringLiteral("story-0012"));
+  EXPECT_EQ(story.prayerCount(), feed->post(*story.postId()).value(QStringLiteral("prayer_count")).toInt());
+
+  // A failed page: no items, its own key again, the cache as it was.
+  const auto rowsBefore = storyRows();
+  server.script("GET", QStringLiteral("/api/v1/prayer-requests"), ScriptedAnswer::status(500));
+  const Cursor<NewsStoryModel> failed = wait(service()->fetchPrayerQueuePage(QStringLiteral("3"), false));
+  EXPECT_TRUE(failed.hasError());
+  EXPECT_TRUE(failed.items().isEmpty());
+  EXPECT_EQ(failed.nextPageKey(), QStringLiteral("3"));
+  EXPECT_EQ(indexOf(QStringLiteral("prayers")), index);
+  EXPECT_EQ(storyRows(), rowsBefore);
+
+  // Page 1 with replace and no meta: the last page, 10 a page, the older rows gone.
+  const QDateTime at = QDateTime::currentDateTimeUtc();
+  server.script("GET", QStringLiteral("/api/v1/prayer-requests"),
+                ScriptedAnswer::json(200, QJsonObject{{"data", QJsonArray{wireStory("r1", at), wireStory("r2", at)}}}));
+  const Cursor<NewsStoryModel> fresh = wait(service()->fetchPrayerQueuePage(QStringLiteral("1"), true));
+  EXPECT_FALSE(fresh.nextPageKey().has_value());
+  EXPECT_EQ(indexOf(QStringLiteral("prayers")), (QList<std::pair<qint64, QString>>{{0, "r1"}, {1, "r2"}}));
+}
+
 TEST_F(NewsServiceTest, OfflineTheRequestTimeoutIsThreeSeconds) {
   EXPECT_EQ(wait(service()->requestTimeout()), 8000ms);
   connectivity->set(core::ConnectivityResult::none);
@@ -248,6 +285,58 @@ TEST_F(NewsServiceTest, TheViewerCountIsPolledAtOnceAndEveryThirtySeconds) {
   ASSERT_TRUE(until([&] { return counts.size() == 2; }));
   EXPECT_EQ(counts, (QList<qint64>{24, 99}));
   EXPECT_EQ(polls(), 3);
+}
+
+TEST_F(NewsServiceTest, TheViewerCountAndSummariesAreKeptForTheirTimeAfterTheLastListenerLeaves) {
+  core::FakeClock fake(QDateTime::currentDateTimeUtc());
+  core::ScopedClockOverride useFake(fake);
+  auto polls = [this] { return server.requestLog().count("GET", QStringLiteral("/api/viewers")); };
+  auto listenToCount = [this] { return container->listen(newsViewerCountProvider, [](auto, const auto&) {}); };
+  auto badge = listenToCount();
+  ASSERT_TRUE(until([&] { return polls() == 1; }));
+  // Watched for ten minutes: the keep-alive counts from the leaving, not from the build.
+  // (Each poll is let answer before the clock moves on past its time-out.)
+  for (int i = 1; i <= 20; ++i) {
+    fake.advance(30s);
+    ASSERT_TRUE(until([&] { return polls() == 1 + i; })) << i;
+  }
+  badge.close();
+  for (int i = 1; i <= 3; ++i) {
+    fake.advance(30s);
+    ASSERT_TRUE(until([&] { return polls() == 21 + i; })) << "still polling every 30 s meanwhile";
+  }
+  fake.advance(29s);
+  container->flush();
+  ASSERT_TRUE(container->exists(newsViewerCountProvider)) << "kept 120 s after the last listener";
+  // Back within the time: the same stream and timer, no poll at once, and
+  // leaving again starts the 120 s anew.
+  badge = listenToCount();
+  fake.advance(10s);
+  badge.close();
+  fake.advance(119s);
+  container->flush();
+  EXPECT_TRUE(container->exists(newsViewerCountProvider));
+  fake.advance(1s);
+  QCoreApplication::processEvents();
+  container->flush();
+  EXPECT_FALSE(container->exists(newsViewerCountProvider));
+  const int before = polls();
+  badge = listenToCount();
+  ASSERT_TRUE(until([&] { return polls() == before + 1; })) << "a new provider polls at once";
+  badge.close();
+
+  // The summaries likewise: 300 s after the last listener, however long they were watched.
+  auto overview = container->listen(regionSummariesProvider, [](auto, const auto&) {});
+  ASSERT_TRUE(until([&] { return container->read(regionSummariesProvider).hasValue(); }));
+  fake.advance(600s);
+  overview.close();
+  fake.advance(299s);
+  container->flush();
+  EXPECT_TRUE(container->exists(regionSummariesProvider));
+  fake.advance(1s);
+  QCoreApplication::processEvents();
+  container->flush();
+  EXPECT_FALSE(container->exists(regionSummariesProvider));
 }
 
 TEST_F(NewsServiceTest, AToggleTakesTheServersCountsAndAFailedOneRestoresTheStory) {

@@ -8,6 +8,9 @@
 #include "data/database/news_dao.h"
 #include "data/database/news_row_conversions.h"
 #include "data/database/support_dao.h"
+#include "devserver/feed_routes.h"
+#include "devserver/news_routes.h"
+#include "devserver/scripted_answer.h"
 #include "env/app_state_providers.h"
 #include "features/news/global_page_state.h"
 
@@ -57,6 +60,44 @@ class GlobalPageUiTest : public ShellFixture {
     return page ? page->findChild<GlobalPageState*>() : nullptr;
   }
   QString dialogKind() const { return global() ? global()->dialogKind() : QString(); }
+  // The supporter API's stories: `seeded` of them over every region and
+  // topic, or none (stories are added to `news` then), 10 a page.
+  void serveNews(int seeded) {
+    feed = std::make_shared<devserver::FeedStore>(2);
+    news = std::make_shared<devserver::NewsStore>(*feed, seeded);
+    devserver::installNewsRoutes(server, news);
+  }
+  // A story of the API, `hoursAgo` old, under one topic.
+  void addStory(const QString& id, const QString& topic, const QString& regionSlug, int hoursAgo) {
+    news->addStory(regionSlug, QJsonObject{{"id", id}, {"headline", QStringLiteral("Story ") + id},
+                                           {"summary", "What happened."}, {"region", "Kenya"},
+                                           {"post_created_at", QDateTime::currentDateTimeUtc().addSecs(-3600 * hoursAgo)
+                                                                   .toString(Qt::ISODate)},
+                                           {"topics", QJsonArray{QJsonObject{{"name", topic}, {"title", topic}}}}});
+  }
+  // The cached list reaches the page 50 ms after it changed (on the project clock).
+  bool cardsBecome(int count) {
+    return waitUntil([&] {
+      advance(std::chrono::milliseconds(50));
+      return global() && global()->cards().size() == count;
+    });
+  }
+  QList<devserver::HttpRequest> storyPages() const {
+    return server.requestLog().matching("GET", QStringLiteral("/api/v1/stories"));
+  }
+  QQuickItem* list() const { return find(QStringLiteral("story_feed_") + global()->feedKey() + QStringLiteral("_list_view")); }
+  double scrolled() const {
+    QQuickItem* l = list();
+    return l->property("scrolled").toDouble();
+  }
+  QQuickItem* globalSlot() const {
+    QQuickItem* slot = find(QStringLiteral("navSlot:global"));
+    return shown(slot) ? slot : find(QStringLiteral("railSlot:global"));
+  }
+
+  std::shared_ptr<devserver::FeedStore> feed;
+  std::shared_ptr<devserver::NewsStore> news;
+
   QStringList cardKeys() const {
     QStringList keys;
     for (const QVariant& card : global()->cards()) keys << card.toMap().value(QStringLiteral("key")).toString();
@@ -97,11 +138,15 @@ TEST_F(GlobalPageUiTest, TheWelcomeComesBackUntilGotItIsPressed) {
 
 TEST_F(GlobalPageUiTest, WithATopicChosenEveryCardIsAListCard) {
   acknowledge();
+  serveNews(0);
+  addStory(QStringLiteral("s1"), QStringLiteral("church"), QStringLiteral("asia"), 1);
+  addStory(QStringLiteral("s2"), QStringLiteral("church"), QStringLiteral("asia"), 2);
+  addStory(QStringLiteral("s3"), QStringLiteral("healing"), QStringLiteral("asia"), 3);
   seed(QStringLiteral("all"), {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")});
   seed(QStringLiteral("topic:church"), {QStringLiteral("s1"), QStringLiteral("s2")});
   seed(QStringLiteral("topic:church|region:africa"), {});
   openGlobal();
-  ASSERT_TRUE(waitUntil([&] { return global()->cards().size() == 3; }));
+  ASSERT_TRUE(cardsBecome(3));
   EXPECT_EQ(cardKeys(), (QStringList{QStringLiteral("story_hero_s1"), QStringLiteral("story_all_s2"),
                                      QStringLiteral("story_all_s3")}));
   EXPECT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("story_hero_s1"))); }));
@@ -109,7 +154,7 @@ TEST_F(GlobalPageUiTest, WithATopicChosenEveryCardIsAListCard) {
   EXPECT_TRUE(shown(find(QStringLiteral("topic_filter_all"))));
 
   global()->chooseTopic(QStringLiteral("church"));
-  ASSERT_TRUE(waitUntil([&] { return global()->cards().size() == 2; }));
+  ASSERT_TRUE(cardsBecome(2));
   EXPECT_EQ(global()->feedIdentity(), QStringLiteral("story_feed_church_all"));
   EXPECT_EQ(cardKeys(), (QStringList{QStringLiteral("story_topic:church_s1"), QStringLiteral("story_topic:church_s2")}));
   for (const QVariant& card : global()->cards()) {
@@ -125,10 +170,132 @@ TEST_F(GlobalPageUiTest, WithATopicChosenEveryCardIsAListCard) {
   // A region as well, with nothing cached: the topic-in-region empty state,
   // whose button keeps the region and drops the topic.
   global()->chooseRegion(QStringLiteral("africa"));
-  ASSERT_TRUE(waitUntil([&] { return global()->cards().isEmpty() && shown(find(QStringLiteral("globalEmptyClearTopic"))); }));
+  ASSERT_TRUE(waitUntil([&] {
+    advance(std::chrono::milliseconds(50));
+    return global()->cards().isEmpty() && shown(find(QStringLiteral("globalEmptyClearTopic")));
+  }));
   click(find(QStringLiteral("globalEmptyClearTopic")));
   EXPECT_EQ(container->read(feedTopicProvider), std::nullopt);
   EXPECT_EQ(container->read(feedRegionProvider), std::optional<QString>(QStringLiteral("africa")));
+}
+
+TEST_F(GlobalPageUiTest, FurtherPagesLoadAsTheListNearsItsEndAndAFailedOneOffersARetry) {
+  acknowledge();
+  serveNews(25);
+  openGlobal();
+  ASSERT_TRUE(cardsBecome(10));
+  ASSERT_EQ(storyPages().size(), 1);
+  EXPECT_FALSE(storyPages().first().query.hasQueryItem(QStringLiteral("page")));
+  // Down the list: page 2 comes when fewer than three cards are left below.
+  ASSERT_TRUE(waitUntil([&] {
+    wheel(list(), -3);
+    advance(std::chrono::milliseconds(50));
+    return global()->cards().size() == 20;
+  })) << global()->hasMore() << global()->loadingMore() << " at " << scrolled() << " of "
+      << list()->property("contentHeight").toDouble() << " asked " << storyPages().size();
+  EXPECT_EQ(storyPages().last().queryItem(QStringLiteral("page")), QStringLiteral("2"));
+  EXPECT_EQ(global()->cards().at(10).toMap().value(QStringLiteral("id")), QStringLiteral("story-0011"));
+  // Page 3 fails: the error at the list's end, the pages shown stay.
+  server.script("GET", QStringLiteral("/api/v1/stories"), devserver::ScriptedAnswer::status(503));
+  ASSERT_TRUE(waitUntil([&] {
+    wheel(list(), -3);
+    return shown(find(QStringLiteral("globalMoreError")));
+  }));
+  EXPECT_EQ(storyPages().last().queryItem(QStringLiteral("page")), QStringLiteral("3"));
+  EXPECT_EQ(global()->cards().size(), 20);
+  const qsizetype asked = storyPages().size();
+  wheel(list(), -3);
+  settle();
+  EXPECT_EQ(storyPages().size(), asked) << "a failed page waits for its retry";
+  click(find<QQuickItem>(QStringLiteral("globalMoreError"))->findChild<QQuickItem*>(QStringLiteral("networkErrorRetry")));
+  ASSERT_TRUE(cardsBecome(25));
+  EXPECT_EQ(storyPages().last().queryItem(QStringLiteral("page")), QStringLiteral("3"));
+  EXPECT_FALSE(global()->hasMore()) << "page 3 of 3 was the last";
+  EXPECT_FALSE(shown(find(QStringLiteral("globalMoreError"))));
+}
+
+TEST_F(GlobalPageUiTest, PullingDownRefreshesPageOneAndASecondTapOfTheTabScrollsUpFirst) {
+  acknowledge();
+  serveNews(25);
+  showRouter(QSize(800, 800));
+  push(QStringLiteral("LandingRoute"));
+  push(QStringLiteral("DashboardRoute"));
+  click(globalSlot());
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("page:GlobalRoute"))); }));
+  ASSERT_TRUE(cardsBecome(10));
+
+  // Pulled down from the top with the mouse: page 1 again, and the event.
+  QQuickItem* l = list();
+  const QPoint from = l->mapToScene(QPointF(l->width() / 2, 60)).toPoint();
+  QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from);
+  for (int dy = 10; dy <= 300; dy += 10) {
+    QTest::mouseMove(window(), from + QPoint(0, dy), 10);
+    QCoreApplication::processEvents();
+  }
+  QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 300), 10);
+  ASSERT_TRUE(waitForEvent(QStringLiteral("STORIES_REFRESH_PAGE")));
+  ASSERT_TRUE(waitUntil([&] { return storyPages().size() == 2; }));
+  EXPECT_FALSE(storyPages().last().query.hasQueryItem(QStringLiteral("page")));
+  ASSERT_TRUE(waitUntil([&] { return !global()->refreshing(); }));
+
+  // Read on a little, then tap the tab again: back to the top, then page 1.
+  ASSERT_TRUE(waitUntil([&] {
+    wheel(list(), -2);
+    return scrolled() > 300;
+  }));
+  const qsizetype before = storyPages().size();
+  click(globalSlot());
+  ASSERT_TRUE(waitUntil([&] { return scrolled() < 1; })) << scrolled();
+  ASSERT_TRUE(waitUntil([&] {
+    const auto pages = storyPages();
+    return pages.size() > before && !pages.last().query.hasQueryItem(QStringLiteral("page"));
+  }));
+  EXPECT_TRUE(waitUntil([&] { return analyticsEvents().count(QStringLiteral("STORIES_REFRESH_PAGE")) == 2; }));
+
+  // With a filter chosen, the second tap sets the filters back to all.
+  global()->chooseRegion(QStringLiteral("asia"));
+  ASSERT_TRUE(waitUntil([&] { return global()->feedKey() == QStringLiteral("all|region:asia"); }));
+  click(globalSlot());
+  ASSERT_TRUE(waitUntil([&] { return global()->feedKey() == QStringLiteral("all"); }));
+  EXPECT_EQ(container->read(feedRegionProvider), std::nullopt);
+  ASSERT_TRUE(cardsBecome(10)) << "the cached list of all stories";
+}
+
+TEST_F(GlobalPageUiTest, ListCardsShowTheirOutcomesAndCoversTheFacesAlteredLabel) {
+  acknowledge();
+  serveNews(0);
+  addStory(QStringLiteral("lead"), QStringLiteral("healing"), QStringLiteral("asia"), 30);
+  QJsonObject story{{"id", "clinic"}, {"headline", "A clinic opens"}, {"summary", "Patients came from far."},
+                    {"region", "Nepal"},
+                    {"post_created_at", QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODate)},
+                    {"cover", QJsonObject{{"url", "/seed/news/covers/story-0002.png"}, {"faces_altered", true}}},
+                    {"metrics", QJsonObject{{"people_healed", 2}, {"new_believers", 1}, {"visitors", 5},
+                                            {"bibles_distributed", 0}}}};
+  news->addStory(QStringLiteral("asia"), story);
+  openGlobal();
+  ASSERT_TRUE(cardsBecome(2));
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return shown(card = find(QStringLiteral("story_all_clinic"))); }));
+  auto* faces = qobject_cast<QQuickItem*>(findIn(card, QStringLiteral("storyFacesAltered")));
+  ASSERT_TRUE(shown(faces));
+  ASSERT_FALSE(faces->childItems().isEmpty());
+  EXPECT_EQ(faces->childItems().first()->property("text").toString(), QStringLiteral("Faces altered"));
+  QStringList metrics;
+  std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+    if (at->objectName().startsWith(QLatin1String("storyMetric_"))) {
+      metrics << at->objectName().mid(12) + QLatin1Char('=') +
+                     at->findChild<QQuickItem*>(QStringLiteral("storyMetricLabel"))->property("text").toString();
+    }
+    for (QQuickItem* child : at->childItems()) collect(child);
+  };
+  collect(card);
+  EXPECT_EQ(metrics, (QStringList{QStringLiteral("new_believers=new believer"),
+                                  QStringLiteral("people_healed=people healed")}));
+  // The lead card shows no outcomes; a card without the flag no label.
+  QQuickItem* lead = find(QStringLiteral("story_hero_lead"));
+  ASSERT_NE(lead, nullptr);
+  EXPECT_FALSE(shown(qobject_cast<QQuickItem*>(findIn(lead, QStringLiteral("storyMetrics")))));
+  EXPECT_FALSE(shown(qobject_cast<QQuickItem*>(findIn(lead, QStringLiteral("storyFacesAltered")))));
 }
 
 }  // namespace

@@ -223,9 +223,10 @@ TEST_F(NewsViewsUiTest, AFailingCoverIsTriedAgainAfter2And4And8SecondsThenGivenU
                                               && findIn(item.get(), "prayer_cover_s1_3")->property("status").toInt() == 3); },
                                 10000));
   }
-  // Three retries were made; the fourth failure is the last.
-  clock.advance(60s);
-  QTest::qWait(50);
+  // Three retries were made; the fourth failure is the last: no retry waits
+  // on the clock, so none can come however long the card stays.
+  EXPECT_EQ(clock.pendingTimers(), 0);
+  EXPECT_FALSE(clock.nextTimerDueIn().has_value());
   EXPECT_EQ(fetches(), 4);
   EXPECT_FALSE(item->property("loaded").toBool());
 }

@@ -7,6 +7,9 @@
 #include "data/database/news_dao.h"
 #include "data/database/news_row_conversions.h"
 #include "data/database/support_dao.h"
+#include "devserver/feed_routes.h"
+#include "devserver/news_routes.h"
+#include "devserver/scripted_answer.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -46,7 +49,83 @@ class PrayersPageUiTest : public ShellFixture {
     push(QStringLiteral("PrayersRoute"));
   }
   int count(const QString& event) const { return analyticsEvents().count(event); }
+  void hintDismissedBefore() {
+    wait(container->read(supportDaoProvider)
+             ->upsertConfig(ConfigTableCompanion{.key = QStringLiteral("prayersSwipeHintShown"), .value = QString()}));
+  }
+  // The supporter API's prayer requests (and the core API's posts that carry
+  // their reactions), `stories` of them, 10 a page.
+  void serveNews(int stories) {
+    feed = std::make_shared<devserver::FeedStore>(4);
+    news = std::make_shared<devserver::NewsStore>(*feed, stories);
+    devserver::installFeedRoutes(server, feed, [](const devserver::HttpRequest&) { return true; });
+    devserver::installNewsRoutes(server, news);
+  }
+  QStringList prayerPagesAsked() const {
+    QStringList pages;
+    for (const auto& r : server.requestLog().matching("GET", QStringLiteral("/api/v1/prayer-requests")))
+      pages << r.queryItem(QStringLiteral("page"));
+    return pages;
+  }
+  int pagerIndex() const { return find(QStringLiteral("prayersPager"))->property("currentIndex").toInt(); }
+  // One card on, once the pager has moved.
+  void next() {
+    const int before = pagerIndex();
+    key(Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return pagerIndex() == before + 1; })) << "at " << before;
+  }
+
+  std::shared_ptr<devserver::FeedStore> feed;
+  std::shared_ptr<devserver::NewsStore> news;
 };
+
+TEST_F(PrayersPageUiTest, TheQueueIsPagedFromTheServerToItsRealEnd) {
+  hintDismissedBefore();
+  serveNews(25);
+  open();
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("prayer_story-0001"))); }));
+  ASSERT_TRUE(waitUntil([&] { return prayerPagesAsked() == QStringList{QString()}; }))
+      << "page 1 without a page parameter";
+  // The next page is asked for three cards before the end of the first: not at index 6, at 7.
+  for (int i = 0; i < 6; ++i) next();
+  settle();
+  EXPECT_EQ(prayerPagesAsked().size(), 1);
+  next();
+  ASSERT_TRUE(waitUntil([&] { return prayerPagesAsked().size() == 2; }));
+  EXPECT_EQ(prayerPagesAsked().last(), QStringLiteral("2"));
+  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("prayersPager"))->property("count").toInt() == 21; }))
+      << "20 requests and the end page";
+  // On through page 3 to the last request and the end page after it.
+  while (pagerIndex() < 24) next();
+  EXPECT_EQ(prayerPagesAsked(), (QStringList{QString(), QStringLiteral("2"), QStringLiteral("3")}));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("prayer_story-0025"))); }));
+  next();
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("prayersEndView"))); }));
+  ASSERT_TRUE(waitForEvent(QStringLiteral("PRAYERS_COMPLETED")));
+  // Page 3 of 3 was the last: nothing more is asked for.
+  EXPECT_EQ(prayerPagesAsked().size(), 3);
+  // The requests' linked posts were read for their reactions.
+  const qsizetype postReads = std::count_if(server.requestLog().all().cbegin(), server.requestLog().all().cend(),
+                                            [](const auto& r) { return r.path.startsWith(QStringLiteral("/api/posts/")); });
+  EXPECT_GE(postReads, 25);
+}
+
+TEST_F(PrayersPageUiTest, AFailedFirstPageShowsTheErrorUntilARetryLoadsIt) {
+  hintDismissedBefore();
+  serveNews(12);
+  server.script("GET", QStringLiteral("/api/v1/prayer-requests"), devserver::ScriptedAnswer::status(503), 2);
+  open();
+  // The first load and the one more attempt that follows it both fail: the error stays.
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("prayersError"))); }));
+  ASSERT_TRUE(waitUntil([&] { return prayerPagesAsked().size() == 2; }));
+  settle();
+  EXPECT_EQ(prayerPagesAsked().size(), 2) << "a failed page is not asked for again by itself";
+  auto* retry = find(QStringLiteral("networkErrorRetry"));
+  ASSERT_NE(retry, nullptr);
+  click(retry);
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("prayer_story-0001"))); }));
+  EXPECT_FALSE(shown(find(QStringLiteral("prayersError"))));
+}
 
 TEST_F(PrayersPageUiTest, TheEndIsReportedOnceHoweverOftenItIsReached) {
   wait(container->read(supportDaoProvider)

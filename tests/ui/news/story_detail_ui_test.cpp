@@ -131,4 +131,70 @@ TEST_F(StoryDetailUiTest, ACachedStoryShowsAtOnceAndAFailedFetchLeavesIt) {
   EXPECT_EQ(find(QStringLiteral("storyDetailHeadline"))->property("text").toString(), QStringLiteral("Cached headline"));
 }
 
+TEST_F(StoryDetailUiTest, ACoverCollapsesUnderItsBackPillAndTheOutcomesShowTheirLabels) {
+  QString summary;
+  for (int i = 1; i <= 30; ++i) summary += QStringLiteral("Paragraph %1 of the report from the field.\n").arg(i);
+  wait(container->read(newsDaoProvider)
+           ->upsertNewsStories({toNewsStoriesCompanion(NewsStoryModel{
+                                    .id = QStringLiteral("m1"), .headline = QStringLiteral("Clinic opens"),
+                                    .summary = summary,
+                                    .coverImageUrl = server.baseUrl().toString() + QStringLiteral("/covers/m1.png"),
+                                    .coverFacesAltered = true,
+                                    .metrics = QMap<QString, qint64>{{QStringLiteral("people_healed"), 2},
+                                                                     {QStringLiteral("new_believers"), 1},
+                                                                     {QStringLiteral("visitors"), 5},
+                                                                     {QStringLiteral("bibles_distributed"), 0}}}),
+                                toNewsStoriesCompanion(NewsStoryModel{.id = QStringLiteral("m2"),
+                                                                      .headline = QStringLiteral("No picture")})}));
+  serverReachable = false;
+  open(QStringLiteral("m1"));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("storyContent"))); }));
+  QQuickItem* header = find(QStringLiteral("storyCoverHeader"));
+  ASSERT_TRUE(shown(header));
+  EXPECT_EQ(header->height(), 260);
+  EXPECT_FALSE(shown(find(QStringLiteral("storyDetailAppBar")))) << "the cover is the header";
+  QQuickItem* pill = find(QStringLiteral("storyBackPill"));
+  ASSERT_TRUE(shown(pill));
+  EXPECT_EQ(find(QStringLiteral("storyDetailFacesAltered"))->isVisible(), true);
+
+  // The outcomes in display order, each with its label; unknown names and 0 left out.
+  ASSERT_TRUE(shown(find(QStringLiteral("storyOutcomes"))));
+  EXPECT_EQ(find(QStringLiteral("storyOutcomesTitle"))->property("text").toString(), QStringLiteral("Outcomes"));
+  QStringList outcomes;
+  std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+    if (at->objectName().startsWith(QLatin1String("storyOutcome_"))) {
+      outcomes << at->objectName().mid(13) + QLatin1Char('=') +
+                      at->findChild<QQuickItem*>(QStringLiteral("storyOutcomeLabel"))->property("text").toString();
+    }
+    for (QQuickItem* child : at->childItems()) collect(child);
+  };
+  collect(find(QStringLiteral("storyOutcomes")));
+  EXPECT_EQ(outcomes, (QStringList{QStringLiteral("new_believers=new believer"),
+                                   QStringLiteral("people_healed=people healed")}));
+
+  // Read on: the picture moves at half the speed, the pill stays until the
+  // header is down to a bar's height, then leaves with it.
+  QQuickItem* content = find(QStringLiteral("storyContent"));
+  QQuickItem* picture = find(QStringLiteral("storyCoverImage"));
+  content->setProperty("contentY", 100);
+  settle();
+  EXPECT_EQ(picture->y(), 50);
+  EXPECT_EQ(pill->y(), 8);
+  content->setProperty("contentY", 300);
+  settle();
+  EXPECT_EQ(picture->y(), 130) << "the header is gone; the picture stops with it";
+  EXPECT_EQ(pill->y(), 8 - (300 - 204));
+  content->setProperty("contentY", 0);
+  settle();
+  click(pill);
+  ASSERT_TRUE(waitUntil([&] { return router->top()->name() == QStringLiteral("DashboardRoute"); }));
+
+  // Without a cover: the plain bar with its back button.
+  wait(router->push(StoryDetailRoute({.storyId = QStringLiteral("m2")})));
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("storyDetailBack"))); }));
+  EXPECT_FALSE(shown(find(QStringLiteral("storyBackPill"))));
+  EXPECT_FALSE(shown(find(QStringLiteral("storyCoverHeader"))));
+  EXPECT_FALSE(shown(find(QStringLiteral("storyOutcomes"))));
+}
+
 }  // namespace

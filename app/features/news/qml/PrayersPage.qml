@@ -74,9 +74,11 @@ Rectangle {
 
     NetworkErrorView {
         objectName: "prayersError"
+        message: prayers.texts["3_1_error_network_helptext"] ?? ""
+        retryLabel: prayers.texts["4_1_common_labels_and_buttons_common_retry_buttonText"] ?? ""
         anchors.centerIn: parent
         visible: prayers.stories.length === 0 && prayers.emptyState === "error"
-        onRetry: prayers.refresh()
+        onRetry: prayers.retry()
     }
     BusyIndicator {
         objectName: "prayersLoading"
@@ -105,7 +107,8 @@ Rectangle {
         anchors.fill: parent
         visible: prayers.showSwipeHint
         texts: prayers.texts
-        onDismissed: prayers.dismissSwipeHint()
+        // The keys go back to the pager once the hint's button is pressed.
+        onDismissed: { prayers.dismissSwipeHint(); pager.forceActiveFocus() }
     }
 
     Button {

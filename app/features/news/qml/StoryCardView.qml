@@ -51,6 +51,25 @@ Rectangle {
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                 }
+                // The people in the picture cannot be recognised.
+                Rectangle {
+                    objectName: "storyFacesAltered"
+                    visible: card.story.coverFacesAltered ?? false
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 8
+                    width: facesText.implicitWidth + 16
+                    height: facesText.implicitHeight + 8
+                    radius: height / 2
+                    color: Qt.rgba(0, 0, 0, 0.55)
+                    StyledText {
+                        id: facesText
+                        anchors.centerIn: parent
+                        textStyle: TypeScale.labelSmall
+                        color: "white"
+                        text: card.texts["supporter_feed_facesAltered_label"] ?? ""
+                    }
+                }
             }
             Column {
                 x: 16
@@ -104,6 +123,35 @@ Rectangle {
                     Repeater {
                         model: card.story.topics ?? []
                         PillLabel { text: modelData }
+                    }
+                }
+                // The outcomes: each value with its label.
+                Flow {
+                    objectName: "storyMetrics"
+                    visible: !card.lead && (card.story.metrics ?? []).length > 0
+                    width: parent.width
+                    spacing: 16
+                    topPadding: 4
+                    Repeater {
+                        model: card.lead ? [] : (card.story.metrics ?? [])
+                        Row {
+                            objectName: "storyMetric_" + modelData.name
+                            spacing: 4
+                            StyledText {
+                                id: metricValue
+                                textStyle: TypeScale.titleSmall
+                                weight: Font.Bold
+                                color: card.colors.primary
+                                text: modelData.value
+                            }
+                            StyledText {
+                                objectName: "storyMetricLabel"
+                                anchors.baseline: metricValue.baseline
+                                textStyle: TypeScale.labelMedium
+                                color: card.colors.textOnSurfaceVariant
+                                text: modelData.label
+                            }
+                        }
                     }
                 }
                 StoryReactionBar {

@@ -245,6 +245,57 @@ TEST_F(ProviderContainerTest, KeepAliveForALimitedTime) {
 }
 
 namespace {
+int cancels = 0;
+int resumes = 0;
+const Provider<int> hookedProvider("hookedProvider", [](const Ref& ref) {
+  ++builds;
+  ref.onCancel([] { ++cancels; });
+  ref.onResume([] { ++resumes; });
+  return ref.watch(counterProvider);
+});
+const Provider<int> hookedWatcherProvider("hookedWatcherProvider",
+                                          [](const Ref& ref) { return ref.watch(hookedProvider) + 1; });
+}  // namespace
+
+TEST_F(ProviderContainerTest, TheLastListenerLeavingAndOneComingBackAreReported) {
+  cancels = 0;
+  resumes = 0;
+  ProviderContainer container;
+  auto keep = container.listen(hookedProvider, [](const int*, const int&) {});
+  auto second = container.listen(hookedProvider, [](const int*, const int&) {});
+  EXPECT_EQ(cancels, 0);
+  EXPECT_EQ(resumes, 1) << "from none to some, the first listener too";
+  second.close();
+  EXPECT_EQ(cancels, 0) << "one listener is left";
+  keep.close();
+  EXPECT_EQ(cancels, 1);
+  // Back before the disposal ran: no new build, the hook says so.
+  keep = container.listen(hookedProvider, [](const int*, const int&) {});
+  EXPECT_EQ(resumes, 2);
+  EXPECT_EQ(builds, 1);
+  keep.close();
+  EXPECT_EQ(cancels, 2);
+  // A watching provider counts as a listener too.
+  auto watcher = container.listen(hookedWatcherProvider, [](const int*, const int&) {});
+  EXPECT_EQ(resumes, 3);
+  watcher.close();
+  settleContainer();
+  EXPECT_EQ(cancels, 3) << "the watcher went with its own last listener";
+  EXPECT_FALSE(container.exists(hookedProvider));
+
+  // A rebuild forgets the hooks of the build before: each change is told once.
+  keep = container.listen(hookedProvider, [](const int*, const int&) {});
+  container.notifier(counterProvider).increment();
+  settleContainer();
+  EXPECT_EQ(builds, 3);
+  cancels = 0;
+  keep.close();
+  EXPECT_EQ(cancels, 1);
+  settleContainer();
+  EXPECT_FALSE(container.exists(hookedProvider));
+}
+
+namespace {
 class AsyncCounter : public AsyncNotifier<int> {
  public:
   QCoro::Task<int> build() override {
