@@ -5,12 +5,13 @@
 namespace quorvel {
 
 QCoro::Task<std::optional<QString>> ImageFilePicker::pickImageFile() {
-  if (open_) co_return std::nullopt;
+  if (open_) Q_EMIT answered(QString());
   open_ = true;
+  const quint64 ticket = ++ticket_;
   QPointer<ImageFilePicker> self(this);
   Q_EMIT requested();
   const std::optional<QString> path = co_await qCoro(this, &ImageFilePicker::answered);
-  if (self) self->open_ = false;
+  if (self && self->ticket_ == ticket) self->open_ = false;
   if (!path || path->isEmpty()) co_return std::nullopt;
   co_return path;
 }

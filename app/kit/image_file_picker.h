@@ -14,8 +14,9 @@ namespace quorvel {
 
 // Picking one image file from the computer. The page that shows the
 // platform's file dialog listens to `requested` and answers with chosen() or
-// cancelled(); pickImageFile() waits for that answer. A second request while
-// one is open gets none.
+// cancelled(); pickImageFile() waits for that answer. A request while one is
+// open takes its place: the open one (left by a page that went away, whose
+// dialog can no longer answer) gets none.
 class ImageFilePicker : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -37,6 +38,7 @@ class ImageFilePicker : public QObject {
 
  private:
   bool open_ = false;
+  quint64 ticket_ = 0;
 };
 
 extern const core::Provider<std::shared_ptr<ImageFilePicker>> imageFilePickerProvider;

@@ -1,9 +1,25 @@
 #include "kit/picture_upload.h"
 
 #include "core/providers/provider_container.h"
+#include "data/api/image_upload.h"
 #include "env/app_state_providers.h"
+#include "env/localization.h"
 
 namespace quorvel {
+
+namespace {
+QString refusalText(const PictureFileError& refusal) {
+  switch (refusal.reason()) {
+    case PictureFileError::Reason::tooLarge:
+      return localization().tr(QStringLiteral("8_3_edit_photos_profile_pictureTooLarge_helpText"));
+    case PictureFileError::Reason::notAPicture:
+      return localization().tr(QStringLiteral("8_3_edit_photos_profile_notAPicture_helpText"));
+    case PictureFileError::Reason::unreadable:
+      break;
+  }
+  return localization().tr(QStringLiteral("8_3_edit_photos_profile_unreadablePicture_helpText"));
+}
+}  // namespace
 
 PictureUpload::PictureUpload(std::function<core::ProviderContainer*()> container, std::function<void()> busyChanged,
                              std::function<void()> progressChanged)
@@ -41,20 +57,16 @@ std::optional<QCoro::Task<void>> PictureUpload::start(QObject* owner, Upload upl
   setBusy(true);
   progress_ = 0;
   progressChanged_();
-  return pickAndUpload(owner, this, c, picker_, std::move(upload), std::move(uploaded));
+  return pickAndUpload(owner, this, picker_, std::move(upload), std::move(uploaded));
 }
 
 QCoro::Task<void> PictureUpload::pickAndUpload(QPointer<QObject> owner, PictureUpload* self,
-                                               core::ProviderContainer* container,
                                                std::shared_ptr<ImageFilePicker> picker, Upload upload,
                                                Uploaded uploaded) {
-  // `self` lives as long as its owner.
-  auto end = [owner, self, container] {
-    if (owner) {
-      self->setBusy(false);
-    } else {
-      container->notifier(backdropVisibilityProvider).set(false);
-    }
+  // `self` lives as long as its owner; once both are gone the page was
+  // uncovered by the destructor, and the backdrop may be another page's now.
+  auto end = [owner, self] {
+    if (owner) self->setBusy(false);
   };
   try {
     auto pick = picker->pickImageFile();
@@ -71,6 +83,10 @@ QCoro::Task<void> PictureUpload::pickAndUpload(QPointer<QObject> owner, PictureU
     auto request = upload(*path, progress);
     const ImageModel image = co_await std::move(request);
     if (owner) uploaded(image, *path);
+  } catch (const PictureFileError& refusal) {
+    end();
+    if (owner && self->refused_) self->refused_(refusalText(refusal));
+    co_return;
   } catch (...) {
     end();
     throw;

@@ -41,6 +41,9 @@ class PictureUpload {
 
   // Takes the picker and follows the cover.
   void attach();
+  // Hears the member-facing reason when a picked file is refused before it
+  // is sent (too large, not a picture, unreadable).
+  void onRefused(std::function<void(const QString& message)> refused) { refused_ = std::move(refused); }
   bool busy() const;
   double progress() const { return progress_; }
   ImageFilePicker* picker() const { return picker_.get(); }
@@ -48,18 +51,19 @@ class PictureUpload {
   // Covers the page and starts the pick, then the upload; nothing when there
   // is no picker or another runs. `owner` is the page that holds this object.
   // The returned work ends (and uncovers) when the pick is cancelled, the
-  // upload fails or its picture has been handed to `uploaded`.
+  // upload fails or its picture has been handed to `uploaded`. A file refused
+  // before it is sent ends it too, after `onRefused` heard why.
   std::optional<QCoro::Task<void>> start(QObject* owner, Upload upload, Uploaded uploaded);
 
  private:
   void setBusy(bool busy);
   static QCoro::Task<void> pickAndUpload(QPointer<QObject> owner, PictureUpload* self,
-                                         core::ProviderContainer* container, std::shared_ptr<ImageFilePicker> picker,
-                                         Upload upload, Uploaded uploaded);
+                                         std::shared_ptr<ImageFilePicker> picker, Upload upload, Uploaded uploaded);
 
   std::function<core::ProviderContainer*()> container_;
   std::function<void()> busyChanged_;
   std::function<void()> progressChanged_;
+  std::function<void(const QString&)> refused_;
   double progress_ = 0;
   bool ownsBackdrop_ = false;
   std::shared_ptr<ImageFilePicker> picker_;

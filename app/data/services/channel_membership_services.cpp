@@ -55,6 +55,40 @@ ChannelInvitationModel ChannelInvitationModel::fromJson(const QJsonObject& json)
   return model;
 }
 
+QJsonObject ChannelInvitationModel::toJson() const {
+  return QJsonObject{{QStringLiteral("id"), id},
+                     {QStringLiteral("from_id"), fromId},
+                     {QStringLiteral("to_id"), toId},
+                     {QStringLiteral("group_id"), groupId},
+                     {QStringLiteral("from_name"), fromName},
+                     {QStringLiteral("group_name"), groupName},
+                     {QStringLiteral("group_privacy"), groupPrivacy},
+                     {QStringLiteral("created_at"), core::detail::writeJsonDateTime(createdAt)},
+                     {QStringLiteral("from_profile_picture"),
+                      fromProfilePicture ? QJsonValue(fromProfilePicture->toJson()) : QJsonValue()}};
+}
+
+QString ChannelInvitationModel::toString() const {
+  QString out = QStringLiteral("ChannelInvitationModel(");
+  const auto field = [&out](const char* name, const auto& value, bool last = false) {
+    out += QLatin1String(name);
+    out += QLatin1String(": ");
+    core::appendText(out, value);
+    if (!last) out += QLatin1String(", ");
+  };
+  field("id", id);
+  field("fromId", fromId);
+  field("toId", toId);
+  field("groupId", groupId);
+  field("fromName", fromName);
+  field("groupName", groupName);
+  field("groupPrivacy", groupPrivacy);
+  field("createdAt", createdAt);
+  field("fromProfilePicture", fromProfilePicture, true);
+  out += QLatin1Char(')');
+  return out;
+}
+
 QCoro::Task<std::optional<ChannelInvitationModel>> ChannelInvitationService::fetchInvitation(QString channelId) {
   std::shared_ptr<core::HttpClient> client = client_;
   auto request = client->get(channelPath(channelId) + QStringLiteral("/invitationV1022"));
@@ -144,6 +178,20 @@ QCoro::Task<QList<ImageModel>> ChannelMemberService::fetchMemberListPictures(QSt
   const char* where = "GET /api/groups/{id}/member-list-pictures";
   co_return readEach<ImageModel>(dataObjects(responseObject(reply, where), where),
                                  [](const QJsonObject& o) { return ImageModel::fromJson(o); });
+}
+
+QJsonObject SearchModel::toJson() const {
+  return QJsonObject{{QStringLiteral("channel"), channel ? QJsonValue(channel->toJson()) : QJsonValue()},
+                     {QStringLiteral("post"), post ? QJsonValue(post->toJson()) : QJsonValue()}};
+}
+
+QString SearchModel::toString() const {
+  QString out = QStringLiteral("SearchModel(channel: ");
+  core::appendText(out, channel);
+  out += QLatin1String(", post: ");
+  core::appendText(out, post);
+  out += QLatin1Char(')');
+  return out;
 }
 
 SearchModel SearchModel::fromJson(const QJsonObject& json) {

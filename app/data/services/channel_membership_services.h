@@ -33,6 +33,10 @@ struct ChannelInvitationModel {
   // `id` (a number) and `created_at` (ISO 8601) are required; the texts
   // default to empty, the picture to none. Another shape fails the read.
   static ChannelInvitationModel fromJson(const QJsonObject& json);
+  // The keys of the reader, in its order; the picture as its JSON or null.
+  QJsonObject toJson() const;
+  // "ChannelInvitationModel(id: 7, fromId: ..., fromProfilePicture: null)".
+  QString toString() const;
   bool operator==(const ChannelInvitationModel&) const = default;
 };
 
@@ -116,6 +120,10 @@ struct SearchModel {
   std::optional<PostModel> post;
   // `channel` and `post`, each an object or null/absent.
   static SearchModel fromJson(const QJsonObject& json);
+  // `channel` and `post`, each the object's JSON or null.
+  QJsonObject toJson() const;
+  // "SearchModel(channel: ..., post: null)".
+  QString toString() const;
   bool operator==(const SearchModel&) const = default;
 };
 

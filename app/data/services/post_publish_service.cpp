@@ -1,6 +1,7 @@
 #include "data/services/post_publish_service.h"
 
 #include "core/async/clock.h"
+#include "core/async/unawaited.h"
 #include "core/db/write_context.h"
 #include "core/log/log.h"
 #include "core/http/request_error.h"
@@ -10,6 +11,7 @@
 #include "data/database/post_conversions.h"
 #include "data/database/post_dao.h"
 #include "data/database/drift_database_provider.h"
+#include "data/services/analytics_service.h"
 #include "data/services/post_local_repository.h"
 #include "env/event_provider.h"
 
@@ -75,21 +77,24 @@ const core::Provider<std::shared_ptr<PostPublishService>> postPublishServiceProv
           ref.watch(apiClientProvider), ref.watch(postDaoProvider), ref.watch(postLocalRepositoryProvider),
           ref.watch(mediaUploadRepositoryProvider), ref.watch(postUploadTrackerProvider), [guard] {
             if (guard) guard->notifier(eventProvider).emitAppEvent(EventType::videoPostPublished);
-          });
+          },
+          PostPublishService::VideoSender(), ref.watch(analyticsServiceProvider));
     });
 
 PostPublishService::PostPublishService(std::shared_ptr<core::HttpClient> client, std::shared_ptr<PostDao> posts,
                                        std::shared_ptr<PostLocalRepository> local,
                                        std::shared_ptr<MediaUploadRepository> media,
                                        std::shared_ptr<PostUploadTracker> tracker,
-                                       std::function<void()> announceVideoPost, VideoSender sendVideo)
+                                       std::function<void()> announceVideoPost, VideoSender sendVideo,
+                                       std::shared_ptr<AnalyticsService> analytics)
     : client_(std::move(client)),
       posts_(std::move(posts)),
       local_(std::move(local)),
       media_(std::move(media)),
       tracker_(std::move(tracker)),
       announceVideoPost_(std::move(announceVideoPost)),
-      sendVideo_(sendVideo ? std::move(sendVideo) : VideoSender(sendVideoByTus)) {}
+      sendVideo_(sendVideo ? std::move(sendVideo) : VideoSender(sendVideoByTus)),
+      analytics_(std::move(analytics)) {}
 
 QCoro::Task<PendingPostModel> PostPublishService::createPendingPost(QString body, QString channelId,
                                                                     QList<PendingAttachmentModel> pendingAttachments,
@@ -303,6 +308,7 @@ QCoro::Task<void> PostPublishService::uploadPendingPost(std::optional<qint64> pe
   std::shared_ptr<PostUploadTracker> tracker = tracker_;
   std::shared_ptr<PostLocalRepository> local = local_;
   std::function<void()> announce = announceVideoPost_;
+  std::shared_ptr<AnalyticsService> analytics = analytics_;
   auto read = getPendingPost(*pendingId);
   const std::optional<PendingPostModel> pending = co_await std::move(read);
   if (!pending) co_return;
@@ -336,6 +342,11 @@ QCoro::Task<void> PostPublishService::uploadPendingPost(std::optional<qint64> pe
     const core::HttpReply reply = co_await std::move(create);
     if (reply.status != 204) {
       post = PostModel::fromJson(dataObject(responseObject(reply, "POST /api/groups/postsV1043"), "POST postsV1043"));
+      if (analytics) {
+        core::unawaited(analytics->logPostCreated(post->id(), post->typeString(), int(post->images().size()),
+                                                  int(post->videos().size())),
+                        QStringLiteral("Analytics POST_CREATE failed: "));
+      }
     }
   }
   } catch (const core::RequestError& error) {

@@ -19,6 +19,7 @@
 
 namespace quorvel {
 
+class AnalyticsService;
 class PostDao;
 class PostLocalRepository;
 
@@ -86,7 +87,7 @@ class PostPublishService {
   PostPublishService(std::shared_ptr<core::HttpClient> client, std::shared_ptr<PostDao> posts,
                      std::shared_ptr<PostLocalRepository> local, std::shared_ptr<MediaUploadRepository> media,
                      std::shared_ptr<PostUploadTracker> tracker, std::function<void()> announceVideoPost,
-                     VideoSender sendVideo = {});
+                     VideoSender sendVideo = {}, std::shared_ptr<AnalyticsService> analytics = nullptr);
 
   // Stores a pending post: its id is the current time in milliseconds; the
   // row and every attachment row are written in one transaction.
@@ -135,6 +136,8 @@ class PostPublishService {
   std::shared_ptr<PostUploadTracker> tracker_;
   std::function<void()> announceVideoPost_;
   VideoSender sendVideo_;
+  // POST_CREATE for every post the server created.
+  std::shared_ptr<AnalyticsService> analytics_;
 };
 
 extern const core::Provider<std::shared_ptr<PostPublishService>> postPublishServiceProvider;

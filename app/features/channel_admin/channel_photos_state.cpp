@@ -2,13 +2,18 @@
 
 #include "data/services/channel_service.h"
 #include "env/navigation/app_routes.h"
+#include "kit/snack_bar_controller.h"
 
 namespace quorvel {
 
 ChannelPhotosState::ChannelPhotosState(QObject* parent)
     : ChannelAdminPageState(parent),
       upload_([this] { return container(); }, [this] { Q_EMIT busyChanged(); },
-              [this] { Q_EMIT progressChanged(); }) {}
+              [this] { Q_EMIT progressChanged(); }) {
+  upload_.onRefused([this](const QString& message) {
+    if (SnackBarController* bars = snackBars()) bars->showSnackMessage(message);
+  });
+}
 
 void ChannelPhotosState::onAttached() {
   upload_.attach();

@@ -220,9 +220,14 @@ QVariantMap ChannelsPageState::row(int index) {
   }
   if (item.post) {
     remember(*item.post);
+    QVariantMap search = postSearchCardData(*item.post);
+    search.insert(QStringLiteral("title"),
+                  AccountPageState::tr(QStringLiteral("4_7_view_a_post_title"),
+                     {{QStringLiteral("firstname"), search.value(QStringLiteral("firstName"))}}));
     return {{QStringLiteral("kind"), QStringLiteral("post")},
             {QStringLiteral("key"), QStringLiteral("search_") + item.post->id()},
-            {QStringLiteral("post"), viewData(*item.post)}};
+            {QStringLiteral("post"), viewData(*item.post)},
+            {QStringLiteral("search"), search}};
   }
   return {{QStringLiteral("kind"), QStringLiteral("empty")}};
 }

@@ -2,6 +2,7 @@
 
 #include "core/async/unawaited.h"
 #include "data/database/post_providers.h"
+#include "data/database/channel_local_repository.h"
 #include "data/services/channel_providers.h"
 #include "data/services/notification_service.h"
 #include "data/services/post_service.h"
@@ -59,9 +60,9 @@ void HomeFeedState::start() {
       true));
   if (tab.key == PostIndexKey::all) {
     subscriptions_.push_back(c->listen(
-        myChannelsProvider,
-        [this](const auto*, const core::AsyncValue<QList<ChannelModel>>& next) {
-          const int count = next.hasValue() ? int(next.value().size()) : 0;
+        joinedChannelCountProvider,
+        [this](const auto*, const core::AsyncValue<int>& next) {
+          const int count = next.hasValue() ? next.value() : 0;
           if (count == joinedChannels_) return;
           const bool wasGrouping = grouping();
           joinedChannels_ = count;

@@ -67,6 +67,32 @@ QVariantMap imageData(const std::optional<ImageModel>& image) {
 
 }  // namespace
 
+QVariantMap postSearchCardData(const PostModel& post) {
+  const core::SharedValue<ConnectionModel>& owner = post.owner();
+  const QString fullName = owner ? owner->fullName() : QString();
+  QVariantMap thumbnail{{QStringLiteral("kind"), QString()}};
+  if (!post.images().isEmpty()) {
+    const ImageModel& image = post.images().first();
+    thumbnail = {{QStringLiteral("kind"), QStringLiteral("image")},
+                 {QStringLiteral("id"), image.id()},
+                 {QStringLiteral("blurHash"), image.blurHash()}};
+  } else if (!post.attachments().isEmpty() &&
+             post.attachments().first().attachmentType() == QLatin1String("video")) {
+    const QString videoId = post.attachments().first().attachmentId();
+    QString blurHash;
+    for (const VideoModel& video : post.videos()) {
+      if (video.id() == videoId) blurHash = video.blurHash();
+    }
+    thumbnail = {{QStringLiteral("kind"), QStringLiteral("video")},
+                 {QStringLiteral("id"), videoId},
+                 {QStringLiteral("attachmentId"), post.attachments().first().id()},
+                 {QStringLiteral("blurHash"), blurHash}};
+  }
+  return {{QStringLiteral("firstName"), fullName.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)},
+          {QStringLiteral("ownerInitials"), fullName.isEmpty() ? QString() : channelInitials(fullName)},
+          {QStringLiteral("thumbnail"), thumbnail}};
+}
+
 QVariantMap postViewData(const PostModel& post, const std::optional<QString>& signedInUserId) {
   QVariantMap data;
   data[QStringLiteral("id")] = post.id();

@@ -43,4 +43,11 @@ QString unseenBadge(qint64 count);
 // post shows no profile taps and no first-post chip.
 QVariantMap postViewData(const PostModel& post, const std::optional<QString>& signedInUserId);
 
+// What a post's search result shows beside postViewData: the owner's first
+// name for the title, the two-letter initials of the owner's full name for
+// a circle when there is no picture, and the thumbnail: {kind "image" with
+// id and blurHash of the first image; else, when the first attachment is a
+// video, kind "video" with the video's id and blurHash; else kind ""}.
+QVariantMap postSearchCardData(const PostModel& post);
+
 }  // namespace quorvel

@@ -419,12 +419,21 @@ void PostViewsState::menuChosen(const QString& postId, const QString& action, co
 QCoro::Task<void> PostViewsState::runPin(QPointer<PostViewsState> self, core::ProviderContainer* container,
                                          PostModel post, bool pin) {
   std::shared_ptr<PostService> service = container->read(postServiceProvider);
+  const QPointer<core::StackRouter> router = self ? self->router() : nullptr;
   auto task = pin ? service->applyPin(post) : service->applyUnpin(post);
   const PostService::PinResult result = co_await std::move(task);
   // The confirmation follows the server's answer: a refused pin is not announced.
   if (!result.accepted || !self) co_return;
   container->notifier(eventProvider).emitAppEvent(pin ? EventType::pinPost : EventType::unPinPost);
-  if (pin) refreshHome(*container);
+  if (!pin || !router) co_return;
+  // A pin reloads the list it was made from: the home feed's tabs, or every
+  // open channel page.
+  const QString path = router->currentPath();
+  if (path.startsWith(QLatin1String("/dashboard-route"))) {
+    refreshHome(*container);
+  } else if (path.startsWith(QLatin1String("/channel-detail-route"))) {
+    container->invalidate(channelRefreshProvider);
+  }
 }
 
 void PostViewsState::confirmDelete(const PostModel& post) {

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include "kit/snack_bar_controller.h"
 
 namespace quorvel {
 
@@ -264,7 +265,11 @@ QCoro::Task<void> ProfileDisplayNameState::saveNames(QPointer<ProfileDisplayName
 ProfilePhotosState::ProfilePhotosState(QObject* parent)
     : ProfileEditPageState(parent),
       upload_([this] { return container(); }, [this] { Q_EMIT busyChanged(); },
-              [this] { Q_EMIT progressChanged(); }) {}
+              [this] { Q_EMIT progressChanged(); }) {
+  upload_.onRefused([this](const QString& message) {
+    if (SnackBarController* bars = snackBars()) bars->showSnackMessage(message);
+  });
+}
 
 std::optional<ProfileModel> ProfilePhotosState::argumentProfile() const {
   return profileOf(args<ProfileEditPhotosRouteArgs>());

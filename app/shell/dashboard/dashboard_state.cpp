@@ -10,6 +10,8 @@
 #include "data/services/auth_service.h"
 #include "data/services/channel_providers.h"
 #include "data/services/profile_service.h"
+#include "data/services/analytics_service.h"
+#include "features/feed/home_events.h"
 #include "features/post/post_view_data.h"
 #include "data/services/report_service.h"
 #include "env/app_config.h"
@@ -544,6 +546,11 @@ void DashboardState::welcomeClosed() {
 void DashboardState::openOwnProfile() {
   scope_.logEvent(QStringLiteral("PROFILE_VIEW_OWN"), QStringLiteral("viewed their own profile"));
   scope_.pushRoute(QStringLiteral("ProfileRoute"));
+}
+
+void DashboardState::sharePressed() {
+  HomeEvents events(container_.read(analyticsServiceProvider));
+  core::unawaited(events.shareButton(), QStringLiteral("Feed event: "));
 }
 
 void DashboardState::openInvites() {

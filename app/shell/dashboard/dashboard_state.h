@@ -139,6 +139,8 @@ class DashboardState : public QObject {
   // Settings menu rows.
   Q_INVOKABLE void openOwnProfile();
   Q_INVOKABLE void openInvites();
+  // The home feed's share button, before it opens the post-type picker.
+  Q_INVOKABLE void sharePressed();
   // Asks before signing out; Yes starts the sign-out and says so.
   Q_INVOKABLE void confirmSignOut();
 

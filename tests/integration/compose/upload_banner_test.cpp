@@ -8,6 +8,7 @@
 #include "core/async/fake_clock.h"
 #include "features/compose/post_upload_banner_state.h"
 
+#include <QJsonObject>
 #include <QTest>
 
 namespace quorvel::testing {
@@ -41,6 +42,22 @@ TEST_F(UploadBanner, PublishesThePendingPostAndHidesOnceItIsGone) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !banner.shown(); }, 10000));
   EXPECT_EQ(compose->created, 1);
   EXPECT_EQ(pendingPosts(), 0);
+  // The created post is logged with its type and media counts.
+  QJsonObject created;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (const auto& request : server.requestLog().matching("POST", QStringLiteral("/api/analytics"))) {
+      if (request.jsonObject().value(QStringLiteral("event")).toString() == QLatin1String("POST_CREATE")) {
+        created = request.jsonObject();
+      }
+    }
+    return !created.isEmpty();
+  }, 5000));
+  EXPECT_EQ(created.value(QStringLiteral("description")).toString(), QStringLiteral("uploaded a post"));
+  const QJsonObject meta = created.value(QStringLiteral("meta")).toObject();
+  EXPECT_FALSE(meta.value(QStringLiteral("post_id")).toString().isEmpty());
+  EXPECT_EQ(meta.value(QStringLiteral("post_type")).toString(), QStringLiteral("praise"));
+  EXPECT_EQ(meta.value(QStringLiteral("images")).toString(), QStringLiteral("0"));
+  EXPECT_EQ(meta.value(QStringLiteral("videos")).toString(), QStringLiteral("0"));
 }
 
 TEST_F(UploadBanner, AFailedRunIsTriedAgainTenSecondsLater) {

@@ -3,11 +3,13 @@
 
 #include "../dashboard/shell_fixture.h"
 
+#include "data/api/image_upload.h"
 #include "data/database/channel_dao.h"
 #include "data/database/channel_local_repository.h"
 #include "data/services/channel_providers.h"
 #include "data/services/channel_admin_services.h"
 #include "data/services/channel_service.h"
+#include "devserver/account_routes.h"
 #include "devserver/channel_admin_routes.h"
 #include "devserver/feed_routes.h"
 #include "env/app_state_providers.h"
@@ -21,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -326,6 +329,7 @@ TEST_F(ChannelAdminUiTest, ACoverIsUploadedAsMultipartWhileTheCoveredPageRefuses
   ASSERT_EQ(sent.size(), 1);
   EXPECT_TRUE(sent.first().header("Content-Type").startsWith("multipart/form-data"));
   EXPECT_TRUE(sent.first().body.contains("name=\"file\"; filename=\"cover.png\""));
+  EXPECT_TRUE(sent.first().body.contains("Content-Type: image/png")) << "sent as the picture it is";
   const QString imageId = state->property("coverImageId").toString();
   ASSERT_FALSE(imageId.isEmpty());
   EXPECT_NE(imageId, channel.coverImage() ? channel.coverImage()->id() : QString());
@@ -333,6 +337,72 @@ TEST_F(ChannelAdminUiTest, ACoverIsUploadedAsMultipartWhileTheCoveredPageRefuses
   const auto row = wait(container->read(channelDaoProvider)->findImage(imageId));
   ASSERT_TRUE(row.has_value());
   EXPECT_EQ(row->channelId, channel.id());
+}
+
+TEST_F(ChannelAdminUiTest, APickerLeftOpenByAPageThatWentAwayGivesWayToTheNextPick) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("avatar.jpg"));
+  ASSERT_TRUE(QImage(48, 48, QImage::Format_RGB32).save(file, "JPG"));
+  const ChannelModel channel = cachedChannel();
+  std::shared_ptr<ImageFilePicker> picker = container->read(imageFilePickerProvider);
+  int requested = 0;
+  QObject::connect(picker.get(), &ImageFilePicker::requested, [&requested] { ++requested; });
+  auto openPhotos = [&]() -> QObject* {
+    open(ChannelEditRoute({.channel = channel}));
+    router->setActiveTab(router->top(), 1);
+    QObject* state = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return (state = stateOf(QStringLiteral("ChannelEditPhotosRoute"))) != nullptr; }));
+    return state;
+  };
+
+  QObject* first = openPhotos();
+  ASSERT_NE(first, nullptr);
+  QMetaObject::invokeMethod(first, "replaceAvatar");
+  ASSERT_EQ(requested, 1);
+  // The page goes while its dialog is open (the router replaced under it).
+  router->removeRoutesNamed(QStringLiteral("ChannelEditRoute"));
+  settle();
+  ASSERT_TRUE(waitUntil([&] { return stateOf(QStringLiteral("ChannelEditPhotosRoute")) == nullptr; }));
+  EXPECT_FALSE(container->read(backdropVisibilityProvider)) << "the page that went uncovered itself";
+
+  QObject* second = openPhotos();
+  ASSERT_NE(second, nullptr);
+  QMetaObject::invokeMethod(second, "replaceAvatar");
+  EXPECT_EQ(requested, 2) << "the dialog opens again";
+  EXPECT_TRUE(second->property("busy").toBool());
+  picker->chosen(QUrl::fromLocalFile(file));
+  ASSERT_TRUE(waitUntil([&] { return !second->property("busy").toBool(); }));
+  const auto sent = requests("POST", QStringLiteral("/api/groups/") + channel.id() + QStringLiteral("/avatar-images"));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent.first().body.contains("Content-Type: image/jpeg"));
+  EXPECT_FALSE(second->property("avatarImageId").toString().isEmpty());
+}
+
+TEST_F(ChannelAdminUiTest, AFileOverTheSizeLimitIsRefusedWithAMessageAndNothingIsSent) {
+  QTemporaryDir dir;
+  // A picture's first bytes, then more than the 50 MB a picture may have.
+  const QString file = dir.filePath(QStringLiteral("huge.png"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("\x89PNG\r\n\x1A\n", 8);
+    ASSERT_TRUE(out.resize(kMaxPictureBytes + 1));
+  }
+  const ChannelModel channel = cachedChannel();
+  open(ChannelEditRoute({.channel = channel}));
+  router->setActiveTab(router->top(), 1);
+  ASSERT_TRUE(waitUntil([&] { return stateOf(QStringLiteral("ChannelEditPhotosRoute")) != nullptr; }));
+  QObject* state = stateOf(QStringLiteral("ChannelEditPhotosRoute"));
+  auto* bars = state->property("snackBars").value<SnackBarController*>();
+  ASSERT_NE(bars, nullptr);
+  QMetaObject::invokeMethod(state, "replaceCover");
+  container->read(imageFilePickerProvider)->chosen(QUrl::fromLocalFile(file));
+  ASSERT_TRUE(waitUntil([&] { return !state->property("busy").toBool(); }));
+  EXPECT_TRUE(waitUntil([&] {
+    return bars->message() == QStringLiteral("This picture is larger than 50 MB. Choose a smaller one.");
+  })) << bars->message().toStdString();
+  EXPECT_TRUE(requests("POST", QStringLiteral("/api/groups/") + channel.id() + QStringLiteral("/cover-images")).isEmpty());
+  EXPECT_EQ(cacheRow(channel.id())->coverImageId(), channel.coverImageId());
 }
 
 TEST_F(ChannelAdminUiTest, AnInviteFromTheSuggestionsMarksTheRowAndOneFromASearchIsLoggedAndReloads) {
@@ -462,6 +532,173 @@ TEST_F(ChannelAdminUiTest, WhoMayNotEditTheChannelSeesNoMemberMenus) {
   ASSERT_TRUE(waitUntil([&] { return !state->property("membersLoading").toBool(); }));
   EXPECT_FALSE(state->property("memberMenus").toBool());
   EXPECT_FALSE(state->property("adminMenus").toBool());
+}
+
+TEST_F(ChannelAdminUiTest, ALocationIsChosenSavedRemovedWithNullAndCancelSendsNothing) {
+  // The server's places, searched by what was typed.
+  server.route("GET", QStringLiteral("/api/locations"), [](const devserver::HttpRequest& request) {
+    const QString query = request.queryItem(QStringLiteral("query"));
+    QJsonArray found;
+    for (int id : {105, 106}) {
+      const QJsonObject place = devserver::seededPlace(id);
+      if (!query.isEmpty() && place.value(QStringLiteral("address")).toString().contains(query, Qt::CaseInsensitive)) {
+        found.append(place);
+      }
+    }
+    return devserver::HttpResponse::json(QJsonObject{{QStringLiteral("data"), found}});
+  });
+  QJsonObject bare = feed->managedChannels().at(1);
+  bare.insert(QStringLiteral("location"), QJsonValue());
+  feed->putChannel(bare);
+  const ChannelModel channel = cachedChannel();
+  const QString path = QStringLiteral("/api/groups/") + channel.id();
+  open(ChannelEditRoute({.channel = channel}));
+  router->setActiveTab(router->top(), 2);
+  QObject* tab = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (tab = stateOf(QStringLiteral("ChannelEditLocationRoute"))) != nullptr; }));
+  EXPECT_EQ(tab->property("address").toString(), QString());
+  auto openChoice = [&]() -> QObject* {
+    QMetaObject::invokeMethod(tab, "edit");
+    QObject* choice = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+      return router->currentRouteName() == QLatin1String("ChannelEditLocationSelectRoute") &&
+             (choice = stateOf(QStringLiteral("ChannelEditLocationSelectRoute"))) != nullptr;
+    }));
+    return choice;
+  };
+
+  // Choose Berlin and save: the tab shows it from the cached row.
+  QObject* choice = openChoice();
+  ASSERT_NE(choice, nullptr);
+  EXPECT_FALSE(choice->property("hasSelection").toBool());
+  choice->setProperty("searchText", QStringLiteral("Ber"));
+  advance(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitUntil([&] {
+    const QVariantList rows = choice->property("suggestions").toList();
+    return rows.size() == 1 && rows.first().toMap().value("address").toString() == QStringLiteral("Berlin, Germany");
+  }));
+  QMetaObject::invokeMethod(choice, "choose", Q_ARG(int, 0));
+  EXPECT_TRUE(choice->property("hasSelection").toBool());
+  EXPECT_EQ(choice->property("searchText").toString(), QStringLiteral("Berlin, Germany"));
+  QMetaObject::invokeMethod(choice, "save");
+  ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("ChannelEditLocationRoute"); }));
+  ASSERT_EQ(requests("POST", path).size(), 1);
+  EXPECT_EQ(requests("POST", path).last().jsonObject().value("location_id").toInt(), 106);
+  EXPECT_TRUE(waitUntil([&] { return tab->property("address").toString() == QStringLiteral("Berlin, Germany"); }));
+
+  // Open again: it starts on Berlin; the cross asks, "Go back" keeps it,
+  // "Remove" clears it, and saving sends a null location.
+  choice = openChoice();
+  ASSERT_NE(choice, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return choice->property("searchText").toString() == QStringLiteral("Berlin, Germany"); }));
+  EXPECT_TRUE(choice->property("hasSelection").toBool());
+  QMetaObject::invokeMethod(choice, "clearLocation");
+  ASSERT_NE(dialogsOf(choice)->top(), nullptr);
+  EXPECT_EQ(dialogsOf(choice)->top()->property("title").toString(), QStringLiteral("Remove location"));
+  dialogsOf(choice)->top()->pressCancel();
+  EXPECT_TRUE(choice->property("hasSelection").toBool());
+  QMetaObject::invokeMethod(choice, "clearLocation");
+  dialogsOf(choice)->top()->pressConfirm();
+  EXPECT_FALSE(choice->property("hasSelection").toBool());
+  EXPECT_EQ(choice->property("searchText").toString(), QString());
+  QMetaObject::invokeMethod(choice, "save");
+  ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("ChannelEditLocationRoute"); }));
+  ASSERT_EQ(requests("POST", path).size(), 2);
+  const QJsonObject removed = requests("POST", path).last().jsonObject();
+  EXPECT_TRUE(removed.contains("location_id"));
+  EXPECT_TRUE(removed.value("location_id").isNull());
+  EXPECT_TRUE(waitUntil([&] { return tab->property("address").toString().isEmpty(); }));
+  EXPECT_FALSE(cacheRow(channel.id())->location().has_value());
+
+  // Cancel leaves with nothing sent, whatever was picked.
+  choice = openChoice();
+  ASSERT_NE(choice, nullptr);
+  choice->setProperty("searchText", QStringLiteral("Par"));
+  advance(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitUntil([&] { return choice->property("suggestions").toList().size() == 1; }));
+  QMetaObject::invokeMethod(choice, "choose", Q_ARG(int, 0));
+  QMetaObject::invokeMethod(choice, "goBack");
+  ASSERT_TRUE(waitUntil([&] { return router->currentRouteName() == QLatin1String("ChannelEditLocationRoute"); }));
+  settle();
+  EXPECT_EQ(requests("POST", path).size(), 2);
+  EXPECT_FALSE(cacheRow(channel.id())->location().has_value());
+}
+
+TEST_F(ChannelAdminUiTest, RemovingAnAdminOrAMemberAsksFirstThenReloadsTheLists) {
+  const ChannelModel channel = cachedChannel();
+  const QString base = QStringLiteral("/api/groups/") + channel.id();
+  devserver::ChannelAdminStore::People& people = admin->of(channel.id());
+  ASSERT_GE(people.admins.size(), 2);
+  ASSERT_GE(people.members.size(), 1);
+  open(ChannelMembersRoute({.channel = channel}));
+  QObject* state = stateOf(QStringLiteral("ChannelMembersRoute"));
+  auto loaded = [&] {
+    return !state->property("adminsLoading").toBool() && !state->property("membersLoading").toBool();
+  };
+  ASSERT_TRUE(waitUntil(loaded));
+  const auto admins = [&] { return state->property("admins").toList(); };
+  const auto members = [&] { return state->property("members").toList(); };
+  const int adminCount = int(admins().size());
+  const int memberCount = int(members().size());
+  const QString demoted = admins().at(1).toMap().value("id").toString();
+  const qsizetype adminLoads = requests("GET", base + QStringLiteral("/admins")).size();
+
+  // Taking the admin role away: cancel asks nothing of the server.
+  QMetaObject::invokeMethod(state, "removeAdmin", Q_ARG(int, 1));
+  ASSERT_NE(dialogsOf(state)->top(), nullptr);
+  dialogsOf(state)->top()->pressCancel();
+  settle();
+  EXPECT_TRUE(requests("GET", base + QStringLiteral("/members/") + demoted + QStringLiteral("/remove-admin")).isEmpty());
+  QMetaObject::invokeMethod(state, "removeAdmin", Q_ARG(int, 1));
+  dialogsOf(state)->top()->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return loaded() && admins().size() == adminCount - 1; }));
+  EXPECT_EQ(requests("GET", base + QStringLiteral("/members/") + demoted + QStringLiteral("/remove-admin")).size(), 1);
+  EXPECT_GT(requests("GET", base + QStringLiteral("/admins")).size(), adminLoads) << "the lists are read again";
+  EXPECT_TRUE(waitUntil([&] { return members().size() == memberCount + 1; })) << "a member again";
+  EXPECT_EQ(dialogsOf(state)->top(), nullptr);
+
+  // Removing a member from the channel.
+  const QString removed = members().first().toMap().value("id").toString();
+  QMetaObject::invokeMethod(state, "removeMember", Q_ARG(int, 0), Q_ARG(bool, false));
+  ASSERT_NE(dialogsOf(state)->top(), nullptr);
+  dialogsOf(state)->top()->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return loaded() && members().size() == memberCount; }));
+  EXPECT_EQ(requests("GET", base + QStringLiteral("/members/") + removed + QStringLiteral("/remove-member")).size(), 1);
+  for (const QVariant& row : members()) EXPECT_NE(row.toMap().value("id").toString(), removed);
+  EXPECT_FALSE(people.members.contains(removed));
+}
+
+TEST_F(ChannelAdminUiTest, DecliningAJoinRequestIsLoggedRemovesItAndRefreshesTheCount) {
+  auto countAlive = container->listen(joinRequestCountProvider, [](const auto*, const auto&) {});
+  open(ChannelJoinRequestRoute());
+  QObject* state = stateOf(QStringLiteral("ChannelJoinRequestRoute"));
+  ASSERT_TRUE(waitUntil([&] { return state->property("loaded").toBool(); }));
+  const qsizetype pending = admin->joinRequests().size();
+  const QVariantMap group = state->property("groups").toList().at(0).toMap();
+  const QVariantMap first = group.value("requests").toList().at(0).toMap();
+  const qsizetype loads = requests("GET", QStringLiteral("/api/join-requests")).size();
+
+  QMetaObject::invokeMethod(state, "decline", Q_ARG(int, 0), Q_ARG(int, 0));
+  ASSERT_NE(dialogsOf(state)->top(), nullptr);
+  dialogsOf(state)->top()->pressCancel();
+  settle();
+  EXPECT_TRUE(requests("POST", QStringLiteral("/api/join-requests/decline")).isEmpty());
+  QMetaObject::invokeMethod(state, "decline", Q_ARG(int, 0), Q_ARG(int, 0));
+  dialogsOf(state)->top()->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return requests("GET", QStringLiteral("/api/join-requests")).size() == loads + 1; }));
+  const auto declined = requests("POST", QStringLiteral("/api/join-requests/decline"));
+  ASSERT_EQ(declined.size(), 1);
+  EXPECT_EQ(declined.first().jsonObject().value("group_id").toString(), group.value("channelId").toString());
+  EXPECT_EQ(declined.first().jsonObject().value("user_id").toString(), first.value("userId").toString());
+  EXPECT_TRUE(requests("POST", QStringLiteral("/api/join-requests/accept")).isEmpty());
+  EXPECT_EQ(admin->joinRequests().size(), pending - 1);
+  EXPECT_FALSE(admin->of(group.value("channelId").toString()).members.contains(first.value("userId").toString()))
+      << "a declined person does not join";
+  EXPECT_TRUE(waitUntil([&] { return container->read(joinRequestCountProvider) == int(pending - 1); }));
+  EXPECT_TRUE(waitForEvent(QStringLiteral("CHANNEL_DECLINE_JOIN")));
+  EXPECT_EQ(analyticsEvent(QStringLiteral("CHANNEL_DECLINE_JOIN")).value("meta").toObject().value("channel_id").toString(),
+            group.value("channelId").toString());
+  EXPECT_EQ(dialogsOf(state)->top(), nullptr);
 }
 
 TEST_F(ChannelAdminUiTest, APastedCodeIsSentWithoutPrefixAndAnExistingMembershipHasItsOwnToast) {

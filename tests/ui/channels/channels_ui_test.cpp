@@ -12,12 +12,14 @@
 #include "devserver/channel_routes.h"
 #include "devserver/compose_routes.h"
 #include "devserver/feed_routes.h"
+#include "devserver/post_routes.h"
 #include "devserver/auth_routes.h"
 #include "env/app_state_providers.h"
 #include "env/navigation/app_routes.h"
 #include "features/post/post_list_model.h"
 #include "kit/dialog_controller.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <QUrlQuery>
@@ -38,6 +40,7 @@ class ChannelsUiTest : public ShellFixture {
     devserver::installChannelAdminRoutes(server, admin, yes);
     devserver::installChannelRoutes(server, channels, yes);
     devserver::installComposeRoutes(server, feed, std::make_shared<devserver::ComposeStore>(), yes);
+    devserver::installPostRoutes(server, feed, yes);
     signIn();
     showRouter(QSize(900, 800));
   }
@@ -528,6 +531,118 @@ TEST_F(ChannelsUiTest, DiscoverWaitsForTwoCharactersAndTheQuietTimeThenPagesItsR
   settle();
   EXPECT_EQ(state->property("searchText").toString(), QString());
   EXPECT_TRUE(state->property("showSections").toBool());
+}
+
+TEST_F(ChannelsUiTest, APostFoundBySearchShowsItsAuthorChannelMarkedBodyAndThumbnailAndOpens) {
+  // One post with a picture and one whose first attachment is a video, both
+  // with a word no other post has.
+  QJsonObject withImage, withVideo;
+  for (const QJsonObject& post : feed->posts()) {
+    const QJsonArray attachments = post.value(QStringLiteral("attachments")).toArray();
+    if (attachments.isEmpty()) continue;
+    const QString first = attachments.first().toObject().value(QStringLiteral("attachment_type")).toString();
+    if (withImage.isEmpty() && first == QLatin1String("image") && !post.value(QStringLiteral("images")).toArray().isEmpty()) {
+      withImage = post;
+    } else if (withVideo.isEmpty() && first == QLatin1String("video")) {
+      withVideo = post;
+    }
+  }
+  ASSERT_FALSE(withImage.isEmpty());
+  ASSERT_FALSE(withVideo.isEmpty());
+  QJsonObject owner = withImage.value(QStringLiteral("owner")).toObject();
+  owner.insert(QStringLiteral("full_name"), QStringLiteral("Priscilla Ann Marsh"));
+  withImage.insert(QStringLiteral("owner"), owner);
+  withImage.insert(QStringLiteral("body"), QStringLiteral("Thank you for the Zebulon harvest supper."));
+  withVideo.insert(QStringLiteral("body"), QStringLiteral("Our Zebulon choir sang on Sunday."));
+  feed->putPost(withImage);
+  feed->putPost(withVideo);
+
+  push(QStringLiteral("ChannelsRoute"));
+  QObject* state = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (state = pageState(QStringLiteral("ChannelsRoute"), "discover")) != nullptr; }));
+  state->setProperty("searchText", QStringLiteral(" Zebulon "));
+  advance(std::chrono::milliseconds(800));
+  ASSERT_TRUE(waitUntil([&] { return state->property("rowCount").toInt() == 2; }));
+  QVariantMap rows[2];
+  for (int i = 0; i < 2; ++i) QMetaObject::invokeMethod(state, "row", Q_RETURN_ARG(QVariantMap, rows[i]), Q_ARG(int, i));
+  QVariantMap image, video;
+  for (const QVariantMap& row : rows) {
+    ASSERT_EQ(row.value("kind").toString(), QStringLiteral("post"));
+    const QString id = row.value("post").toMap().value("id").toString();
+    (id == withImage.value(QStringLiteral("id")).toString() ? image : video) = row;
+  }
+  ASSERT_FALSE(image.isEmpty());
+  ASSERT_FALSE(video.isEmpty());
+  // The first word of the owner's name; the first picture; the video of the
+  // first attachment.
+  EXPECT_EQ(image.value("search").toMap().value("title").toString(), QStringLiteral("Priscilla's post"));
+  EXPECT_EQ(image.value("search").toMap().value("ownerInitials").toString(), QStringLiteral("PA"));
+  const QVariantMap picture = image.value("search").toMap().value("thumbnail").toMap();
+  EXPECT_EQ(picture.value("kind").toString(), QStringLiteral("image"));
+  EXPECT_EQ(picture.value("id").toString(),
+            withImage.value(QStringLiteral("images")).toArray().first().toObject().value(QStringLiteral("id")).toString());
+  const QVariantMap clip = video.value("search").toMap().value("thumbnail").toMap();
+  EXPECT_EQ(clip.value("kind").toString(), QStringLiteral("video"));
+  EXPECT_EQ(clip.value("id").toString(), withVideo.value(QStringLiteral("attachments")).toArray().first().toObject()
+                                              .value(QStringLiteral("attachment_id")).toString());
+
+  // The card as shown: title, channel and age, the searched word marked.
+  const QString id = withImage.value(QStringLiteral("id")).toString();
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return shown(card = find(QStringLiteral("postSearchResult:") + id)); }));
+  EXPECT_EQ(card->findChild<QQuickItem*>("postSearchTitle")->property("text").toString(), QStringLiteral("Priscilla's post"));
+  EXPECT_TRUE(card->findChild<QQuickItem*>("postSearchSubtitle")->property("text").toString().startsWith(
+      withImage.value(QStringLiteral("group")).toObject().value(QStringLiteral("name")).toString() + QStringLiteral(" • ")));
+  const QString body = card->findChild<QQuickItem*>("postSearchBody")->property("text").toString();
+  EXPECT_TRUE(body.contains(QStringLiteral(">Zebulon<"))) << "marked: " << body.toStdString();
+  EXPECT_TRUE(shown(card->findChild<QQuickItem*>("postSearchImage")));
+  EXPECT_FALSE(shown(card->findChild<QQuickItem*>("postSearchVideo")));
+
+  click(card);
+  EXPECT_TRUE(waitUntil([&] { return router->top() && router->top()->name() == QLatin1String("PostDetailRoute"); }));
+}
+
+TEST_F(ChannelsUiTest, PinningOnTheChannelPageRefreshesThatPageAndNotTheHomeFeed) {
+  const QString id = feed->myChannels().first().value(QStringLiteral("id")).toString();
+  // A post of the channel that the member may pin.
+  QJsonObject post;
+  for (const QJsonObject& p : feed->postsOfChannel(id)) {
+    if (p.value(QStringLiteral("pinned_at")).isNull() || !p.contains(QStringLiteral("pinned_at"))) {
+      post = p;
+      break;
+    }
+  }
+  ASSERT_FALSE(post.isEmpty());
+  post.insert(QStringLiteral("is_pinnable"), true);
+  feed->putPost(post);
+  const QString postId = post.value(QStringLiteral("id")).toString();
+  QObject* state = openChannel(id);
+  ASSERT_NE(state, nullptr);
+  ASSERT_TRUE(waitUntil([&] {
+    advance(std::chrono::milliseconds(60));
+    return state->property("rows").value<PostListModel*>()->count() > 0;
+  }));
+  const QString pages = QStringLiteral("/api/groups/") + id + QStringLiteral("/posts/paginate");
+  const qsizetype before = requests("GET", pages).size();
+  auto homeAlive = container->listen(homeRefreshProvider, [](const auto*, const auto&) {});
+  const RefreshToken homeToken = container->read(homeRefreshProvider);
+
+  QMetaObject::invokeMethod(state, "menuChosen", Q_ARG(QString, postId), Q_ARG(QString, QStringLiteral("pin")),
+                            Q_ARG(QString, QString()));
+  ASSERT_TRUE(waitUntil([&] { return requests("POST", QStringLiteral("/api/posts/") + postId + QStringLiteral("/pin")).size() == 1; }));
+  EXPECT_TRUE(waitUntil([&] { return requests("GET", pages).size() > before; })) << "the open channel page reloads";
+  EXPECT_TRUE(waitForEvent(QStringLiteral("PIN_POST")));
+  EXPECT_EQ(container->read(homeRefreshProvider), homeToken) << "the home feed is not behind this page";
+
+  // Unpinning there refreshes nothing.
+  ASSERT_TRUE(waitUntil([&] { return !state->property("refreshing").toBool(); }));
+  const qsizetype afterPin = requests("GET", pages).size();
+  QMetaObject::invokeMethod(state, "menuChosen", Q_ARG(QString, postId), Q_ARG(QString, QStringLiteral("unpin")),
+                            Q_ARG(QString, QString()));
+  ASSERT_TRUE(waitUntil([&] { return requests("DELETE", QStringLiteral("/api/posts/") + postId + QStringLiteral("/pin")).size() == 1; }));
+  EXPECT_TRUE(waitForEvent(QStringLiteral("UNPIN_POST")));
+  settle();
+  EXPECT_EQ(requests("GET", pages).size(), afterPin);
 }
 
 TEST_F(ChannelsUiTest, ASearchWithoutResultsShowsOneNothingFoundRow) {

@@ -5,6 +5,7 @@
 
 #include "ui/dashboard/shell_fixture.h"
 
+#include "data/database/channel_local_repository.h"
 #include "devserver/feed_routes.h"
 #include "devserver/post_routes.h"
 #include "devserver/scripted_answer.h"
@@ -29,6 +30,12 @@ class HomeFeedUiTest : public ShellFixture {
     auto anyone = [](const devserver::HttpRequest&) { return true; };
     devserver::installFeedRoutes(server, store, anyone);
     devserver::installPostRoutes(server, store, anyone);
+    // The server's first answer to a member reaching home drains the consent.
+    server.route("POST", QStringLiteral("/api/onboarding/home-reached"), [this](const devserver::HttpRequest&) {
+      const bool first = !homeReached;
+      homeReached = true;
+      return devserver::HttpResponse::json(QJsonObject{{QStringLiteral("first_drain"), first}});
+    });
   }
 
   void openHome() {
@@ -57,6 +64,7 @@ class HomeFeedUiTest : public ShellFixture {
   }
 
   std::shared_ptr<devserver::FeedStore> store;
+  bool homeReached = false;
 };
 
 TEST_F(HomeFeedUiTest, CardsShowTheSeededPostsAndALikeShowsAtOnce) {
@@ -167,6 +175,63 @@ TEST_F(HomeFeedUiTest, ReactionsOpenOnTheGivenTabAndViewersComeInPagesOf15) {
   }
   EXPECT_EQ(people->property("count").toInt(), 31);
   EXPECT_EQ(server.requestLog().matching("GET", QStringLiteral("/api/posts/") + id + QStringLiteral("/views")).size(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeFeedUiTest, TheHomePageLoadsTheMemberTellsTheServerOnceAndTheShareButtonLogsBeforeThePicker) {
+  openHome();
+  const QString reached = QStringLiteral("/api/onboarding/home-reached");
+  ASSERT_TRUE(until([&] { return server.requestLog().matching("POST", reached).size() == 1; }));
+  EXPECT_TRUE(until([&] { return !server.requestLog().matching("GET", QStringLiteral("/api/auth/user")).isEmpty(); }));
+  // The first answer drains the consent of registration, once.
+  EXPECT_TRUE(waitForEvent(QStringLiteral("RELIGIOUS_AFFILIATION_CONSENT")));
+  // Switching tabs does not build the home page again.
+  router->setActiveTab(router->top(), 1);
+  settle();
+  router->setActiveTab(router->top(), 0);
+  settle();
+  EXPECT_EQ(server.requestLog().matching("POST", reached).size(), 1);
+  EXPECT_EQ(analyticsEvents().count(QStringLiteral("RELIGIOUS_AFFILIATION_CONSENT")), 1);
+
+  QQuickItem* share = find(QStringLiteral("shareActionButton"));
+  ASSERT_TRUE(until([&] { return shown(find(QStringLiteral("shareActionButton"))); }));
+  share = find(QStringLiteral("shareActionButton"));
+  EXPECT_FALSE(analyticsEvents().contains(QStringLiteral("SHARE_BUTTON")));
+  click(share);
+  EXPECT_TRUE(until([&] { return shown(find(QStringLiteral("postTypePickerSheet"))); }));
+  EXPECT_TRUE(waitForEvent(QStringLiteral("SHARE_BUTTON")));
+  EXPECT_EQ(analyticsEvent(QStringLiteral("SHARE_BUTTON")).value(QStringLiteral("description")).toString(),
+            QStringLiteral("pressed the \"Share\" button"));
+}
+
+TEST_F(HomeFeedUiTest, TheCarouselsFollowTheChannelsJoinedNotTheInvitationsOrRequests) {
+  // Six channels in the member's list; only those whose status is member count.
+  QList<ChannelModel> mine;
+  for (int i = 0; i < 6; ++i) {
+    const QString status = i < 4 ? QStringLiteral("member") : (i == 4 ? QStringLiteral("invited") : QStringLiteral("requested"));
+    mine.append(ChannelModel::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("joined-%1").arg(i)},
+                                                   {QStringLiteral("name"), QStringLiteral("Channel %1").arg(i)},
+                                                   {QStringLiteral("status"), status}}));
+  }
+  auto channels = container->read(channelLocalRepositoryProvider);
+  wait(channels->saveChannels(mine));
+  wait(channels->replaceChannelIndex(ChannelIndexKey::myChannels, mine));
+  openHome();
+  ASSERT_TRUE(until([&] { return feed()->rows()->count() > 0; }));
+  settle();
+  EXPECT_FALSE(feed()->grouping()) << "four joined channels, one invitation and one request";
+
+  // One more joined channel, among the channels the member runs (the one
+  // in both lists counts once).
+  const ChannelModel run = ChannelModel::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("run-1")},
+                                                              {QStringLiteral("name"), QStringLiteral("Run")},
+                                                              {QStringLiteral("status"), QStringLiteral("member")}});
+  wait(channels->saveChannels({run}));
+  wait(channels->replaceChannelIndex(ChannelIndexKey::managed, {mine.at(0), run}));
+  EXPECT_TRUE(until([&] { return feed()->grouping(); })) << "five distinct joined channels";
 }
 
 }  // namespace

@@ -107,4 +107,27 @@ TEST(SeeMoreTextUiTest, TogglesBetweenShortAndWhole) {
   EXPECT_TRUE(view->property("text").toString().contains("See less"));
 }
 
+TEST(ExpandablePostTextUiTest, AShortenedBodyKeepsItsLineBreaksAndShowsMarkupAsTyped) {
+  KitScene scene({800, 600});
+  // Three lines, then enough text to be cut at 400 characters.
+  const QString body = QStringLiteral("Line one\nLine two <b>not bold</b> & more\nLine three ") + QString(420, 'b');
+  scene.context()->setContextProperty("body", body);
+  scene.context()->setContextProperty("shortBody", QStringLiteral("First\nSecond\nThird"));
+  scene.load(R"(Column {
+      width: 800
+      ExpandablePostText { objectName: "long"; width: 800; opener: LinkOpener {}; fullText: body; seeMoreLabel: "See more"; seeLessLabel: "See less" }
+      ExpandablePostText { objectName: "short"; width: 800; opener: LinkOpener {}; fullText: shortBody; seeMoreLabel: "See more"; seeLessLabel: "See less" }
+  })");
+  auto* longBody = scene.find("long")->findChild<QQuickItem*>("postBodyCollapsed");
+  auto* shortBody = scene.find("short")->findChild<QQuickItem*>("postBodyCollapsed");
+  ASSERT_NE(longBody, nullptr);
+  ASSERT_NE(shortBody, nullptr);
+  const QString shown = longBody->property("text").toString();
+  EXPECT_TRUE(shown.startsWith("Line one<br>Line two &lt;b>not bold&lt;/b> &amp; more<br>Line three ")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("... <a")) << "cut, with the see-more link";
+  EXPECT_GE(longBody->property("lineCount").toInt(), 3) << "each line of the body on its own line";
+  EXPECT_EQ(shortBody->property("lineCount").toInt(), 3);
+  EXPECT_FALSE(shortBody->property("text").toString().contains("See more"));
+}
+
 }  // namespace

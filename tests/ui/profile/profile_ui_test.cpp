@@ -14,6 +14,12 @@
 #include "env/navigation/app_routes.h"
 #include "env/navigation/args/thread_route_args.h"
 #include "kit/dialog_controller.h"
+#include "kit/image_file_picker.h"
+#include "kit/snack_bar_controller.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 
 namespace quorvel::testing {
 namespace {
@@ -309,6 +315,76 @@ TEST_F(ProfileUiTest, ChatWithSupportOpensTheSupportThreadFromTheInfoTabAndTheCo
     settle();
   }
   EXPECT_TRUE(waitForEvent(QStringLiteral("GET_HELP")));
+}
+
+TEST_F(ProfileUiTest, APictureAndABannerAreUploadedStoredAndShownAndAFileThatIsNotAPictureIsRefused) {
+  QTemporaryDir dir;
+  const QString photo = dir.filePath(QStringLiteral("portrait.png"));
+  ASSERT_TRUE(QImage(40, 90, QImage::Format_RGB32).save(photo));  // sent uncropped, whatever its shape
+  const QString banner = dir.filePath(QStringLiteral("harbour.jpg"));
+  ASSERT_TRUE(QImage(160, 90, QImage::Format_RGB32).save(banner, "JPG"));
+  const QString notes = dir.filePath(QStringLiteral("notes.png"));
+  {
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Grocery list: bread, milk\n");
+  }
+  open(ProfileEditRoute({.profile = core::BoxedValue<ProfileModel>(ownProfile()), .tabIndex = 1}));
+  ASSERT_TRUE(waitUntil([&] { return stateOf(QStringLiteral("page:ProfileEditPhotosRoute")) != nullptr; }));
+  QObject* state = stateOf(QStringLiteral("page:ProfileEditPhotosRoute"));
+  std::shared_ptr<ImageFilePicker> picker = container->read(imageFilePickerProvider);
+  const QString before = state->property("pictureId").toString();
+
+  // The picture: covered while it goes, then shown, cached and logged.
+  QMetaObject::invokeMethod(state, "replacePicture");
+  EXPECT_TRUE(state->property("busy").toBool());
+  picker->chosen(QUrl::fromLocalFile(photo));
+  ASSERT_TRUE(waitUntil([&] { return !state->property("busy").toBool(); }));
+  const auto sent = server.requestLog().matching("POST", QStringLiteral("/api/profile-pictures"));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent.first().body.contains("filename=\"portrait.png\""));
+  EXPECT_TRUE(sent.first().body.contains("image/png"));
+  QFile original(photo);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(sent.first().body.contains(original.readAll())) << "the file goes as it is";
+  const QString pictureId = state->property("pictureId").toString();
+  ASSERT_FALSE(pictureId.isEmpty());
+  EXPECT_NE(pictureId, before);
+  EXPECT_EQ(row()->profilePictureId, pictureId);
+  const auto image = wait(container->read(userProfileDaoProvider)->findImage(pictureId));
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->profileId, kOwnId);
+  EXPECT_TRUE(waitForEvent(QStringLiteral("PROFILE_PHOTO_CHANGE")));
+
+  // The banner, sent with its own picture type.
+  QMetaObject::invokeMethod(state, "replaceBanner");
+  picker->chosen(QUrl::fromLocalFile(banner));
+  ASSERT_TRUE(waitUntil([&] { return !state->property("busy").toBool(); }));
+  const auto banners = server.requestLog().matching("POST", QStringLiteral("/api/background-images"));
+  ASSERT_EQ(banners.size(), 1);
+  EXPECT_TRUE(banners.first().body.contains("image/jpeg"));
+  EXPECT_EQ(row()->backgroundImageId, state->property("bannerId").toString());
+  EXPECT_TRUE(waitForEvent(QStringLiteral("PROFILE_BANNER_CHANGE")));
+  EXPECT_EQ(state->property("pictureId").toString(), pictureId);
+
+  // A file that only looks like a picture by its name: refused with a
+  // message before anything is sent; the shown and stored picture stay.
+  auto* bars = state->property("snackBars").value<SnackBarController*>();
+  ASSERT_NE(bars, nullptr);
+  QMetaObject::invokeMethod(state, "replacePicture");
+  picker->chosen(QUrl::fromLocalFile(notes));
+  ASSERT_TRUE(waitUntil([&] { return !state->property("busy").toBool(); }));
+  EXPECT_EQ(server.requestLog().matching("POST", QStringLiteral("/api/profile-pictures")).size(), 1);
+  EXPECT_TRUE(waitUntil([&] { return bars->message() == QStringLiteral(
+      "This file is not a picture. Choose a JPEG, PNG, WebP or GIF image."); }))
+      << bars->message().toStdString();
+  EXPECT_EQ(state->property("pictureId").toString(), pictureId);
+  EXPECT_EQ(row()->profilePictureId, pictureId);
+  // The page is usable again.
+  QMetaObject::invokeMethod(state, "replacePicture");
+  EXPECT_TRUE(state->property("busy").toBool());
+  picker->cancelled();
+  EXPECT_TRUE(waitUntil([&] { return !state->property("busy").toBool(); }));
 }
 
 }  // namespace

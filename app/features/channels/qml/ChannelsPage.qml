@@ -259,12 +259,12 @@ Item {
             }
             Component {
                 id: postRow
-                PostCard {
+                PostSearchResultCard {
                     post: row.info.post
+                    search: row.info.search
                     views: discoverState
                     theme: page.theme
-                    heroTag: row.info.key
-                    onMenuRequested: page.openMenu(row.info.post.id)
+                    query: discoverState.debouncedText.trim()
                 }
             }
         }

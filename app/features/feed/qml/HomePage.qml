@@ -27,6 +27,9 @@ Rectangle {
     objectName: "homePage"
     color: page.theme ? page.theme.pageBackground : "#D5E4EB"
 
+    // Loads the member and tells the server that home was reached.
+    HomePageState { page: page }
+
     function tr(key) {
         const text = page.texts[key]
         return text === undefined ? key : text

@@ -177,7 +177,10 @@ Rectangle {
         label: page.tr("4_0_main_app_navigation_navigation_share_label")
         heroTag: "home_page_fab_expanded"
         theme: page.theme
-        onTriggered: page.scope.sheets.openAppBottomSheet(postTypeSheet, { texts: page.texts, router: page.scope.router })
+        onTriggered: {
+            page.dash.sharePressed()
+            page.scope.sheets.openAppBottomSheet(postTypeSheet, { texts: page.texts, router: page.scope.router })
+        }
     }
     Component {
         id: postTypeSheet
