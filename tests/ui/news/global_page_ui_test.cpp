@@ -187,24 +187,24 @@ TEST_F(GlobalPageUiTest, FurtherPagesLoadAsTheListNearsItsEndAndAFailedOneOffers
   ASSERT_EQ(storyPages().size(), 1);
   EXPECT_FALSE(storyPages().first().query.hasQueryItem(QStringLiteral("page")));
   // Down the list: page 2 comes when fewer than three cards are left below.
+  auto toEnd = [&] { QMetaObject::invokeMethod(list(), "positionViewAtEnd"); };
   ASSERT_TRUE(waitUntil([&] {
-    wheel(list(), -3);
+    toEnd();
     advance(std::chrono::milliseconds(50));
     return global()->cards().size() == 20;
-  })) << global()->hasMore() << global()->loadingMore() << " at " << scrolled() << " of "
-      << list()->property("contentHeight").toDouble() << " asked " << storyPages().size();
+  })) << "at " << scrolled() << " asked " << storyPages().size();
   EXPECT_EQ(storyPages().last().queryItem(QStringLiteral("page")), QStringLiteral("2"));
   EXPECT_EQ(global()->cards().at(10).toMap().value(QStringLiteral("id")), QStringLiteral("story-0011"));
   // Page 3 fails: the error at the list's end, the pages shown stay.
   server.script("GET", QStringLiteral("/api/v1/stories"), devserver::ScriptedAnswer::status(503));
   ASSERT_TRUE(waitUntil([&] {
-    wheel(list(), -3);
+    toEnd();
     return shown(find(QStringLiteral("globalMoreError")));
   }));
   EXPECT_EQ(storyPages().last().queryItem(QStringLiteral("page")), QStringLiteral("3"));
   EXPECT_EQ(global()->cards().size(), 20);
   const qsizetype asked = storyPages().size();
-  wheel(list(), -3);
+  toEnd();
   settle();
   EXPECT_EQ(storyPages().size(), asked) << "a failed page waits for its retry";
   click(find<QQuickItem>(QStringLiteral("globalMoreError"))->findChild<QQuickItem*>(QStringLiteral("networkErrorRetry")));

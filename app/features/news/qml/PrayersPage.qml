@@ -25,6 +25,18 @@ Rectangle {
 
     Keys.onEscapePressed: prayers.close()
 
+    ListModel { id: pageModel }
+    function syncPages() {
+        const wanted = prayers.stories.length + 1
+        while (pageModel.count < wanted) pageModel.append({ page: pageModel.count })
+        while (pageModel.count > wanted) pageModel.remove(pageModel.count - 1)
+    }
+    Connections {
+        target: prayers
+        function onStoriesChanged() { root.syncPages() }
+    }
+    Component.onCompleted: root.syncPages()
+
     ListView {
         id: pager
         objectName: "prayersPager"
@@ -39,7 +51,10 @@ Rectangle {
         highlightMoveDuration: 300
         boundsBehavior: Flickable.DragOverBounds
         cacheBuffer: 0
-        model: prayers.stories.length + 1
+        // One page per request and the end page. Pages are added and taken at
+        // the end, so that a page arriving leaves the pager where it is (a
+        // new count as the model would start it again at the first card).
+        model: pageModel
         onCurrentIndexChanged: prayers.pageChanged(currentIndex)
         onVisibleChanged: if (visible) forceActiveFocus()
         Component.onCompleted: if (visible) forceActiveFocus()
