@@ -5,13 +5,15 @@
 namespace quorvel {
 
 QCoro::Task<std::optional<QString>> ImageFilePicker::pickImageFile() {
-  if (open_) Q_EMIT answered(QString());
+  // A request still open was left by a page that went away: this one takes
+  // its place, and the old one gets none with the next answer.
   open_ = true;
   const quint64 ticket = ++ticket_;
   QPointer<ImageFilePicker> self(this);
   Q_EMIT requested();
   const std::optional<QString> path = co_await qCoro(this, &ImageFilePicker::answered);
-  if (self && self->ticket_ == ticket) self->open_ = false;
+  if (!self || self->ticket_ != ticket) co_return std::nullopt;
+  self->open_ = false;
   if (!path || path->isEmpty()) co_return std::nullopt;
   co_return path;
 }

@@ -16,7 +16,7 @@ namespace quorvel {
 // platform's file dialog listens to `requested` and answers with chosen() or
 // cancelled(); pickImageFile() waits for that answer. A request while one is
 // open takes its place: the open one (left by a page that went away, whose
-// dialog can no longer answer) gets none.
+// dialog can no longer answer) gets none when the next answer comes.
 class ImageFilePicker : public QObject {
   Q_OBJECT
   QML_ELEMENT

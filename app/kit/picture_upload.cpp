@@ -71,7 +71,8 @@ QCoro::Task<void> PictureUpload::pickAndUpload(QPointer<QObject> owner, PictureU
   try {
     auto pick = picker->pickImageFile();
     const std::optional<QString> path = co_await std::move(pick);
-    if (!path) {
+    // A page that went away meanwhile uploads nothing.
+    if (!path || !owner) {
       end();
       co_return;
     }

@@ -14,6 +14,7 @@
 #include "devserver/feed_routes.h"
 #include "env/app_state_providers.h"
 #include "env/event_provider.h"
+#include "env/localization.h"
 #include "env/navigation/app_routes.h"
 #include "features/account/account_page_state.h"
 #include "kit/image_file_picker.h"
@@ -359,8 +360,8 @@ TEST_F(ChannelAdminUiTest, APickerLeftOpenByAPageThatWentAwayGivesWayToTheNextPi
   ASSERT_NE(first, nullptr);
   QMetaObject::invokeMethod(first, "replaceAvatar");
   ASSERT_EQ(requested, 1);
-  // The page goes while its dialog is open (the router replaced under it).
-  router->removeRoutesNamed(QStringLiteral("ChannelEditRoute"));
+  // The page goes while its dialog is open (the whole stack replaced under it).
+  wait(router->replaceAll({ChannelCodeJoinRoute()}));
   settle();
   ASSERT_TRUE(waitUntil([&] { return stateOf(QStringLiteral("ChannelEditPhotosRoute")) == nullptr; }));
   EXPECT_FALSE(container->read(backdropVisibilityProvider)) << "the page that went uncovered itself";
@@ -388,6 +389,8 @@ TEST_F(ChannelAdminUiTest, AFileOverTheSizeLimitIsRefusedWithAMessageAndNothingI
     out.write("\x89PNG\r\n\x1A\n", 8);
     ASSERT_TRUE(out.resize(kMaxPictureBytes + 1));
   }
+  quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+  quorvel::localization().setLocale(QStringLiteral("en-US"));
   const ChannelModel channel = cachedChannel();
   open(ChannelEditRoute({.channel = channel}));
   router->setActiveTab(router->top(), 1);

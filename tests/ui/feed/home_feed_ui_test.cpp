@@ -30,6 +30,14 @@ class HomeFeedUiTest : public ShellFixture {
     auto anyone = [](const devserver::HttpRequest&) { return true; };
     devserver::installFeedRoutes(server, store, anyone);
     devserver::installPostRoutes(server, store, anyone);
+    // The signed-in member, as the home page loads them again.
+    server.route("GET", QStringLiteral("/api/auth/user"), [](const devserver::HttpRequest&) {
+      return devserver::HttpResponse::json(QJsonObject{
+          {QStringLiteral("data"), QJsonObject{{QStringLiteral("id"), QStringLiteral("u1")},
+                                               {QStringLiteral("first_name"), QStringLiteral("Ada")},
+                                               {QStringLiteral("last_name"), QStringLiteral("Lovelace")},
+                                               {QStringLiteral("full_name"), QStringLiteral("Ada Lovelace")}}}});
+    });
     // The server's first answer to a member reaching home drains the consent.
     server.route("POST", QStringLiteral("/api/onboarding/home-reached"), [this](const devserver::HttpRequest&) {
       const bool first = !homeReached;
@@ -184,7 +192,9 @@ namespace {
 TEST_F(HomeFeedUiTest, TheHomePageLoadsTheMemberTellsTheServerOnceAndTheShareButtonLogsBeforeThePicker) {
   openHome();
   const QString reached = QStringLiteral("/api/onboarding/home-reached");
-  ASSERT_TRUE(until([&] { return server.requestLog().matching("POST", reached).size() == 1; }));
+  ASSERT_TRUE(until([&] { return server.requestLog().matching("POST", reached).size() >= 1; }));
+  settle();
+  EXPECT_EQ(server.requestLog().matching("POST", reached).size(), 1);
   EXPECT_TRUE(until([&] { return !server.requestLog().matching("GET", QStringLiteral("/api/auth/user")).isEmpty(); }));
   // The first answer drains the consent of registration, once.
   EXPECT_TRUE(waitForEvent(QStringLiteral("RELIGIOUS_AFFILIATION_CONSENT")));
@@ -196,6 +206,10 @@ TEST_F(HomeFeedUiTest, TheHomePageLoadsTheMemberTellsTheServerOnceAndTheShareBut
   EXPECT_EQ(server.requestLog().matching("POST", reached).size(), 1);
   EXPECT_EQ(analyticsEvents().count(QStringLiteral("RELIGIOUS_AFFILIATION_CONSENT")), 1);
 
+  // A new member is welcomed first; the dialog would take the click.
+  ASSERT_TRUE(until([&] { return shown(find(QStringLiteral("welcomeDialogClose"))); }));
+  click(find(QStringLiteral("welcomeDialogClose")));
+  ASSERT_TRUE(until([&] { return !shown(find(QStringLiteral("welcomeDialogClose"))); }));
   QQuickItem* share = find(QStringLiteral("shareActionButton"));
   ASSERT_TRUE(until([&] { return shown(find(QStringLiteral("shareActionButton"))); }));
   share = find(QStringLiteral("shareActionButton"));

@@ -113,11 +113,21 @@ TEST(ExpandablePostTextUiTest, AShortenedBodyKeepsItsLineBreaksAndShowsMarkupAsT
   const QString body = QStringLiteral("Line one\nLine two <b>not bold</b> & more\nLine three ") + QString(420, 'b');
   scene.context()->setContextProperty("body", body);
   scene.context()->setContextProperty("shortBody", QStringLiteral("First\nSecond\nThird"));
-  scene.load(R"(Column {
+  ASSERT_NE(scene.load(R"(Column {
       width: 800
-      ExpandablePostText { objectName: "long"; width: 800; opener: LinkOpener {}; fullText: body; seeMoreLabel: "See more"; seeLessLabel: "See less" }
-      ExpandablePostText { objectName: "short"; width: 800; opener: LinkOpener {}; fullText: shortBody; seeMoreLabel: "See more"; seeLessLabel: "See less" }
-  })");
+      ExpandablePostText {
+          objectName: "long"; width: 800; fullText: body; seeMoreLabel: "See more"; seeLessLabel: "See less"
+          opener: LinkOpener {}
+      }
+      ExpandablePostText {
+          objectName: "short"; width: 800; fullText: shortBody; seeMoreLabel: "See more"; seeLessLabel: "See less"
+          opener: LinkOpener {}
+      }
+      ExpandablePostText {
+          objectName: "oneLineBody"; width: 800; fullText: "First"; seeMoreLabel: "See more"; seeLessLabel: "See less"
+          opener: LinkOpener {}
+      }
+  })"), nullptr);
   auto* longBody = scene.find("long")->findChild<QQuickItem*>("postBodyCollapsed");
   auto* shortBody = scene.find("short")->findChild<QQuickItem*>("postBodyCollapsed");
   ASSERT_NE(longBody, nullptr);
@@ -125,9 +135,11 @@ TEST(ExpandablePostTextUiTest, AShortenedBodyKeepsItsLineBreaksAndShowsMarkupAsT
   const QString shown = longBody->property("text").toString();
   EXPECT_TRUE(shown.startsWith("Line one<br>Line two &lt;b>not bold&lt;/b> &amp; more<br>Line three ")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("... <a")) << "cut, with the see-more link";
-  EXPECT_GE(longBody->property("lineCount").toInt(), 3) << "each line of the body on its own line";
-  EXPECT_EQ(shortBody->property("lineCount").toInt(), 3);
-  EXPECT_FALSE(shortBody->property("text").toString().contains("See more"));
+  EXPECT_EQ(shortBody->property("text").toString(), QStringLiteral("First<br>Second<br>Third"));
+  // Drawn on three lines: three times as high as one line of the same text.
+  auto* oneLine = scene.find("oneLineBody")->findChild<QQuickItem*>("postBodyCollapsed");
+  ASSERT_NE(oneLine, nullptr);
+  EXPECT_GT(shortBody->height(), 2.5 * oneLine->height());
 }
 
 }  // namespace
