@@ -281,10 +281,17 @@ QString ResultCursor::text(int column) const {
 QString ResultCursor::text(int column, PreviousText& previous) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   const qsizetype size = sqlite3_column_bytes(stmt_, column);
+  if (previous.misses >= kSharingGivenUpAfter) return QString::fromUtf8(text, size);
   // Equal bytes are the equal text, whatever its characters. The empty text
   // is never shared (it is not null).
   if (size > 0 && size == previous.bytes.size() && std::memcmp(text, previous.bytes.constData(), size) == 0) {
+    previous.misses = 0;
     return previous.text;
+  }
+  if (++previous.misses >= kSharingGivenUpAfter) {
+    previous.bytes = QByteArray();
+    previous.text = QString();
+    return QString::fromUtf8(text, size);
   }
   // The buffer keeps its capacity from row to row: no allocation once it
   // has held the longest text of the column.

@@ -37,12 +37,19 @@ class ResultCursor {
   struct PreviousText {
     QByteArray bytes;
     QString text;
+    // Rows in a row whose text differed from the one before.
+    int misses = 0;
   };
+  // After this many rows in a row without a repeat, a column is taken to
+  // hold texts of their own (ids, bodies) and is no longer compared or kept.
+  static constexpr int kSharingGivenUpAfter = 32;
   // The same text, given as `previous` when that already holds it: a value
   // repeated from the row before (the post id of a post's media rows, a kind
   // column) is shared rather than decoded and allocated again. The stored
   // bytes are compared before anything is decoded; `previous` then holds the
-  // text read.
+  // text read. A column whose texts have not repeated for
+  // kSharingGivenUpAfter rows is read plainly from then on, without the copy
+  // kept for the comparison.
   QString text(int column, PreviousText& previous) const;
   // The UTF-8 bytes of the value's text form.
   QByteArray utf8(int column) const;

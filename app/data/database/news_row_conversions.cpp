@@ -58,7 +58,50 @@ QList<NewsTopicRefModel> decodeNewsTopics(const QString& text) {
   return topics;
 }
 
+// The metrics as the store writes them (a compact object of names without
+// escapes, each with a whole number of at most 18 digits, names in order),
+// read without building a JSON document: nearly every story holds metrics of
+// its own. Anything else gives none, and the general reader reads it.
+std::optional<QMap<QString, qint64>> storedMetrics(QStringView text) {
+  qsizetype at = 0;
+  const auto take = [&](char16_t c) {
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+  };
+  if (!take(u'{')) return std::nullopt;
+  QMap<QString, qint64> metrics;
+  if (take(u'}')) return at == text.size() ? std::optional(metrics) : std::nullopt;
+  QStringView last;
+  do {
+    if (!take(u'"')) return std::nullopt;
+    const qsizetype start = at;
+    while (at < text.size() && text[at] != u'"') {
+      if (text[at] == u'\\' || text[at].unicode() < 0x20) return std::nullopt;
+      ++at;
+    }
+    const QStringView name = text.sliced(start, at - start);
+    if (!take(u'"') || !take(u':')) return std::nullopt;
+    // Names in strictly increasing order, as an object is written: no name twice.
+    if (!metrics.isEmpty() && !(last < name)) return std::nullopt;
+    const bool negative = take(u'-');
+    const qsizetype digitsStart = at;
+    qint64 value = 0;
+    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+      value = value * 10 + (text[at].unicode() - u'0');
+      ++at;
+    }
+    const qsizetype digits = at - digitsStart;
+    if (digits == 0 || digits > 18 || (digits > 1 && text[digitsStart] == u'0')) return std::nullopt;
+    metrics.insert(name.toString(), negative ? -value : value);
+    last = name;
+  } while (take(u','));
+  if (!take(u'}') || at != text.size()) return std::nullopt;
+  return metrics;
+}
+
 QMap<QString, qint64> decodeNewsMetrics(const QString& text) {
+  if (auto stored = storedMetrics(text)) return *std::move(stored);
   QMap<QString, qint64> metrics;
   const QJsonObject metricsObject = parseStored(text, "metricsJson").object();
   for (auto it = metricsObject.begin(); it != metricsObject.end(); ++it) {

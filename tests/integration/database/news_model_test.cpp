@@ -121,6 +121,29 @@ TEST_F(NewsModelRowsTest, StoredJsonThatIsNotUnderstoodFailsTheRead) {
   EXPECT_THROW(newsStoryModelFromRow(row), core::JsonError);
 }
 
+// Metrics in the form the store writes are read without a JSON document;
+// every other spelling reads as the general reader reads it.
+TEST_F(NewsModelRowsTest, StoredMetricsReadAsTheGeneralReaderReadsThem) {
+  const QMap<QString, qint64> written{{"gospel_hearers", 120}, {"kilometres", -3}, {"zero", 0}, {"été", 999999999999}};
+  NewsStoriesTableData row{.id = "s1",
+                           .topicsJson = "[]",
+                           .metricsJson = toNewsStoriesCompanion(NewsStoryModel{.id = "s1", .metrics = written})
+                                              .metricsJson.value().value()};
+  EXPECT_EQ(newsStoryModelFromRow(row).metrics(), written);
+  const QMap<QString, qint64> one{{"a", 7}};
+  for (const QString& text : {QString(R"({ "a": 7 })"), QString(R"({"a":7.9})"), QString(R"({"a":7e0})"),
+                              QString(R"({"\u0061":7})")}) {
+    row.metricsJson = text;
+    EXPECT_EQ(newsStoryModelFromRow(row).metrics(), one) << text.toStdString();
+  }
+  row.metricsJson = "{}";
+  EXPECT_TRUE(newsStoryModelFromRow(row).metrics().isEmpty());
+  for (const QString& text : {QString(R"({"a":7,})"), QString(R"({"a":7}x)"), QString(R"({"a":-})")}) {
+    row.metricsJson = text;
+    EXPECT_THROW(newsStoryModelFromRow(row), core::JsonError) << text.toStdString();
+  }
+}
+
 TEST_F(NewsModelRowsTest, TopicsSurviveTheRowRoundTrip) {
   const NewsTopicModel topic{.name = "faith",
                              .title = "Faith",

@@ -97,6 +97,30 @@ TEST_F(WritesTest, TextsRepeatedFromRowToRowReadBackUnchanged) {
   }
 }
 
+// A column whose texts stop repeating is read plainly from then on: the texts
+// after that point, repeated, empty or not, still read back as written.
+TEST_F(WritesTest, TextsReadBackUnchangedAfterAColumnStopsRepeating) {
+  QList<QString> bodies;
+  for (int i = 0; i < core::db::ResultCursor::kSharingGivenUpAfter + 8; ++i) bodies.append(QStringLiteral("own %1").arg(i));
+  bodies += {QStringLiteral("same"), QStringLiteral("same"), QString(""), QString(""), QStringLiteral("🙏 amen")};
+  QList<PostsTableCompanion> rows;
+  for (qsizetype i = 0; i < bodies.size(); ++i) {
+    PostsTableCompanion row = minimalPost(QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')));
+    row.body = bodies[i];
+    rows.append(row);
+  }
+  wait(db->postDao().insertOrUpdateAll(rows));
+  const QList<PostsTableData> read =
+      wait(db->postDao().get<PostsTableData>({}, {core::db::OrderingTerm{QStringLiteral("id"), false}}));
+  ASSERT_EQ(read.size(), bodies.size());
+  for (qsizetype i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].body, bodies[i]);
+    EXPECT_FALSE(read[i].body.isNull());
+    EXPECT_EQ(read[i].typeString, QStringLiteral("post"));
+  }
+}
+
 TEST_F(WritesTest, UpsertOverwritesOnlyPresentColumns) {
   auto full = minimalPost(QStringLiteral("p1"));
   full.likeCount = 4;
