@@ -361,8 +361,12 @@ QCoro::Task<void> MessagingThreadViewState::submitMessage(QString text, QList<Me
   std::shared_ptr<MessagingService> service = c->read(messagingServiceProvider);
   try {
     if (!service) throw std::runtime_error("messaging is not available");
-    co_await service->sendMessagingMessage(files, reply, selfId(),
-                                           text.isEmpty() ? std::nullopt : std::optional(text), threadId_);
+    // Named, not a conditional inside the awaited call: g++ 12 mishandles the
+    // temporaries of a ?: in a co_await expression.
+    std::optional<QString> body;
+    if (!text.isEmpty()) body = text;
+    auto sending = service->sendMessagingMessage(files, reply, selfId(), body, threadId_);
+    co_await std::move(sending);
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     if (*alive) {

@@ -36,7 +36,14 @@ class MessagingThreadUiTest : public ShellFixture {
   QString extraEnv() const override { return QStringLiteral("MESSAGING_BASE_URL=") + server.baseUrl().toString() + "\n"; }
 
   void SetUp() override {
+    // The mirror's file of each test in a folder of its own.
+    ASSERT_TRUE(home.isValid());
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+      qputenv(variable, home.filePath(QString::fromLatin1(variable)).toLocal8Bit());
+    }
     ShellFixture::SetUp();
+    quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+    quorvel::localization().setLocale(QStringLiteral("en-US"));
     ASSERT_TRUE(files.isValid());
     store = std::make_shared<devserver::MessagingStore>();
     devserver::installMessagingRoutes(server, store, [this](const devserver::HttpRequest& r) {
@@ -67,14 +74,28 @@ class MessagingThreadUiTest : public ShellFixture {
   // server holds for it is a row.
   MessagingThreadViewState* open(int index) {
     threadId = store->threads.at(index).id;
+    // The conversation opens from the inbox, which Back returns to.
+    if (!router->top() || router->top()->name() != QLatin1String("MessagingInboxRoute")) {
+      wait(router->push(core::RouteValue{.name = QStringLiteral("MessagingInboxRoute")}));
+    }
     wait(router->push(MessagingThreadRoute({.threadId = threadId})));
     settle();
     MessagingThreadViewState* vs = view();
     EXPECT_NE(vs, nullptr);
     if (!vs) return nullptr;
     const int count = int(store->threads.at(index).messages.size());
-    EXPECT_TRUE(waitUntil([&] { return vs->model()->count() >= std::min(count, store->messagesPerPage); }));
+    EXPECT_TRUE(waitFor([&] { return vs->model()->count() >= std::min(count, store->messagesPerPage); }))
+        << "shown " << vs->threadShown() << " loaded " << vs->messagesLoaded() << " rows " << vs->model()->count();
     return vs;
+  }
+  // Waits with the clock running: the watched lists of the mirror are
+  // debounced by 50 ms on it.
+  template <class F>
+  bool waitFor(F&& condition) {
+    return waitUntil([&] {
+      advance(60ms);
+      return condition();
+    });
   }
   MessagingThreadViewState* view() { return find<MessagingThreadViewState>(QStringLiteral("messagingThreadViewState")); }
   MessagingComposerState* composer() { return find<MessagingComposerState>(QStringLiteral("messagingComposerState")); }
@@ -88,7 +109,7 @@ class MessagingThreadUiTest : public ShellFixture {
   devserver::MessagingStore::Thread& thread() { return *store->thread(threadId); }
   QJsonObject newestOnServer() { return store->messages.value(thread().messages.last()); }
   bool drained() {
-    return waitUntil([&] { return !container->read(messagingServiceProvider)->isDraining(); });
+    return waitFor([&] { return !container->read(messagingServiceProvider)->isDraining(); });
   }
 
   QString picture(const QString& name) {
@@ -114,6 +135,7 @@ class MessagingThreadUiTest : public ShellFixture {
     keys(text);
   }
 
+  QTemporaryDir home;
   QTemporaryDir files;
   std::shared_ptr<devserver::MessagingStore> store;
   core::ProviderSubscription messagingAlive;
@@ -125,7 +147,7 @@ TEST_F(MessagingThreadUiTest, OpeningShowsTheBubblesByDayAndGroupAndMarksReadUpT
   MessagingThreadViewState* vs = open(0);
   ASSERT_NE(vs, nullptr);
   EXPECT_EQ(vs->title(), QStringLiteral("Ada Lovelace"));
-  ASSERT_TRUE(waitUntil([&] { return int(rows().size()) == int(thread().messages.size()); }));
+  ASSERT_TRUE(waitFor([&] { return int(rows().size()) == int(thread().messages.size()); }));
   const QList<QVariantMap> r = rows();
   // The oldest row opens its day; Ada's two last messages are one group.
   EXPECT_NE(r.last().value("dateLabel").toString(), QString());
@@ -135,13 +157,13 @@ TEST_F(MessagingThreadUiTest, OpeningShowsTheBubblesByDayAndGroupAndMarksReadUpT
   int media = 0;
   for (const QVariantMap& row : r) media += row.value("media").toBool() ? 1 : 0;
   EXPECT_EQ(media, 3);
-  EXPECT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("messaging_row_") + r[0].value("id").toString())); }));
+  EXPECT_TRUE(waitFor([&] { return shown(find(QStringLiteral("messaging_row_") + r[0].value("id").toString())); }));
   // Read up to the newest message on the server.
-  EXPECT_TRUE(waitUntil([&] { return thread().readUpTo.value(store->member) == thread().messages.last(); }));
+  EXPECT_TRUE(waitFor([&] { return thread().readUpTo.value(store->member) == thread().messages.last(); }));
   // The conversation is the one on screen until its page goes.
   EXPECT_EQ(container->read(messagingOpenThreadProvider), std::optional(threadId));
   key(Qt::Key_Escape);
-  EXPECT_TRUE(waitUntil([&] { return router->top()->name() != QLatin1String("MessagingThreadRoute"); }));
+  EXPECT_TRUE(waitFor([&] { return router->top()->name() != QLatin1String("MessagingThreadRoute"); }));
   settle();
   EXPECT_EQ(container->read(messagingOpenThreadProvider), std::nullopt);
 }
@@ -160,7 +182,7 @@ TEST_F(MessagingThreadUiTest, TextPicturesAndPdfsAreSentWithTheirUploadBadgeAndP
   EXPECT_TRUE(cs->canSend());
   click(find(QStringLiteral("messaging_composer_send")));
   EXPECT_EQ(cs->text(), QString());
-  ASSERT_TRUE(waitUntil([&] { return int(thread().messages.size()) == before + 1; }));
+  ASSERT_TRUE(waitFor([&] { return int(thread().messages.size()) == before + 1; }));
   EXPECT_EQ(newestOnServer().value("text_content").toString(), QStringLiteral("Shall we meet?"));
 
   // A picture and a PDF, staged and sent together.
@@ -186,12 +208,12 @@ TEST_F(MessagingThreadUiTest, TextPicturesAndPdfsAreSentWithTheirUploadBadgeAndP
   vs->openFile(row.value("id").toString(), pdfId);
   type(field, QStringLiteral("next"));
   EXPECT_FALSE(cs->canSend());
-  ASSERT_TRUE(waitUntil([&] { return int(thread().messages.size()) == before + 2; }));
+  ASSERT_TRUE(waitFor([&] { return int(thread().messages.size()) == before + 2; }));
   EXPECT_EQ(newestOnServer().value("attachments").toArray().size(), 2);
-  ASSERT_TRUE(waitUntil([&] { return cs->canSend(); }));
+  ASSERT_TRUE(waitFor([&] { return cs->canSend(); }));
   EXPECT_TRUE(launcher.launched.isEmpty());
   // Uploaded, the badge is gone and the PDF opens its signed address.
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     const QVariantMap first = rows().first();
     const QVariantList f = first.value("attachments").toMap().value("files").toList();
     return !f.isEmpty() && f.first().toMap().value("uploaded").toBool();
@@ -199,7 +221,7 @@ TEST_F(MessagingThreadUiTest, TextPicturesAndPdfsAreSentWithTheirUploadBadgeAndP
   row = rows().first();
   const QString serverPdf = row.value("attachments").toMap().value("files").toList().first().toMap().value("id").toString();
   vs->openFile(row.value("id").toString(), serverPdf);
-  EXPECT_TRUE(waitUntil([&] { return launcher.launched.size() == 1; }));
+  EXPECT_TRUE(waitFor([&] { return launcher.launched.size() == 1; }));
   EXPECT_TRUE(launcher.launched.first().contains(QStringLiteral("/files/messaging/") + serverPdf));
   vs->links()->setLauncher(nullptr);
 }
@@ -297,17 +319,17 @@ TEST_F(MessagingThreadUiTest, EnterSendsShiftAndAltEnterBreakTheLineAndAComposin
   QCoreApplication::sendEvent(field, &commit);
   // Enter sends; Ctrl+Enter too.
   QTest::keyClick(window(), Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([&] { return int(thread().messages.size()) == before + 1; }));
+  ASSERT_TRUE(waitFor([&] { return int(thread().messages.size()) == before + 1; }));
   EXPECT_EQ(newestOnServer().value("text_content").toString(), QStringLiteral("one\ntwo\nthree"));
   type(field, QStringLiteral("again"));
   QTest::keyClick(window(), Qt::Key_Return, Qt::ControlModifier);
-  EXPECT_TRUE(waitUntil([&] { return int(thread().messages.size()) == before + 2; }));
+  EXPECT_TRUE(waitFor([&] { return int(thread().messages.size()) == before + 2; }));
 }
 
 TEST_F(MessagingThreadUiTest, MenusReplyEditAndDeleteAndBackFirstDropsAReply) {
   MessagingThreadViewState* vs = open(0);
   ASSERT_NE(vs, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return int(rows().size()) == int(thread().messages.size()); }));
+  ASSERT_TRUE(waitFor([&] { return int(rows().size()) == int(thread().messages.size()); }));
   const QVariantMap adas = rowWithText(QStringLiteral("Grace, I finished the notes on the engine."));
   const QVariantMap mine = rowWithText(QStringLiteral("Wonderful! Send them over?"));
   auto keys = [&](const QString& id) {
@@ -334,26 +356,26 @@ TEST_F(MessagingThreadUiTest, MenusReplyEditAndDeleteAndBackFirstDropsAReply) {
   QQuickItem* field = find(QStringLiteral("messaging_composer_field"));
   type(field, QStringLiteral("Yes, the engine!"));
   QTest::keyClick(window(), Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([&] { return newestOnServer().value("text_content").toString() == QLatin1String("Yes, the engine!"); }));
+  ASSERT_TRUE(waitFor([&] { return newestOnServer().value("text_content").toString() == QLatin1String("Yes, the engine!"); }));
   EXPECT_EQ(newestOnServer().value("reply_to_id").toString(), adas.value("id").toString());
-  ASSERT_TRUE(waitUntil([&] { return rowWithText(QStringLiteral("Yes, the engine!")).value("hasReply").toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return rowWithText(QStringLiteral("Yes, the engine!")).value("hasReply").toBool(); }));
   EXPECT_EQ(rowWithText(QStringLiteral("Yes, the engine!")).value("replyLabel").toString(), QStringLiteral("Ada Lovelace"));
 
   // Edit: spaces around the same text change nothing; a new text is sent.
   const QString mineId = mine.value("id").toString();
   vs->saveEdit(mineId, QStringLiteral("  Wonderful! Send them over?  "));
   vs->saveEdit(mineId, QStringLiteral("Wonderful! Please send them."));
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     return store->messages.value(mineId).value("text_content").toString() == QLatin1String("Wonderful! Please send them.");
   }));
-  EXPECT_TRUE(waitUntil([&] { return rowWithText(QStringLiteral("Wonderful! Please send them.")).value("edited").toBool(); }));
+  EXPECT_TRUE(waitFor([&] { return rowWithText(QStringLiteral("Wonderful! Please send them.")).value("edited").toBool(); }));
 
   // Delete, confirmed in its dialog.
   vs->confirmDelete(mineId);
   ASSERT_NE(vs->openDialog(), nullptr);
   vs->openDialog()->pressPrimary();
-  ASSERT_TRUE(waitUntil([&] { return !store->messages.value(mineId).value("deleted_at").isNull(); }));
-  EXPECT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] { return !store->messages.value(mineId).value("deleted_at").isNull(); }));
+  EXPECT_TRUE(waitFor([&] {
     for (const QVariantMap& row : rows()) {
       if (row.value("id") == mineId) return row.value("deleted").toBool() && !row.value("hasMenu").toBool();
     }
@@ -364,7 +386,7 @@ TEST_F(MessagingThreadUiTest, MenusReplyEditAndDeleteAndBackFirstDropsAReply) {
   vs->startReply(adas.value("id").toString());
   type(field, QStringLiteral("draft"));
   key(Qt::Key_Escape);
-  EXPECT_TRUE(waitUntil([&] { return router->top()->name() != QLatin1String("MessagingThreadRoute"); }));
+  EXPECT_TRUE(waitFor([&] { return router->top()->name() != QLatin1String("MessagingThreadRoute"); }));
 }
 
 TEST_F(MessagingThreadUiTest, AFailedUploadShowsTheFailedLabelAndItsSheetNamesTheTooLargeText) {
@@ -374,16 +396,16 @@ TEST_F(MessagingThreadUiTest, AFailedUploadShowsTheFailedLabelAndItsSheetNamesTh
   MessagingComposerState* cs = composer();
   cs->stagePaths({pdf(QStringLiteral("big.pdf"), 8000)});
   cs->send();
-  ASSERT_TRUE(waitUntil([&] { return !rows().isEmpty() && rows().first().value("failed").toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return !rows().isEmpty() && rows().first().value("failed").toBool(); }));
   const QString id = rows().first().value("id").toString();
   QQuickItem* label = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return shown(label = find(QStringLiteral("messaging_failed_label_") + id)); }));
+  ASSERT_TRUE(waitFor([&] { return shown(label = find(QStringLiteral("messaging_failed_label_") + id)); }));
   EXPECT_EQ(label->property("text").toString(), QStringLiteral("Not sent"));
   EXPECT_FALSE(vs->hasMenu(id));
   EXPECT_EQ(vs->failedSubtitle(id), QStringLiteral("Files can be up to 50 MB."));
   // A tap opens the sheet with the reason, retry and discard.
   click(find(QStringLiteral("messaging_bubble_media")));
-  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("messaging_failed_sheet"))); }));
+  ASSERT_TRUE(waitFor([&] { return shown(find(QStringLiteral("messaging_failed_sheet"))); }));
   EXPECT_EQ(find(QStringLiteral("messaging_failed_subtitle"))->property("text").toString(),
             QStringLiteral("Files can be up to 50 MB."));
   EXPECT_TRUE(shown(find(QStringLiteral("messaging_message_retry"))));
@@ -391,7 +413,7 @@ TEST_F(MessagingThreadUiTest, AFailedUploadShowsTheFailedLabelAndItsSheetNamesTh
   click(find(QStringLiteral("messaging_message_discard")));
   ASSERT_NE(vs->openDialog(), nullptr);
   vs->openDialog()->pressPrimary();
-  EXPECT_TRUE(waitUntil([&] { return rows().isEmpty() || rows().first().value("id").toString() != id; }));
+  EXPECT_TRUE(waitFor([&] { return rows().isEmpty() || rows().first().value("id").toString() != id; }));
 }
 
 TEST_F(MessagingThreadUiTest, AtEightHundredFortyPixelsThePageMovesIntoTheInbox) {
@@ -401,7 +423,7 @@ TEST_F(MessagingThreadUiTest, AtEightHundredFortyPixelsThePageMovesIntoTheInbox)
   resize(QSize(839, 900));
   EXPECT_EQ(router->top()->name(), QStringLiteral("MessagingThreadRoute"));
   resize(QSize(840, 900));
-  ASSERT_TRUE(waitUntil([&] { return router->top()->name() == QLatin1String("MessagingInboxRoute"); }));
+  ASSERT_TRUE(waitFor([&] { return router->top()->name() == QLatin1String("MessagingInboxRoute"); }));
   const auto selection = container->read(messagingSelectedThreadProvider);
   ASSERT_TRUE(selection.has_value());
   EXPECT_EQ(selection->threadId(), threadId);
@@ -419,13 +441,13 @@ TEST_F(MessagingThreadUiTest, MessageTextsNeverReachTheLog) {
   cs->setText(secret);
   cs->stagePaths({pdf(QStringLiteral("big.pdf"), 8000)});
   cs->send();
-  ASSERT_TRUE(waitUntil([&] { return !rows().isEmpty() && rows().first().value("failed").toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return !rows().isEmpty() && rows().first().value("failed").toBool(); }));
   const QString id = rows().first().value("id").toString();
   vs->retry(id);
   ASSERT_TRUE(drained());
   cs->setText(secret + QStringLiteral(" again"));
   cs->send();
-  ASSERT_TRUE(waitUntil([&] { return rowWithText(secret + QStringLiteral(" again")).value("receipt") != QVariant("pending"); }));
+  ASSERT_TRUE(waitFor([&] { return rowWithText(secret + QStringLiteral(" again")).value("receipt") != QVariant("pending"); }));
   const QString sent = rowWithText(secret + QStringLiteral(" again")).value("id").toString();
   vs->saveEdit(sent, secret + QStringLiteral(" edited"));
   ASSERT_TRUE(drained());

@@ -183,8 +183,15 @@ Column {
                 background: null
                 focus: false
                 inputMethodHints: Qt.ImhNone
-                text: cs.text
+                // Typing writes the composer's text; only a text set from
+                // outside (clearing after a send, a restore) is written back,
+                // never during the field's own key handling.
                 onTextChanged: if (cs.text !== text) cs.text = text
+                Component.onCompleted: text = cs.text
+                Connections {
+                    target: cs
+                    function onTextChanged() { if (field.text !== cs.text) field.text = cs.text }
+                }
                 Keys.onPressed: (event) => {
                     if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) return
                     if (field.inputMethodComposing) return
