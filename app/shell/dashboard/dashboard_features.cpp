@@ -73,8 +73,6 @@ const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvid
     QStringLiteral("dashboardFeaturesProvider"),
     [](const core::Ref& ref) { return std::make_shared<DashboardFeatures>(&ref.container()); }, {.keepAlive = true});
 
-const core::StateProvider<int> messengerUnreadTotalProvider =
-    core::stateProvider(QStringLiteral("messengerUnreadTotalProvider"), 0);
 // The conversations' unread total (0 until the messaging database is open).
 const core::Provider<int> messagingUnreadTotalProvider(QStringLiteral("messagingUnreadTotalProvider"),
                                                        [](const core::Ref& ref) {

@@ -18,6 +18,7 @@
 #include "env/navigation/args/channel_edit_route_args.h"
 #include "data/services/messenger_hub.h"
 #include "shell/dashboard/dashboard_features.h"
+#include "features/conversations/messaging_icon_count.h"
 #include "shell/dashboard/nav_slots.h"
 #include "shell/dashboard/shell_scope.h"
 #include "env/event_provider.h"
@@ -277,7 +278,11 @@ int DashboardState::notificationCount() const {
   const auto count = container_.read(notificationCountProvider);
   return count.hasValue() ? count.value() : 0;
 }
-int DashboardState::messengerUnread() const { return container_.read(messengerUnreadTotalProvider); }
+int DashboardState::messengerUnread() const {
+  return container_.read(messengerUnreadTotalProvider).valueOrNull().value_or(0);
+}
+QString DashboardState::messengerBadge() const { return unreadBadgeLabel(messengerUnread()); }
+QString DashboardState::messagingBadge() const { return unreadBadgeLabel(messagingUnread()); }
 int DashboardState::messagingUnread() const { return container_.read(messagingUnreadTotalProvider); }
 int DashboardState::joinRequestCount() const { return container_.read(joinRequestCountProvider); }
 bool DashboardState::signedIn() const { return container_.read(userProvider).has_value(); }
