@@ -17,14 +17,16 @@ namespace quorvel {
 namespace {
 namespace messaging_gallery_detail {
 
-constexpr int kLoopSpan = 500000;
+// Turns of the pictures on either side of the opened one: far more than
+// anyone swipes, few enough for the list view to place the page at once.
+constexpr int kLoopTurns = 100;
 
 }  // namespace messaging_gallery_detail
 }  // namespace
 
 using namespace messaging_gallery_detail;
 
-int galleryLoopBase(int count, int index) { return count * (kLoopSpan / count) + index; }
+int galleryLoopBase(int count, int index) { return count * kLoopTurns + index; }
 
 std::optional<double> galleryWheelScale(double scale, double dx, double dy) {
   if (std::abs(dy) <= std::abs(dx)) return std::nullopt;
@@ -41,7 +43,7 @@ QList<MessagingAttachmentModel> MessagingGalleryPageState::attachments() const {
   return a && a->attachments().hasValue() ? a->attachments().get() : QList<MessagingAttachmentModel>();
 }
 
-int MessagingGalleryPageState::pageCount() const { return looping() ? 2 * kLoopSpan : count(); }
+int MessagingGalleryPageState::pageCount() const { return looping() ? 2 * kLoopTurns * count() : count(); }
 
 int MessagingGalleryPageState::initialPage() const {
   const auto* a = args<MessagingGalleryRouteArgs>();

@@ -11,8 +11,8 @@
 
 namespace quorvel {
 
-// Where the endless pager of n > 1 pictures starts: far enough from 0 in
-// both directions, on a page showing the picture at `index`.
+// Where the endless pager of n > 1 pictures starts: a hundred turns of the
+// pictures from either end, on a page showing the picture at `index`.
 int galleryLoopBase(int count, int index);
 // The scale after a wheel step of (dx, dy) at `scale`: none when the step is
 // not mainly vertical; at or below 1 the view snaps back to the fitted size

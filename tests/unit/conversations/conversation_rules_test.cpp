@@ -80,8 +80,9 @@ TEST_F(CountdownBadgeTest, TheBadgeGoesOnTheTickAfterTheEnd) {
 }
 
 TEST(GalleryRulesTest, TheEndlessPagerStartsOnTheOpenedPicture) {
-  EXPECT_EQ(galleryLoopBase(2, 1), 2 * 250000 + 1);
-  EXPECT_EQ(galleryLoopBase(3, 2), 500000);
+  EXPECT_EQ(galleryLoopBase(2, 1), 201);
+  EXPECT_EQ(galleryLoopBase(3, 2), 302);
+  EXPECT_EQ(galleryLoopBase(3, 2) % 3, 2) << "the opened picture";
 }
 
 TEST(GalleryRulesTest, TheWheelZoomsOnlyWhenMainlyVertical) {

@@ -236,4 +236,22 @@ Rectangle {
             text: ps.counter
         }
     }
+
+    // Also while the keyboard focus is elsewhere in the window (after a
+    // click on the picture): Escape closes, the arrows step.
+    Shortcut {
+        sequences: ["Escape", StandardKey.Back, "Back"]
+        enabled: root.visible && ps.dialogKind === ""
+        onActivated: ps.close()
+    }
+    Shortcut {
+        sequence: "Left"
+        enabled: root.visible && ps.dialogKind === ""
+        onActivated: root.step(-1)
+    }
+    Shortcut {
+        sequence: "Right"
+        enabled: root.visible && ps.dialogKind === ""
+        onActivated: root.step(1)
+    }
 }
