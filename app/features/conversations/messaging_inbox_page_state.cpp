@@ -65,6 +65,10 @@ void MessagingInboxPageState::onAttached() {
         }
       },
       true);
+  // The service the pages are asked of lives while the inbox is shown, and a
+  // new one (a new token) gives the pager its page function anew.
+  serviceSubscription_ = c->listen(
+      messagingServiceProvider, [this](const auto*, const auto&) { usePager(); }, false);
   threadsSubscription_ = c->listen(
       messagingThreadsProvider,
       [this](const auto*, const core::AsyncValue<QList<MessagingThreadModel>>& value) {

@@ -127,6 +127,7 @@ class MessagingInboxPageState : public AccountPageState {
   core::ProviderSubscription selectedThreadSubscription_;
   core::ProviderSubscription linkSubscription_;
   core::ProviderSubscription databaseSubscription_;
+  core::ProviderSubscription serviceSubscription_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
