@@ -45,8 +45,8 @@ class MessagesIconUiTest : public ShellFixture {
                                            .date = QDateTime::currentDateTime()});
       }
       message = message.with(&MessageModel::read, read).with(&MessageModel::received, received);
-      thread = thread.with(&ThreadModel::latestMessageId, latest).with(&ThreadModel::latestMessage,
-                                                                       std::optional<MessageModel>(message));
+      // The store points the thread at its latest message once that is stored.
+      thread = thread.with(&ThreadModel::latestMessage, std::optional<MessageModel>(message));
     }
     wait(container->read(messengerDaoProvider)->saveMessengerThread(thread, {}));
   }
