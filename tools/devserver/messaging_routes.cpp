@@ -61,6 +61,19 @@ MessagingStore::Thread* MessagingStore::thread(const QString& id) {
   return nullptr;
 }
 
+void MessagingStore::addPeople(const QList<QJsonObject>& people) {
+  for (const QJsonObject& person : people) {
+    const QString id = person.value(QStringLiteral("id")).toString();
+    if (id.isEmpty() || users.contains(id)) continue;
+    users.insert(id, QJsonObject{{"id", id},
+                                 {"first_name", person.value(QStringLiteral("first_name")).toString()},
+                                 {"last_name", person.value(QStringLiteral("last_name")).toString()},
+                                 {"full_name", person.value(QStringLiteral("full_name")).toString()},
+                                 {"country", person.value(QStringLiteral("country")).toString()},
+                                 {"profile_picture", person.value(QStringLiteral("profile_picture"))}});
+  }
+}
+
 QString MessagingStore::newId() {
   // Sorts as text in the order made: milliseconds, then a counter.
   const QString ms = QStringLiteral("%1").arg(QDateTime::currentMSecsSinceEpoch(), 12, 16, QLatin1Char('0'));

@@ -67,6 +67,11 @@ class MessagingStore {
 
   Thread* thread(const QString& id);
   QString newId();
+  // People with accounts elsewhere on the backend (profiles of channel
+  // members and the like) become people one can write to: objects with id,
+  // first_name, last_name, full_name and profile_picture. Known people stay
+  // as they are.
+  void addPeople(const QList<QJsonObject>& people);
   // A message posted by `sender`; the copy kept for its client id when it repeats one.
   QJsonObject post(Thread& thread, const QString& sender, const QJsonObject& fields, bool* repeated = nullptr);
   QJsonObject threadJson(const Thread& thread, const QString& viewer) const;

@@ -68,6 +68,8 @@ void installRunRoutes(DevServer& server) {
   installProfileRoutes(server, feed, profiles,
                        [&server](const HttpRequest& request) { return server.isSignedIn(request); });
   auto conversations = std::make_shared<MessagingStore>();
+  // Everyone with a profile can be written to from it.
+  conversations->addPeople(profiles->profiles());
   installMessagingRoutes(server, conversations,
                          [&server](const HttpRequest& request) { return server.accountId(request); });
   installMessagingRealtime(server, conversations,

@@ -355,6 +355,19 @@ core::Stream<int> MessengerDao::watchMessengerThreadUnreadCount(const QString& t
       .distinct();
 }
 
+core::Stream<int> MessengerDao::watchUnreadThreadCount(const QString& userId) const {
+  return watchQuery<int>({QStringLiteral("threads"), QStringLiteral("messages"), QStringLiteral("message_statuses")},
+                         [userId](SqliteConnection& connection) {
+                           const QVariant count = connection.selectValue(
+                               QStringLiteral("SELECT COUNT(t.id) FROM threads t INNER JOIN messages m ON m.id = "
+                                              "t.latest_message_id WHERE NOT EXISTS (SELECT 1 FROM message_statuses s "
+                                              "WHERE s.message_id = m.id AND s.user_id = ? AND s.status_type = 'read')"),
+                               {userId});
+                           return count.isNull() ? 0 : count.toInt();
+                         })
+      .distinct();
+}
+
 core::Stream<std::optional<ThreadModel>> MessengerDao::watchMessengerThread(const QString& threadId) const {
   return watchQuery<std::optional<ThreadModel>>(
       kThreadListTables, [threadId](SqliteConnection& connection) -> std::optional<ThreadModel> {

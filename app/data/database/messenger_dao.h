@@ -62,6 +62,10 @@ class MessengerDao : public DatabaseAccessor {
   // The thread's messages (not temporary ones) that the user has no "read"
   // status for.
   core::Stream<int> watchMessengerThreadUnreadCount(const QString& threadId, const QString& userId) const;
+  // The threads whose stored latest message has no "read" status of the
+  // user (whoever sent it); threads without a stored latest message do not
+  // count.
+  core::Stream<int> watchUnreadThreadCount(const QString& userId) const;
   core::Stream<std::optional<ThreadModel>> watchMessengerThread(const QString& threadId) const;
   // The thread's stored messages, newest first, temporary ones left out.
   core::Stream<QList<MessageModel>> watchMessengerThreadMessages(const QString& threadId) const;

@@ -7,6 +7,7 @@
 #include "data/services/auth_service.h"
 #include "data/services/profile_service.h"
 #include "env/navigation/app_routes.h"
+#include "features/conversations/messaging_new_conversation_direct.h"
 #include "features/profile/profile_view_data.h"
 
 #include <QJsonObject>
@@ -184,6 +185,13 @@ void ProfileState::report() {
   core::unawaited(router()->push(ReportRoute({.id = profileId_,
                                               .reportableType = core::BoxedValue<ReportableType>(ReportableType::profile)})),
                   QStringLiteral("Profile: "));
+}
+
+void ProfileState::message(bool fromHeader) {
+  core::ProviderContainer* c = container();
+  if (own_ || !c || !router() || profileId_.isEmpty()) return;
+  core::unawaited(openDirectConversationWith(*c, *router(), profileId_, fromHeader),
+                  QStringLiteral("Profile message: "));
 }
 
 }  // namespace quorvel

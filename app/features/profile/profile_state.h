@@ -58,6 +58,9 @@ class ProfileState : public PostViewsState {
   Q_INVOKABLE void signOut();
   Q_INVOKABLE void openUserInfo();
   Q_INVOKABLE void report();
+  // Writes to the shown member: their direct conversation opens (made on
+  // the first time). The header's button passes true, the menu false.
+  Q_INVOKABLE void message(bool fromHeader);
 
  Q_SIGNALS:
   void profileChanged();

@@ -73,8 +73,6 @@ const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeaturesProvid
     QStringLiteral("dashboardFeaturesProvider"),
     [](const core::Ref& ref) { return std::make_shared<DashboardFeatures>(&ref.container()); }, {.keepAlive = true});
 
-const core::StateProvider<int> messengerUnreadTotalProvider =
-    core::stateProvider(QStringLiteral("messengerUnreadTotalProvider"), 0);
 const core::Provider<int> appBadgeProvider(QStringLiteral("appBadgeProvider"), [](const core::Ref& ref) {
   const std::optional<int> notifications = ref.watch(notificationCountProvider).valueOrNull();
   // The conversations count as 0 until the messaging database is open.

@@ -50,8 +50,6 @@ extern const core::Provider<std::shared_ptr<DashboardFeatures>> dashboardFeature
 
 // Values the dashboard shows of other features, kept here until each feature
 // provides its own provider.
-// The number of unread threads of the older messenger.
-extern const core::StateProvider<int> messengerUnreadTotalProvider;
 // The number on the program's icon: the unread conversation messages plus one
 // when there are unread notifications; computing it updates the platform's
 // badge. The application shell watches it for its whole life.

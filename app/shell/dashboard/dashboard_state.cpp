@@ -22,6 +22,7 @@
 #include "data/services/messaging_live.h"
 #include "data/services/messenger_hub.h"
 #include "shell/dashboard/dashboard_features.h"
+#include "features/conversations/messaging_icon_count.h"
 #include "shell/dashboard/nav_slots.h"
 #include "shell/dashboard/shell_scope.h"
 #include "env/event_provider.h"
@@ -283,7 +284,11 @@ int DashboardState::notificationCount() const {
   const auto count = container_.read(notificationCountProvider);
   return count.hasValue() ? count.value() : 0;
 }
-int DashboardState::messengerUnread() const { return container_.read(messengerUnreadTotalProvider); }
+int DashboardState::messengerUnread() const {
+  return container_.read(messengerUnreadTotalProvider).valueOrNull().value_or(0);
+}
+QString DashboardState::messengerBadge() const { return unreadBadgeLabel(messengerUnread()); }
+QString DashboardState::messagingBadge() const { return unreadBadgeLabel(messagingUnread()); }
 int DashboardState::messagingUnread() const {
   return int(container_.read(messagingUnreadCountProvider).valueOrNull().value_or(0));
 }

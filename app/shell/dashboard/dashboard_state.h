@@ -38,6 +38,9 @@ class DashboardState : public QObject {
   Q_PROPERTY(int notificationCount READ notificationCount NOTIFY countsChanged)
   Q_PROPERTY(int messengerUnread READ messengerUnread NOTIFY countsChanged)
   Q_PROPERTY(int messagingUnread READ messagingUnread NOTIFY countsChanged)
+  // The badges of the two counts: empty for none, "999+" above 999.
+  Q_PROPERTY(QString messengerBadge READ messengerBadge NOTIFY countsChanged)
+  Q_PROPERTY(QString messagingBadge READ messagingBadge NOTIFY countsChanged)
   Q_PROPERTY(int joinRequestCount READ joinRequestCount NOTIFY countsChanged)
   // App menu.
   Q_PROPERTY(bool signedIn READ signedIn NOTIFY userChanged)
@@ -79,6 +82,8 @@ class DashboardState : public QObject {
   int notificationCount() const;
   int messengerUnread() const;
   int messagingUnread() const;
+  QString messengerBadge() const;
+  QString messagingBadge() const;
   int joinRequestCount() const;
   bool signedIn() const;
   bool showModerationCard() const;

@@ -80,9 +80,8 @@ TEST_F(MenusUiTest, BadgesFollowTheCountsAndMessagingNeedsItsAddress) {
   EXPECT_FALSE(dot("notificationBellButton"));
   EXPECT_EQ(badge("messagesIconButton"), QString());
 
-  container->notifier(messengerUnreadTotalProvider).set(12);
-  settle();
-  EXPECT_EQ(badge("messagesIconButton"), QStringLiteral("12"));
+  // The messages icon's count is that of the stored messenger threads
+  // (tests/ui/conversations/messages_icon_ui_test.cpp).
   EXPECT_EQ(badge("notificationBellButton"), QString()) << "the bell never shows a number";
 
   click(find(QStringLiteral("notificationBellButton")));

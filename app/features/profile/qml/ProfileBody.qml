@@ -212,6 +212,14 @@ Rectangle {
                     color: root.subtleColor
                 }
                 Button {
+                    objectName: "profileMessageButton"
+                    visible: !root.ps.own
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "\u2709  " + String(root.ps.texts["8_9_other_persons_profile_menu_profile_messageUser_menuItem"] ?? "")
+                          .replace("{first name}", root.profile.firstName ?? "")
+                    onClicked: root.ps.message(true)
+                }
+                Button {
                     objectName: "bioEditButton"
                     visible: root.ps.own && (root.profile.bio ?? "") === ""
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -4,7 +4,7 @@ import Quorvel
 
 // The profile's menu in the app's bottom sheet. The own profile: edit,
 // invite (over the sheet, which stays), sign out. Another member's: user
-// information (with the permission) and report.
+// information (with the permission), message and report.
 Column {
     id: menu
 
@@ -17,7 +17,11 @@ Column {
             { action: "invite", icon: "+", label: menu.ps.texts["11_1_invite_others_invite_inviteOthers_label"] ?? "", divider: true },
             { action: "signOut", icon: "\u21E5", label: menu.ps.texts["4_3_home_app_menu_appMenu_signOut_menuItem"] ?? "", divider: false } ]
         : (menu.ps.canViewUserInfo ? [ { action: "userInfo", icon: "\uD83E\uDEAA", label: "User info", divider: false } ] : [])
+          .concat([ { action: "message", icon: "\u2709", label: menu.messageLabel, divider: false } ])
           .concat([ { action: "report", icon: "\u2691", label: menu.ps.texts["8_9_other_persons_profile_menu_profile_report_menuItem"] ?? "", divider: menu.ps.canViewUserInfo } ])
+
+    readonly property string messageLabel: String(menu.ps.texts["8_9_other_persons_profile_menu_profile_messageUser_menuItem"] ?? "")
+        .replace("{first name}", menu.ps.profile.firstName ?? "")
 
     objectName: "profileMenuSheet"
     width: parent ? parent.width : 360
@@ -32,6 +36,7 @@ Column {
         else if (action === "invite") menu.ps.openInvite()
         else if (action === "signOut") { menu.close(); menu.ps.signOut() }
         else if (action === "userInfo") { menu.close(); menu.ps.openUserInfo() }
+        else if (action === "message") { menu.close(); menu.ps.message(false) }
         else if (action === "report") { menu.close(); menu.ps.report() }
     }
 

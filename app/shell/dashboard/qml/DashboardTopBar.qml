@@ -91,7 +91,7 @@ Item {
                 visible: bar.dash !== null && bar.dash.messagingEnabled
                 iconName: "chat"
                 color: bar.foreground
-                badge: bar.dash && bar.dash.messagingUnread > 0 ? String(bar.dash.messagingUnread) : ""
+                badge: bar.dash ? bar.dash.messagingBadge : ""
                 tooltip: bar.labelOf("21_0_messaging_pageTitle")
                 onClicked: bar.dash.openMessagingInbox()
             }
@@ -103,11 +103,10 @@ Item {
                 tooltip: bar.labelOf("4_0_main_app_navigation_navigation_notification_label")
                 onClicked: bar.dash.openNotifications()
             }
-            DashboardIconButton {
+            MessagingMessagesIcon {
                 objectName: "messagesIconButton"
-                iconName: "mail"
                 color: bar.foreground
-                badge: bar.dash && bar.dash.messengerUnread > 0 ? String(bar.dash.messengerUnread) : ""
+                badge: bar.dash ? bar.dash.messengerBadge : ""
                 tooltip: bar.labelOf("4_1_common_labels_and_buttons_common_messages_label")
                 onClicked: bar.dash.openMessenger()
             }
