@@ -5,6 +5,7 @@
 
 #include "data/database/notification_providers.h"
 #include "data/services/messaging_notification_service.h"
+#include "data/services/messaging_view_state.h"
 #include "data/services/notification_service.h"
 #include "env/navigation/app_routes.h"
 #include "features/notifications/notifications_page_state.h"
@@ -309,6 +310,21 @@ TEST_F(NotificationsUiTest, ATappedMessageNotificationOpensTheInboxAndItsConvers
   ASSERT_TRUE(waitUntil([&] { return stackNames().last() == QStringLiteral("MessagingInboxRoute"); }));
   EXPECT_EQ(stackNames(), (QStringList{QStringLiteral("DashboardRoute"), QStringLiteral("MessagingInboxRoute")}))
       << "an empty payload leads to the inbox";
+  service.onTap(QStringLiteral("thread-7"));
+  // The window is wide enough for two panes: the conversation's page moves
+  // into the inbox's second pane.
+  ASSERT_TRUE(waitUntil([&] {
+    const auto selected = container->read(messagingSelectedThreadProvider);
+    return selected && selected->threadId() == QStringLiteral("thread-7");
+  }));
+  EXPECT_TRUE(waitUntil([&] { return stackNames().last() == QStringLiteral("MessagingInboxRoute"); }));
+  EXPECT_EQ(stackNames().size(), 2);
+}
+
+TEST_F(NotificationsUiTest, OnANarrowWindowATappedMessageNotificationOpensTheConversationOverTheInbox) {
+  showRouter(QSize(600, 800));
+  push(QStringLiteral("LandingRoute"));
+  MessagingNotificationService service(*container);
   service.onTap(QStringLiteral("thread-7"));
   ASSERT_TRUE(waitUntil([&] { return stackNames().last() == QStringLiteral("MessagingThreadRoute"); }));
   EXPECT_EQ(stackNames().size(), 3);

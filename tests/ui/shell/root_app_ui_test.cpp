@@ -116,9 +116,10 @@ TEST_F(RootAppUiTest, APlaceholderPageCanBeLeftEveryWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    for (const char* route : {"MessagingInboxRoute", "MessagingNewConversationRoute"}) {
+    // The one route whose page is still to come.
+    for (const char* route : {"SeeInvitesRoute"}) {
       SCOPED_TRACE(route);
-      ASSERT_TRUE(quorvel::testing::resultOf(router.push(core::RouteValue{.name = QString::fromLatin1(route)})));
+      ASSERT_TRUE(quorvel::testing::resultOf(router.push(SeeInvitesRoute({}))));
       scene.settle();
       auto* page = scene.find((QByteArray("placeholder:") + route).constData());
       ASSERT_NE(page, nullptr);
