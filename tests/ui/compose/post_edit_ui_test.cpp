@@ -298,15 +298,16 @@ TEST_F(PostEditUiTest, UpdateStoresTheChangeWithKeptAttachmentsAndTheBannerPubli
   EXPECT_TRUE(pendingPosts.first().options.isEmpty());
   ASSERT_EQ(rows.size(), 3);
   QStringList kept;
+  // The new picture comes last; the banner may already be uploading it, so
+  // it is told apart by its place, not by its upload state.
   for (const PendingAttachmentsTableData& row : rows) {
-    if (row.isUploaded) {
+    if (row.order == 5) {
+      EXPECT_EQ(row.type, QStringLiteral("image"));
+    } else {
+      EXPECT_TRUE(row.isUploaded);
       EXPECT_EQ(row.path, QString());
       EXPECT_EQ(row.size, 0);
       kept.append(row.attachmentId.value_or(QString()) + QLatin1Char('@') + QString::number(row.order));
-    } else {
-      EXPECT_EQ(row.order, 5);
-      EXPECT_EQ(row.type, QStringLiteral("image"));
-      EXPECT_EQ(row.attachmentId, std::nullopt);
     }
   }
   EXPECT_EQ(kept, (QStringList{QStringLiteral("img-b@1"), QStringLiteral("file-c@4")}));
