@@ -320,9 +320,14 @@ TEST_F(NewsServiceTest, TheViewerCountAndSummariesAreKeptForTheirTimeAfterTheLas
   QCoreApplication::processEvents();
   container->flush();
   EXPECT_FALSE(container->exists(newsViewerCountProvider));
-  const int before = polls();
+  // A poll the old provider started may still be on its way; the new
+  // provider's own poll is told apart by the count it is answered with.
+  server.script("GET", QStringLiteral("/api/viewers"), ScriptedAnswer::json(200, QJsonObject{{"count", 777}}),
+                server.kAlways);
   badge = listenToCount();
-  ASSERT_TRUE(until([&] { return polls() == before + 1; })) << "a new provider polls at once";
+  ASSERT_TRUE(until([&] {
+    return container->read(newsViewerCountProvider).valueOrNull() == std::optional<qint64>(777);
+  })) << "a new provider polls at once";
   badge.close();
 
   // The summaries likewise: 300 s after the last listener, however long they were watched.
