@@ -228,7 +228,13 @@ TEST_F(ConversationPagesUiTest, TheGalleryClosesWithEscapeNotWithAMouseDragAndTh
   wheel(pager, -3);
   EXPECT_DOUBLE_EQ(page->property("zoom").toDouble(), 1.0);
 
-  // The right arrow steps to the first picture of the endless pager.
+  // The right arrow steps to the first picture of the endless pager. The
+  // arrows step from where the pager stands, so it first comes to rest on
+  // its page after the drag and the zoom.
+  ASSERT_TRUE(waitUntil([&] {
+    const double at = pager->property("contentX").toDouble() / std::max(1.0, pager->width());
+    return !pager->property("moving").toBool() && std::abs(at - pager->property("currentIndex").toInt()) < 0.01;
+  }));
   key(Qt::Key_Right);
   ASSERT_TRUE(waitUntil([&] { return ps->currentIndex() == 0; }));
   EXPECT_EQ(ps->counter(), QStringLiteral("1 of 2"));
