@@ -210,7 +210,9 @@ TEST_F(GlobalPageUiTest, FurtherPagesLoadAsTheListNearsItsEndAndAFailedOneOffers
   click(find<QQuickItem>(QStringLiteral("globalMoreError"))->findChild<QQuickItem*>(QStringLiteral("networkErrorRetry")));
   ASSERT_TRUE(cardsBecome(25));
   EXPECT_EQ(storyPages().last().queryItem(QStringLiteral("page")), QStringLiteral("3"));
-  EXPECT_FALSE(global()->hasMore()) << "page 3 of 3 was the last";
+  // The cards come from the stored page and the end from the loader's answer:
+  // either may be first.
+  EXPECT_TRUE(waitUntil([&] { return !global()->hasMore(); })) << "page 3 of 3 was the last";
   EXPECT_FALSE(shown(find(QStringLiteral("globalMoreError"))));
 }
 
