@@ -12,6 +12,7 @@
 // of 2,000 plain delegates in a window of the same size, scrolled and timed
 // the same way.
 #include "ui/dashboard/shell_fixture.h"
+#include "env/localization.h"
 
 #include "core/storage/image_disk_cache.h"
 #include "data/database/messaging_dao.h"
@@ -52,11 +53,17 @@ using bench::step;
 
 class ConversationWindow : public quorvel::testing::ShellFixture {
  public:
+  // The conversations are served by the same local backend.
+  QString extraEnv() const override {
+    return QStringLiteral("MESSAGING_BASE_URL=") + server.baseUrl().toString() + QStringLiteral("\n");
+  }
   ConversationWindow() {
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
       qputenv(variable, home_.filePath(QString::fromLatin1(variable)).toLocal8Bit());
     }
     SetUp();
+    quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+    quorvel::localization().setLocale(QStringLiteral("en-US"));
     store_ = std::make_shared<devserver::MessagingStore>();
     devserver::installMessagingRoutes(server, store_, [this](const devserver::HttpRequest& r) {
       return server.accountId(r).isEmpty() ? QString() : store_->member;
