@@ -43,6 +43,13 @@ class PageServer {
   // Answers the oldest open request and lets the pager take the answer.
   void answer(std::optional<QString> next) { finish(false, std::move(next)); }
   void failNext() { finish(true, std::nullopt); }
+  // Answers what is still open, so that no page is left waiting at the end.
+  void answerTheRest() {
+    for (const auto& r : requests) {
+      if (!r->gate->isOpen()) r->gate->open();
+    }
+    QCoreApplication::processEvents();
+  }
 
   QStringList asked() const {
     QStringList cursors;
@@ -75,6 +82,7 @@ core::detail::FireAndForget markWhenDone(QCoro::Task<void> task, bool* done) {
 class MessagingPagerTest : public ::testing::Test {
  protected:
   MessagingPagerState use(const QVariantList& keys = {}) { return pager.use(server.function(), keys); }
+  void TearDown() override { server.answerTheRest(); }
 
   int changes = 0;
   PageServer server;
