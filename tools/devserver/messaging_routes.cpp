@@ -76,7 +76,7 @@ void MessagingStore::addPeople(const QList<QJsonObject>& people) {
 
 QString MessagingStore::newId() {
   // Sorts as text in the order made: milliseconds, then a counter.
-  const QString ms = QStringLiteral("%1").arg(QDateTime::currentMSecsSinceEpoch(), 12, 16, QLatin1Char('0'));
+  const QString ms = QStringLiteral("%1").arg(seedClockMs_.value_or(QDateTime::currentMSecsSinceEpoch()), 12, 16, QLatin1Char('0'));
   return ms.left(8) + QLatin1Char('-') + ms.mid(8, 4) + QStringLiteral("-7000-9000-") +
          QStringLiteral("%1").arg(++counter_, 12, 10, QLatin1Char('0'));
 }
@@ -210,6 +210,7 @@ void MessagingStore::seed() {
   users.insert(linus, person(linus, QStringLiteral("Linus"), QStringLiteral("Pauling"), QStringLiteral("US"), 5));
 
   const QDateTime start = kNewest.addDays(-3);
+  seedClockMs_ = start.toMSecsSinceEpoch();
   int minute = 0;
   auto at = [&] { return start.addSecs(60 * (minute += 7)).toString(Qt::ISODateWithMs); };
   auto seededFile = [&](const QString& owner, const QString& name, const QString& type, int width, int height) {
@@ -277,6 +278,7 @@ void MessagingStore::seed() {
     say(t, member, QStringLiteral("Mine at least compile."));
     t.readUpTo.insert(member, t.messages.last());
   }
+  seedClockMs_.reset();
 }
 
 void installMessagingRoutes(DevServer& server, std::shared_ptr<MessagingStore> store,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -91,6 +93,10 @@ class MessagingStore {
  private:
   void seed();
   qint64 counter_ = 0;
+  // While seeding, ids are made on the seeded clock, so that the seeded
+  // conversations keep their ids from one start of the backend to the next
+  // and a client's cache of them stays true.
+  std::optional<qint64> seedClockMs_;
 };
 
 // The routes of the store under /api/v1/ and the people look-ups of the core
