@@ -6,9 +6,8 @@
 namespace quorvel {
 
 QUrl StandardFolders::pictures() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (folder.isEmpty()) folder = QDir::homePath();
-  return QUrl::fromLocalFile(folder);
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return QUrl::fromLocalFile(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath());
 }
 
 }  // namespace quorvel

@@ -13,7 +13,7 @@ class StandardFolders : public QObject {
   QML_SINGLETON
 
   // The pictures folder (on Windows the Pictures known folder); the home
-  // folder when the system names none.
+  // folder when the system names none or it does not exist.
   Q_PROPERTY(QUrl pictures READ pictures CONSTANT)
 
  public:

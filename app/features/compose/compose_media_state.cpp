@@ -5,12 +5,12 @@
 #include "data/services/analytics_service.h"
 #include "features/compose/media_engine_video_probe.h"
 #include "kit/media_playback.h"
+#include "kit/standard_folders.h"
 
 #include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -43,10 +43,7 @@ struct ScopedBusy {
 
 ComposeMediaState::ComposeMediaState(QObject* parent) : ComposePageState(parent) {}
 
-QUrl ComposeMediaState::startFolder() {
-  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  return QUrl::fromLocalFile(QDir(pictures).exists() ? pictures : QDir::homePath());
-}
+QUrl ComposeMediaState::startFolder() { return StandardFolders::pictures(); }
 
 int ComposeMediaState::nextOrder(const QList<int>& orders) {
   if (orders.isEmpty()) return 0;

@@ -292,7 +292,9 @@ TEST_F(ChannelAdminUiTest, ThePhotoDialogOpensInThePicturesFolder) {
   ASSERT_NE(dialog, nullptr);
   const QUrl folder = dialog->property("currentFolder").toUrl();
   EXPECT_EQ(folder, StandardFolders::pictures());
-  EXPECT_EQ(folder.toLocalFile(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+  // The pictures folder, or the home folder on a system without one.
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  EXPECT_EQ(folder.toLocalFile(), QDir(pictures).exists() ? pictures : QDir::homePath());
   EXPECT_NE(folder, QUrl::fromLocalFile(QDir::currentPath())) << "not the working folder";
 }
 

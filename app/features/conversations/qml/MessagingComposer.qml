@@ -44,6 +44,7 @@ Column {
     FileDialog {
         id: fileDialog
         fileMode: FileDialog.OpenFiles
+        currentFolder: StandardFolders.pictures
         nameFilters: ["Pictures and PDF files (*.jpg *.jpeg *.png *.webp *.pdf)"]
         onAccepted: cs.filesChosen(fileDialog.selectedFiles)
         onRejected: cs.filesChosen([])
