@@ -213,6 +213,9 @@ Item {
                             }
                             Loader {
                                 active: row.entry.media === true
+                                // A loader keeps the size of the item it let go, so a
+                                // message deleted in view would keep its pictures' room.
+                                visible: active
                                 width: content.width
                                 sourceComponent: MessagingAttachmentGroup {
                                     block: row.entry.attachments

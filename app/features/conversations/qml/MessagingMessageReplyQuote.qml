@@ -52,7 +52,7 @@ Rectangle {
             spacing: 4
             KitIcon {
                 visible: !quote.missing && quote.kind !== "text"
-                name: quote.kind === "video" ? "video" : quote.kind === "image" ? "play" : "document"
+                name: quote.kind === "video" ? "video" : quote.kind === "image" ? "image" : "document"
                 size: 14
                 color: quote.textColour
             }
