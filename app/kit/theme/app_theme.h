@@ -31,6 +31,11 @@ class AppTheme : public QObject {
   Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
   Q_PROPERTY(QColor primary READ primary NOTIFY changed)
   Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY changed)
+  Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY changed)
+  Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY changed)
+  Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY changed)
+  Q_PROPERTY(QColor onErrorContainer READ onErrorContainer NOTIFY changed)
+  Q_PROPERTY(QColor surfaceVariant READ surfaceVariant NOTIFY changed)
   Q_PROPERTY(QColor surface READ surface NOTIFY changed)
   Q_PROPERTY(QColor onSurface READ onSurface NOTIFY changed)
   Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY changed)
@@ -51,6 +56,11 @@ class AppTheme : public QObject {
   QString fontFamily() const { return TypeScale::fontFamily(); }
   QColor primary() const { return colors().primary; }
   QColor onPrimary() const { return colors().onPrimary; }
+  QColor primaryContainer() const { return colors().primaryContainer; }
+  QColor onPrimaryContainer() const { return colors().onPrimaryContainer; }
+  QColor errorContainer() const { return colors().errorContainer; }
+  QColor onErrorContainer() const { return colors().onErrorContainer; }
+  QColor surfaceVariant() const { return colors().surfaceVariant; }
   QColor surface() const { return colors().surface; }
   QColor onSurface() const { return colors().onSurface; }
   QColor onSurfaceVariant() const { return colors().onSurfaceVariant; }

@@ -150,7 +150,9 @@ Column {
         width: composer.width - 16
         height: Math.max(48, field.height + 8)
         radius: 24
-        color: composer.theme ? composer.theme.surface : "#FFFFFF"
+        // On the dark page the surface would not stand out: the field takes
+        // the surface variant there.
+        color: !composer.theme ? "#FFFFFF" : composer.theme.dark ? composer.theme.surfaceVariant : composer.theme.surface
 
         Button {
             id: attach

@@ -184,7 +184,9 @@ Rectangle {
                     onSurface: root.onSurface
                     muted: root.muted
                     cardColor: root.cardColor
+                    selectedColor: root.theme ? root.theme.primaryContainer : "#D3E4F5"
                     primary: root.primary
+                    badgeTextColor: root.theme ? root.theme.onPrimary : "#FFFFFF"
                     onTapped: { listPane.forceActiveFocus(); ps.openThread(modelData.id) }
                     onLongPressed: root.openHideSheet(modelData.id)
                     onSecondaryTapped: (gx, gy) => {

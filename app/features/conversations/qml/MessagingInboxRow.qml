@@ -17,6 +17,7 @@ Rectangle {
     property color cardColor: "#F8FAFA"
     property color selectedColor: "#D3E4F5"
     property color primary: "#0395CC"
+    property color badgeTextColor: "#FFFFFF"
 
     signal tapped()
     signal longPressed()
@@ -150,7 +151,7 @@ Rectangle {
                     id: unreadText
                     anchors.centerIn: parent
                     textStyle: TypeScale.labelSmall
-                    color: "white"
+                    color: row.badgeTextColor
                     text: String(row.thread.unread || 0)
                 }
             }

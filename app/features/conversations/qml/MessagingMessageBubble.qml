@@ -31,8 +31,13 @@ Item {
     readonly property bool mine: isText && entry.isMine
     readonly property bool failed: isText && entry.failed
     readonly property bool starts: isText && entry.startsGroup
-    readonly property color bubbleColour: failed ? "#FFDAD6" : mine ? Qt.lighter(primary, 1.9) : (theme && theme.dark ? "#33383B" : "#E3E6E8")
-    readonly property color textColour: failed ? "#410002" : mine ? "#001E2C" : onSurface
+    // The member's own messages in the primary container, the others' on the
+    // surface variant, a failed one in the error container: each with the
+    // text colour its theme pairs with it.
+    readonly property color bubbleColour: !theme ? (failed ? "#FFDAD5" : mine ? "#C5E7FF" : "#DEE3EB")
+                                                 : failed ? theme.errorContainer : mine ? theme.primaryContainer : theme.surfaceVariant
+    readonly property color textColour: !theme ? (failed ? "#410001" : mine ? "#001E2D" : onSurface)
+                                               : failed ? theme.onErrorContainer : mine ? theme.onPrimaryContainer : onSurface
     readonly property color secondaryColour: Qt.rgba(textColour.r, textColour.g, textColour.b, 0.6)
 
     objectName: "messaging_row_" + entry.id
