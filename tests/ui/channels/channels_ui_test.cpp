@@ -770,5 +770,25 @@ TEST_F(ChannelsUiTest, AChannelNameInAPostCardIsElidedOnlyWhereTheCardEnds) {
   }
 }
 
+// The channel page's sheet of post types: each row's label and icon stand
+// clear of the sheet's edges.
+TEST_F(ChannelsUiTest, ThePostTypeSheetOfAChannelKeepsItsRowsClearOfItsEdges) {
+  ASSERT_NE(openChannel(idOf(QStringLiteral("Growing in Faith"))), nullptr);
+  QQuickItem* create = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return shown(create = find(QStringLiteral("channel_detail2_page_fab"))); }));
+  click(create);
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("channelPostType:prayer"))); }));
+  for (const char* type : {"prayer", "praise", "obedience", "salvation", "baptism", "post"}) {
+    SCOPED_TRACE(type);
+    QQuickItem* row = find(QStringLiteral("channelPostType:") + QLatin1String(type));
+    ASSERT_TRUE(shown(row));
+    auto* content = row->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_GE(content->x(), 16);
+    EXPECT_GE(row->width() - content->x() - content->width(), 16);
+    EXPECT_GE(content->y(), 8);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::testing
