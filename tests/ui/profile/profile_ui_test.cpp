@@ -320,9 +320,10 @@ TEST_F(ProfileUiTest, ChatWithSupportOpensTheSupportThreadFromTheInfoTabAndTheCo
 }
 
 // The help buttons of the info tab and the contact support page are the
-// application's filled buttons in either theme: rounded, in the theme's
-// primary colour, the label in the colour for text on it.
-TEST_F(ProfileUiTest, TheSupportButtonsAreTheApplicationsFilledButtonsInBothThemes) {
+// application's filled buttons, and the own profile's invite button its
+// floating action button, in either theme: rounded, in the theme's primary
+// colour, the label in the colour for text on it.
+TEST_F(ProfileUiTest, TheSupportAndInviteButtonsAreTheApplicationsOwnInBothThemes) {
   struct Page {
     const char* page;
     core::RouteValue route;
@@ -333,6 +334,7 @@ TEST_F(ProfileUiTest, TheSupportButtonsAreTheApplicationsFilledButtonsInBothThem
        {QStringLiteral("chatWithSupportButton")}},
       {"page:ContactSupportRoute", ContactSupportRoute(),
        {QStringLiteral("openFaqButton"), QStringLiteral("chatWithSupportButton")}},
+      {"page:ProfileRoute", ProfileRoute(), {QStringLiteral("inviteFab")}},
   };
   for (const AppThemeMode mode : {AppThemeMode::light, AppThemeMode::dark}) {
     SCOPED_TRACE(mode == AppThemeMode::dark ? "dark" : "light");
