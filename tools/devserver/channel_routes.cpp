@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -363,7 +364,9 @@ void installChannelRoutes(DevServer& server, std::shared_ptr<ChannelStore> store
                                    QStringLiteral("/api/groups/") + id + QStringLiteral("/posts/unread"));
                }));
 
-  // Channels whose name holds the words, then posts whose text does, paged.
+  // Channels whose name holds every word of the query, then posts whose text
+  // does, paged. A post is found only where the member may read it: in a
+  // public channel, or in one they belong to.
   server.route("GET", QStringLiteral("/api/search"), guarded([feed](const HttpRequest& request) {
                  const QString query = request.queryItem(QStringLiteral("q")).trimmed();
                  bool pageOk = false;
@@ -374,15 +377,26 @@ void installChannelRoutes(DevServer& server, std::shared_ptr<ChannelStore> store
                    return answer(QStringLiteral("The page and per page fields must be positive integers."), 422);
                  }
                  if (query.isEmpty()) return answer(QStringLiteral("The q field is required."), 422);
+                 const QStringList words = query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+                 auto matches = [&words](const QString& text) {
+                   return std::all_of(words.begin(), words.end(),
+                                      [&text](const QString& word) { return text.contains(word, Qt::CaseInsensitive); });
+                 };
                  QJsonArray found;
                  for (const QJsonObject& channel : feed->channels()) {
                    if (channel.value(QStringLiteral("visibility")).toString() == QLatin1String("visible") &&
-                       channel.value(QStringLiteral("name")).toString().contains(query, Qt::CaseInsensitive)) {
+                       matches(channel.value(QStringLiteral("name")).toString())) {
                      found.append(QJsonObject{{QStringLiteral("channel"), channel}, {QStringLiteral("post"), QJsonValue()}});
                    }
                  }
                  for (const QJsonObject& post : feed->posts()) {
-                   if (post.value(QStringLiteral("body")).toString().contains(query, Qt::CaseInsensitive)) {
+                   const QString channelId =
+                       post.value(QStringLiteral("group")).toObject().value(QStringLiteral("id")).toString();
+                   const QJsonObject channel = feed->channel(channelId);
+                   const bool readable = feed->isMember(channelId) ||
+                                         (!channel.isEmpty() && !isPrivate(channel) &&
+                                          channel.value(QStringLiteral("visibility")).toString() == QLatin1String("visible"));
+                   if (readable && matches(post.value(QStringLiteral("body")).toString())) {
                      found.append(QJsonObject{{QStringLiteral("channel"), QJsonValue()}, {QStringLiteral("post"), post}});
                    }
                  }

@@ -10,7 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -234,3 +236,94 @@ TEST_F(RunRoutesTest, TheReturningMembersPostsCommentsPeoplePicturesAndChannelsA
 }
 
 }  // namespace
+
+// Discover's search: channels whose name holds every word of the query come
+// first, then the posts whose text does, each page of the size asked for; a
+// post of a private channel the member is not in stays out of it.
+TEST_F(RunRoutesTest, TheSearchFindsChannelsThenReadablePostsByEveryWordAndPagesThem) {
+  const QString token = tokenOf(post(QStringLiteral("/api/auth/sms/sign-in"),
+                                     {{"country_code", "+1"}, {"phone", "5550100"}, {"sign_in_code", "123456"}}));
+  ASSERT_FALSE(token.isEmpty());
+  const QList<std::pair<QByteArray, QByteArray>> auth{{"Authorization", "Bearer " + token.toUtf8()}};
+  auto search = [&](const QString& query, int page, int perPage = 15) {
+    return probe->send("GET",
+                       QStringLiteral("/api/search?q=%1&page=%2&per_page=%3")
+                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(query)))
+                           .arg(page)
+                           .arg(perPage),
+                       {}, auth);
+  };
+  QSet<QString> joined;
+  for (const QJsonValue& channel : probe->send("GET", QStringLiteral("/api/my-channels"), {}, auth).json().value("data").toArray()) {
+    joined.insert(channel.toObject().value("id").toString());
+  }
+  ASSERT_FALSE(joined.isEmpty());
+
+  // Every page of a word found in channel names and in post texts alike.
+  QStringList channels;
+  QSet<QString> posts;
+  int total = -1;
+  int lastPage = 1;
+  bool postSeen = false;
+  for (int page = 1; page <= lastPage; ++page) {
+    const ProbeResult answer = search(QStringLiteral(" HOPE "), page, 4);
+    ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+    const QJsonObject meta = answer.json().value("meta").toObject();
+    EXPECT_EQ(meta.value("current_page").toInt(), page);
+    EXPECT_EQ(meta.value("per_page").toInt(), 4);
+    if (total < 0) total = meta.value("total").toInt();
+    EXPECT_EQ(meta.value("total").toInt(), total) << "page " << page;
+    lastPage = meta.value("last_page").toInt();
+    const QJsonArray items = answer.json().value("data").toArray();
+    EXPECT_EQ(items.size(), std::min(4, total - (page - 1) * 4)) << "page " << page;
+    for (const QJsonValue& value : items) {
+      const QJsonObject item = value.toObject();
+      if (item.value("channel").isObject()) {
+        EXPECT_FALSE(postSeen) << "a channel after a post";
+        EXPECT_TRUE(item.value("post").isNull());
+        channels << item.value("channel").toObject().value("name").toString();
+        continue;
+      }
+      postSeen = true;
+      const QJsonObject found = item.value("post").toObject();
+      ASSERT_FALSE(found.isEmpty()) << "an item with neither a channel nor a post";
+      EXPECT_TRUE(found.value("body").toString().contains(QStringLiteral("hope"), Qt::CaseInsensitive));
+      EXPECT_FALSE(found.value("owner").toObject().value("full_name").toString().isEmpty());
+      const QJsonObject group = found.value("group").toObject();
+      EXPECT_TRUE(group.value("privacy").toString() == QLatin1String("public") || joined.contains(group.value("id").toString()))
+          << "a post of " << group.value("name").toString().toStdString() << " the member cannot read";
+      EXPECT_FALSE(posts.contains(found.value("id").toString())) << "a post on two pages";
+      posts.insert(found.value("id").toString());
+    }
+  }
+  EXPECT_EQ(channels, QStringList{QStringLiteral("Hope for Families")});
+  EXPECT_GE(posts.size(), 3);
+  EXPECT_EQ(channels.size() + posts.size(), total);
+  EXPECT_GT(lastPage, 1);
+  // Past the last page: no items, the same total.
+  const ProbeResult beyond = search(QStringLiteral("hope"), lastPage + 1, 4);
+  EXPECT_TRUE(beyond.json().value("data").toArray().isEmpty());
+  EXPECT_EQ(beyond.json().value("meta").toObject().value("total").toInt(), total);
+
+  // The words in any order; words found apart in no text find nothing.
+  const struct {
+    const char* query;
+    bool found;
+  } cases[] = {{"walk prayer", true}, {"Prayer  WALK", true}, {"prayer zebra", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const ProbeResult answer = search(QString::fromLatin1(c.query), 1);
+    ASSERT_EQ(answer.status, 200);
+    const QJsonArray items = answer.json().value("data").toArray();
+    EXPECT_EQ(!items.isEmpty(), c.found);
+    for (const QJsonValue& value : items) {
+      const QString body = value.toObject().value("post").toObject().value("body").toString();
+      EXPECT_TRUE(body.contains(QStringLiteral("prayer walk"))) << body.toStdString();
+    }
+  }
+
+  // What the route refuses.
+  EXPECT_EQ(search(QStringLiteral("   "), 1).status, 422);
+  EXPECT_EQ(search(QStringLiteral("hope"), 0).status, 422);
+  EXPECT_EQ(probe->get(QStringLiteral("/api/search?q=hope&page=1&per_page=15")).status, 401);
+}

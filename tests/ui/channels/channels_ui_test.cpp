@@ -723,5 +723,72 @@ TEST_F(ChannelsUiTest, TheSharePageSearchesOnEveryChangeAndHandsTheChosenChannel
   EXPECT_EQ(router->currentRouteName(), QStringLiteral("PostShareChannelRoute"));  // the callback closes it
 }
 
+// A channel's name heads each of its post cards: a name that fits is drawn
+// whole, whatever fraction of a pixel its width ends in; one that does not is
+// elided at the card's edge, not before it.
+TEST_F(ChannelsUiTest, AChannelNameInAPostCardIsElidedOnlyWhereTheCardEnds) {
+  const struct {
+    const char* channel;
+    const char* name;
+    bool fits;
+  } cases[] = {
+      {"Growing in Faith", "Morning Prayer Circle", true},
+      {"Gospel Reach Manila", "Grace Community Prayer", true},
+      {"Women's Bible Study Group", "Wednesday Night Intercessors of the Lakeside Valley", true},
+      {"Harvest Greenfield",
+       "Sunrise Worship, Prayer and Bible Study Fellowship of the Greater Manchester Area Churches Together", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString id = idOf(QString::fromUtf8(c.channel));
+    change(id, {{"name", QString::fromUtf8(c.name)}});
+    ASSERT_NE(openChannel(id), nullptr);
+    // The first card of the channel's posts drawn, once its rows are in.
+    QQuickItem* title = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      advance(std::chrono::milliseconds(60));
+      for (const QJsonObject& post : feed->postsOfChannel(id)) {
+        QQuickItem* card = find(QStringLiteral("postCard:") + post.value(QStringLiteral("id")).toString());
+        title = card ? qobject_cast<QQuickItem*>(findIn(card, QStringLiteral("postHeaderTitle"))) : nullptr;
+        if (shown(title)) return title->property("text").toString() == QString::fromUtf8(c.name);
+      }
+      return false;
+    })) << (title ? title->property("text").toString().toStdString() : std::string("no card"));
+    const qreal natural = title->implicitWidth();
+    if (c.fits) {
+      EXPECT_FALSE(title->property("truncated").toBool()) << title->width() << " for " << natural;
+      EXPECT_GE(title->width(), natural);
+    } else {
+      EXPECT_TRUE(title->property("truncated").toBool());
+      // Nothing but the row's spacing beside an unpinned title: it has the
+      // rest of the row.
+      const qreal spacing = title->parentItem()->property("spacing").toReal();
+      EXPECT_GE(title->width(), title->parentItem()->width() - spacing - 1);
+    }
+    router->pop();
+    settle();
+  }
+}
+
+// The channel page's sheet of post types: each row's label and icon stand
+// clear of the sheet's edges.
+TEST_F(ChannelsUiTest, ThePostTypeSheetOfAChannelKeepsItsRowsClearOfItsEdges) {
+  ASSERT_NE(openChannel(idOf(QStringLiteral("Growing in Faith"))), nullptr);
+  QQuickItem* create = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return shown(create = find(QStringLiteral("channel_detail2_page_fab"))); }));
+  click(create);
+  ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("channelPostType:prayer"))); }));
+  for (const char* type : {"prayer", "praise", "obedience", "salvation", "baptism", "post"}) {
+    SCOPED_TRACE(type);
+    QQuickItem* row = find(QStringLiteral("channelPostType:") + QLatin1String(type));
+    ASSERT_TRUE(shown(row));
+    auto* content = row->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_GE(content->x(), 16);
+    EXPECT_GE(row->width() - content->x() - content->width(), 16);
+    EXPECT_GE(content->y(), 8);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::testing

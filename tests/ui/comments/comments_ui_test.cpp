@@ -426,6 +426,11 @@ TEST_F(CommentsUiTest, TheSheetOverAPicturePostKeepsItsMentionsAndEditsAndDelete
   ASSERT_TRUE(sheet->property("isOpen").toBool());
   ASSERT_TRUE(sheetState);
   EXPECT_TRUE(field()->property("text").toString().startsWith(QStringLiteral("Thank you @Zo")));
+  // Taps in the sheet stay in it: the picture under it keeps its chrome.
+  click(field());
+  click(find(QStringLiteral("commentsSheetPanel")));
+  EXPECT_TRUE(sheet->property("isOpen").toBool());
+  EXPECT_FALSE(find(QStringLiteral("page:PostDetailRoute"))->property("immersive").toBool());
 
   // Edit from the menu opens the edit page over the media page.
   ASSERT_TRUE(until([&] {

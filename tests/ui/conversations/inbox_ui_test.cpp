@@ -8,6 +8,8 @@
 #include "devserver/scripted_answer.h"
 #include "env/navigation/app_routes.h"
 #include "env/navigation/args/messaging_thread_route_args.h"
+#include "kit/theme/app_theme.h"
+#include "support/drawn_button.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -148,6 +150,51 @@ TEST_F(MessagingInboxUiTest, DISABLED_HidingTheSelectedThreadClearsTheSelection)
   EXPECT_TRUE(row(threadId(2)).isEmpty());
   EXPECT_TRUE(shown(find(QStringLiteral("messagingInboxSelectThread"))));
   EXPECT_TRUE(store->threads.at(2).hiddenFor.contains(store->member));
+}
+
+// The new conversation button is the application's floating action button
+// in either theme: rounded, in the theme's primary colour, its label grown
+// out of its icon; a press opens the new conversation page.
+TEST_F(MessagingInboxUiTest, TheNewConversationButtonIsTheApplicationsActionButtonInBothThemes) {
+  showRouter(QSize(900, 800), true);
+  // A page under the inbox, which it goes back to.
+  push(QStringLiteral("LandingRoute"));
+  const QString below = topName();
+  for (const AppThemeMode mode : {AppThemeMode::light, AppThemeMode::dark}) {
+    SCOPED_TRACE(mode == AppThemeMode::dark ? "dark" : "light");
+    resultOf(container->notifier(appThemeModeProvider).setThemeMode(mode));
+    auto theme = std::make_unique<AppTheme>(*container, true);
+    ASSERT_EQ(theme->dark(), mode == AppThemeMode::dark);
+    find(QStringLiteral("routerView"))->setProperty("theme", QVariant::fromValue(theme.get()));
+    push(QStringLiteral("MessagingInboxRoute"));
+    QQuickItem* button = nullptr;
+    QQuickItem* label = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      button = find(QStringLiteral("messaging_inbox_page_fab"));
+      label = button ? qobject_cast<QQuickItem*>(findIn(button, QStringLiteral("expandingActionButtonLabel"))) : nullptr;
+      QQuickItem* box = button ? qobject_cast<QQuickItem*>(findIn(button, QStringLiteral("expandingActionButtonLabelBox"))) : nullptr;
+      return shown(button) && label && box && button->opacity() == 1 && label->implicitWidth() > 0 &&
+             box->width() >= label->implicitWidth();
+    })) << (button ? "opacity " + std::to_string(button->opacity()) + ", shown " + std::to_string(shown(button)) +
+                         (label ? ", label " + std::to_string(label->implicitWidth()) : ", no label")
+                   : std::string("no button"));
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("New conversation"));
+    const DrawnButton seen = drawnButton(grabWindow(), button, theme->onPrimary());
+    EXPECT_LE(colourDistance(seen.fill, theme->primary().rgb()), 8)
+        << std::hex << seen.fill << " for " << theme->primary().rgb();
+    EXPECT_GT(colourDistance(seen.corner, seen.fill), 40) << "a square corner";
+    EXPECT_LE(seen.labelDistance, 24) << "no label in the colour for text on the primary colour";
+
+    click(button);
+    ASSERT_TRUE(waitUntil([&] { return topName() == QStringLiteral("MessagingNewConversationRoute"); }));
+    router->pop();
+    settle();
+    router->pop();
+    ASSERT_TRUE(waitUntil([&] { return topName() == below && find(QStringLiteral("messaging_inbox_page_fab")) == nullptr; }))
+        << topName().toStdString();
+    find(QStringLiteral("routerView"))->setProperty("theme", QVariant());
+    settle();
+  }
 }
 
 }  // namespace

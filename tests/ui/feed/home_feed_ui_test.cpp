@@ -216,6 +216,16 @@ TEST_F(HomeFeedUiTest, TheHomePageLoadsTheMemberTellsTheServerOnceAndTheShareBut
   EXPECT_FALSE(analyticsEvents().contains(QStringLiteral("SHARE_BUTTON")));
   click(share);
   EXPECT_TRUE(until([&] { return shown(find(QStringLiteral("postTypePickerSheet"))); }));
+  // Each row of the picker stands clear of the sheet's edges.
+  for (const char* type : {"prayer", "praise", "obedience", "salvation", "baptism", "post"}) {
+    SCOPED_TRACE(type);
+    QQuickItem* row = find(QStringLiteral("postType:") + QLatin1String(type));
+    ASSERT_TRUE(shown(row));
+    auto* content = row->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_GE(content->x(), 16);
+    EXPECT_GE(row->width() - content->x() - content->width(), 16);
+  }
   EXPECT_TRUE(waitForEvent(QStringLiteral("SHARE_BUTTON")));
   EXPECT_EQ(analyticsEvent(QStringLiteral("SHARE_BUTTON")).value(QStringLiteral("description")).toString(),
             QStringLiteral("pressed the \"Share\" button"));

@@ -16,6 +16,8 @@
 #include "kit/dialog_controller.h"
 #include "kit/image_file_picker.h"
 #include "kit/snack_bar_controller.h"
+#include "kit/theme/app_theme.h"
+#include "support/drawn_button.h"
 
 #include <QFile>
 #include <QImage>
@@ -315,6 +317,52 @@ TEST_F(ProfileUiTest, ChatWithSupportOpensTheSupportThreadFromTheInfoTabAndTheCo
     settle();
   }
   EXPECT_TRUE(waitForEvent(QStringLiteral("GET_HELP")));
+}
+
+// The help buttons of the info tab and the contact support page are the
+// application's filled buttons, and the own profile's invite button its
+// floating action button, in either theme: rounded, in the theme's primary
+// colour, the label in the colour for text on it.
+TEST_F(ProfileUiTest, TheSupportAndInviteButtonsAreTheApplicationsOwnInBothThemes) {
+  struct Page {
+    const char* page;
+    core::RouteValue route;
+    QStringList buttons;
+  };
+  const Page pages[] = {
+      {"page:ProfileEditInfoRoute", ProfileEditRoute({.profile = core::BoxedValue<ProfileModel>(ownProfile())}),
+       {QStringLiteral("chatWithSupportButton")}},
+      {"page:ContactSupportRoute", ContactSupportRoute(),
+       {QStringLiteral("openFaqButton"), QStringLiteral("chatWithSupportButton")}},
+      {"page:ProfileRoute", ProfileRoute(), {QStringLiteral("inviteFab")}},
+  };
+  for (const AppThemeMode mode : {AppThemeMode::light, AppThemeMode::dark}) {
+    SCOPED_TRACE(mode == AppThemeMode::dark ? "dark" : "light");
+    resultOf(container->notifier(appThemeModeProvider).setThemeMode(mode));
+    auto theme = std::make_unique<AppTheme>(*container, true);
+    ASSERT_EQ(theme->dark(), mode == AppThemeMode::dark);
+    find(QStringLiteral("routerView"))->setProperty("theme", QVariant::fromValue(theme.get()));
+    for (const Page& p : pages) {
+      SCOPED_TRACE(p.page);
+      open(p.route);
+      QQuickItem* page = nullptr;
+      ASSERT_TRUE(waitUntil([&] { return shown(page = find(QString::fromLatin1(p.page))); }));
+      for (const QString& name : p.buttons) {
+        SCOPED_TRACE(name.toStdString());
+        auto* button = qobject_cast<QQuickItem*>(findIn(page, name));
+        ASSERT_TRUE(shown(button));
+        const DrawnButton seen = drawnButton(grabWindow(), button, theme->onPrimary());
+        EXPECT_LE(colourDistance(seen.fill, theme->primary().rgb()), 8)
+            << std::hex << seen.fill << " for " << theme->primary().rgb();
+        EXPECT_GT(colourDistance(seen.corner, seen.fill), 40) << "a square corner";
+        EXPECT_LE(seen.labelDistance, 24) << "no label in the colour for text on the primary colour";
+      }
+      router->pop();
+      settle();
+    }
+    find(QStringLiteral("routerView"))->setProperty("theme", QVariant());
+    settle();
+  }
 }
 
 TEST_F(ProfileUiTest, APictureAndABannerAreUploadedStoredAndShownAndAFileThatIsNotAPictureIsRefused) {

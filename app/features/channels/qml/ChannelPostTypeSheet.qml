@@ -32,7 +32,15 @@ Popup {
                 required property var modelData
                 objectName: "channelPostType:" + modelData.type
                 width: body.width
-                text: sheet.detail ? (sheet.detail.texts[modelData.labelKey] ?? modelData.labelKey) : ""
+                // The rows stand clear of the sheet's edges, as on the home
+                // page's sheet.
+                leftPadding: 24
+                rightPadding: 24
+                topPadding: 14
+                bottomPadding: 14
+                text: ({ prayer: "\uD83D\uDE4F", praise: "\uD83D\uDE4C", obedience: "\uD83E\uDD7E", salvation: "\u271D",
+                         baptism: "\uD83D\uDCA7", post: "\uD83D\uDCAC" })[modelData.type] + "  "
+                      + (sheet.detail ? (sheet.detail.texts[modelData.labelKey] ?? modelData.labelKey) : "")
                 onClicked: {
                     sheet.close()
                     sheet.detail.startPost(modelData.type)

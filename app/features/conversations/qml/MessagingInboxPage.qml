@@ -254,17 +254,16 @@ Rectangle {
             }
         }
 
-        Button {
+        ExpandingActionButton {
             objectName: "messaging_inbox_page_fab"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 16
-            height: 56
-            focusPolicy: Qt.NoFocus
-            text: "\u270e  " + ps.texts["21_0_messaging_newConversation_pageTitle"]
-            palette.button: root.primary
-            palette.buttonText: "white"
-            onClicked: ps.newConversation()
+            icon: "penSquare"
+            label: ps.texts["21_0_messaging_newConversation_pageTitle"] ?? ""
+            heroTag: "messaging_inbox_page_fab"
+            theme: root.theme
+            onTriggered: ps.newConversation()
         }
     }
 

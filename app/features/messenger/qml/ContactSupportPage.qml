@@ -30,22 +30,21 @@ ChannelAdminFrame {
             color: root.textColor
             font.pixelSize: 15
         }
-        Button {
+        PrimaryButton {
             objectName: "openFaqButton"
             focusPolicy: Qt.NoFocus
             width: parent.width
-            text: "\u24d8  " + ps.label("15_1_contact_support_openFAQ_buttonText")
-            palette.button: root.primaryColor
-            palette.buttonText: "white"
+            theme: root.theme
+            leading: "\u24d8"
+            text: ps.label("15_1_contact_support_openFAQ_buttonText")
             onClicked: ps.openFaq()
         }
-        Button {
+        PrimaryButton {
             objectName: "chatWithSupportButton"
             focusPolicy: Qt.NoFocus
             width: parent.width
+            theme: root.theme
             text: ps.label("15_1_contact_support_chatWithSupport_buttonText")
-            palette.button: root.primaryColor
-            palette.buttonText: "white"
             onClicked: ps.chatWithSupport()
         }
     }

@@ -203,17 +203,16 @@ Rectangle {
         visible: inbox.busy && !inbox.failed && !inbox.refreshing
     }
 
-    Button {
+    ExpandingActionButton {
         objectName: "inbox_page_fab"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        height: 48
-        focusPolicy: Qt.NoFocus
-        text: "\u270e  " + inbox.texts["9_3_compose_message_newMessage_label"]
-        palette.button: root.primary
-        palette.buttonText: "white"
-        onClicked: inbox.newMessage()
+        icon: "penSquare"
+        label: inbox.texts["9_3_compose_message_newMessage_label"] ?? ""
+        heroTag: "inbox_page_fab"
+        theme: root.theme
+        onTriggered: inbox.newMessage()
     }
 
     // Escape, the back key and the mouse's back button leave the page.

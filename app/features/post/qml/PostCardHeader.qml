@@ -46,7 +46,9 @@ RowLayout {
             StyledText {
                 objectName: "postHeaderTitle"
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                // The layout rounds a fractional bound down; the text's own
+                // width, rounded up, keeps a name that fits from being elided.
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 textStyle: TypeScale.titleMedium
                 color: header.textColor
                 elide: Text.ElideRight

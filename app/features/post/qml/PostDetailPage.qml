@@ -120,7 +120,8 @@ FocusScope {
                     blurHash: modelData.blurHash ?? ""
                 }
             }
-            TapHandler { onTapped: page.immersive = !page.immersive }
+            // The sheet of comments, while open, takes the taps over the page.
+            TapHandler { enabled: !commentsSheet.isOpen; onTapped: page.immersive = !page.immersive }
             VideoControls {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom
                           bottomMargin: page.immersive ? 16 : detailPanel.height }
@@ -201,7 +202,8 @@ FocusScope {
                 GradientStop { position: 0.3; color: Qt.rgba(0, 0, 0, 100 / 255) }
                 GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 200 / 255) }
             }
-            TapHandler { onTapped: page.immersive = !page.immersive }
+            // The sheet of comments, while open, takes the taps over the page.
+            TapHandler { enabled: !commentsSheet.isOpen; onTapped: page.immersive = !page.immersive }
             ColumnLayout {
                 id: panel
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }

@@ -296,11 +296,14 @@ Rectangle {
         }
     }
 
-    Button {
+    ExpandingActionButton {
         objectName: "inviteFab"
         visible: root.ps.own
         anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
-        text: "+\uD83D\uDC64  " + (root.ps.texts["11_1_invite_others_invite_inviteOthers_label"] ?? "")
-        onClicked: root.ps.openInvite()
+        icon: "personAdd"
+        label: root.ps.texts["11_1_invite_others_invite_inviteOthers_label"] ?? ""
+        heroTag: "profile_page_fab"
+        theme: root.theme
+        onTriggered: root.ps.openInvite()
     }
 }

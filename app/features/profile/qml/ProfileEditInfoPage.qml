@@ -46,9 +46,12 @@ ChannelAdminFrame {
             color: root.subtleColor
             font.pixelSize: 14
         }
-        Button {
+        PrimaryButton {
             objectName: "chatWithSupportButton"
             focusPolicy: Qt.NoFocus
+            theme: root.theme
+            leftPadding: 24
+            rightPadding: 24
             text: ps.label("15_1_contact_support_chatWithSupport_buttonText")
             onClicked: ps.chatWithSupport()
         }

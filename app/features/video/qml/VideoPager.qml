@@ -103,7 +103,8 @@ FocusScope {
                 activeId: pager.pagerState ? pager.pagerState.currentVideoId : ""
                 aspectRatio: reel.entry.ratio
                 blurHash: reel.entry.blurHash
-                TapHandler { onTapped: reel.immersive = !reel.immersive }
+                // The sheet of comments, while open, takes the taps over the video.
+                TapHandler { enabled: !commentsSheet.isOpen; onTapped: reel.immersive = !reel.immersive }
             }
             VideoPostOverlay {
                 anchors.fill: parent
