@@ -73,12 +73,12 @@ QVariantList readFeed(const QByteArray& path, const QByteArray& key) {
   sqlite3_key_v2(db, "main", key.constData(), int(key.size()));
   static const char kSql[] =
       "SELECT p.id, p.type, p.body, p.created_at, p.comment_count, p.like_count, p.prayer_count, p.praise_count, "
-      "       u.full_name, c.name, c.avatar_image_id, "
+      "       o.full_name, c.name, c.avatar_image_id, "
       "       (SELECT a.attachment_id FROM attachments a WHERE a.post_id = p.id AND a.attachment_type = 'image' "
       "        ORDER BY a.\"order\" LIMIT 1), "
       "       (SELECT count(*) FROM attachments a WHERE a.post_id = p.id) "
       "FROM posts p INNER JOIN post_feed_indexes f ON f.post_id = p.id "
-      "LEFT JOIN users u ON u.id = p.owner_id LEFT JOIN channels c ON c.id = p.channel_id "
+      "LEFT JOIN connections o ON o.id = p.owner_id LEFT JOIN channels c ON c.id = p.channel_id "
       "WHERE f.feed_key = 'all' "
       "ORDER BY p.pinned_at DESC, p.created_at DESC, p.id DESC";
   sqlite3_stmt* statement = nullptr;
