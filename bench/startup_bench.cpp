@@ -1,27 +1,38 @@
-// Start-up: the time from the start of the process until the screen shows
-// its first content, beside a bare Qt Quick window (a QML engine showing one
-// Text) started the same way, in the same run. Both draw on a virtual X
-// display (Xvfb) with the renderer named to both alike: Qt Quick's software
-// renderer, or OpenGL (Mesa's llvmpipe, as a desktop without a graphics
-// driver has it). The content is found from the screen itself: the area
-// where the windows open is read back from the display every few
-// milliseconds, and the time stops at the first read that shows more than
-// flat colour (text: the landing page's, or the bare window's one Text). A
-// blank first frame does not count. The programs are ended after; the exit
-// is not timed. Each program is started once before it is timed, so that
-// both find their shader and font caches filled, as from a member's second
-// start on.
+// Start-up, as a member meets it, each figure beside a bare Qt Quick window
+// doing the same visible work, every program a process of its own started
+// the same way:
+// - first content signed out: from the start of the process until the first
+//   frame that shows the landing page's texts, beside a bare window that
+//   shows one Text;
+// - first card signed in: the returning member of a local backend started
+//   for the run, with 500 posts (with their pictures, owners and channels)
+//   in the client's encrypted cache, until the first frame that shows a post
+//   card of the home feed, beside a bare window that reads the same rows from
+//   the same file with raw SQLite and shows them as cards with their pictures
+//   in a ListView;
+// - idle memory (the "idle_MiB" counter, resident memory in MiB) of each of
+//   these some seconds after that first content, when nothing is left to do.
+// Both sides draw on a virtual X display (Xvfb) of their own with the same
+// renderer named to both: Qt Quick's software renderer, or OpenGL (Mesa's
+// llvmpipe, as a desktop without a graphics driver has it). Each program
+// names the renderer it drew with; a start that drew with another one fails
+// the figure, and the label of every figure says which it was.
 //
-// Idle memory: the resident memory of each program some seconds after its
-// first frame, when nothing is left to do (reported in MiB, the ratio
-// beside), on the same display and renderers. The client is measured on its
-// landing page and signed in: the returning member of a local backend
-// started for the run, on the dashboard with its home feed. The signed-in
-// figure has no bare pair yet (a bare window that reads cached posts and
-// shows their cards with pictures is not built): it is printed on its own.
+// The content is found from the frames themselves: while a frame is
+// synchronised, the program looks for the content's item in its scene
+// (visible, not transparent, inside the window, its text set), and reports
+// once that frame is on screen (FirstContentProbe, one file built into the
+// client and into both bare windows). A blank first frame does not count.
+// The time is read here, when the report arrives through a pipe; the exit is
+// not timed. Each program is started once before it is measured, so that
+// both find their shader and font caches filled, as from a member's second
+// start on; the cache of posts is filled anew before every start, so that
+// both sides read the same rows.
 //
 // With QUORVEL_BENCH_BRIEF set (scripts/bench --brief), each figure is one
-// start and the idle memory is read after one second instead of three.
+// start and the idle memory is read after one second instead of three. A
+// full run (scripts/bench) repeats each figure with the repetitions of the
+// pairs interleaved and reports medians.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,18 +58,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 #include "bench_ratio.h"
 #include "support/task_result.h"
 
 #include "core/providers/provider_container.h"
 #include "data/api/token_notifier.h"
+#include "data/database/drift_database_provider.h"
+#include "data/database/main_database_opener.h"
+#include "data/models/post_model.h"
+#include "data/services/post_local_repository.h"
+#include "devserver/feed_routes.h"
 #include "devserver/account_routes.h"
 #include "env/device_providers.h"
 
@@ -67,6 +83,15 @@ namespace {
 using namespace quorvel;
 
 constexpr int kFrameTimeoutMs = 60000;
+constexpr int kCachedPosts = 500;
+constexpr int kPageSize = 50;
+
+// A program's report of its first content: when it came, and what it named
+// ("<item> renderer=<name>").
+struct Shown {
+  double seconds = 0;
+  QByteArray report;
+};
 
 bool brief() { return qEnvironmentVariableIsSet("QUORVEL_BENCH_BRIEF"); }
 std::chrono::milliseconds idleSettle() { return std::chrono::milliseconds(brief() ? 1000 : 3000); }
@@ -105,9 +130,10 @@ class Launch {
   void set(const char* name, const QString& value) { env_.insert(QString::fromLatin1(name), value); }
   void unset(const char* name) { env_.remove(QString::fromLatin1(name)); }
 
-  // Starts the program and waits for its first frame; the seconds it took,
-  // or none when it ended or timed out first.
-  std::optional<double> startUntilFirstFrame(QProcess& process, const QString& program) {
+  // Starts the program and waits for its report of the first frame that
+  // shows its content; the seconds it took and the rest of the report (the
+  // item and "renderer=..."), or none when it ended or timed out first.
+  std::optional<Shown> startUntilContent(QProcess& process, const QString& program) {
     drain();
     process.setProcessEnvironment(env_);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -117,21 +143,27 @@ class Launch {
     process.start(program, {});
     if (!process.waitForStarted(kFrameTimeoutMs)) return std::nullopt;
     QByteArray lines;
+    const auto found = [&]() -> std::optional<Shown> {
+      const qsizetype at = lines.indexOf(" first-content ");
+      const qsizetype end = at < 0 ? -1 : lines.indexOf('\n', at);
+      if (end < 0) return std::nullopt;
+      const qsizetype from = at + qsizetype(sizeof(" first-content ") - 1);
+      return Shown{double(timer.nsecsElapsed()) / 1e9, lines.mid(from, end - from)};
+    };
     while (timer.elapsed() < kFrameTimeoutMs) {
       pollfd descriptor{fd_, POLLIN, 0};
       if (::poll(&descriptor, 1, 20) > 0) {
         char buffer[512];
         const ssize_t size = ::read(fd_, buffer, sizeof(buffer));
         if (size > 0) lines.append(buffer, size);
-        if (lines.contains(" first-frame")) return double(timer.nsecsElapsed()) / 1e9;
+        if (const auto shown = found()) return shown;
       }
-      if (process.waitForFinished(0) || process.state() == QProcess::NotRunning) {
+      if (process.state() == QProcess::NotRunning || process.waitForFinished(0)) {
         // Ended: its report may still be in the pipe.
         char buffer[512];
         ssize_t size;
         while ((size = ::read(fd_, buffer, sizeof(buffer))) > 0) lines.append(buffer, size);
-        if (lines.contains(" first-frame")) return double(timer.nsecsElapsed()) / 1e9;
-        return std::nullopt;
+        return found();
       }
     }
     return std::nullopt;
@@ -171,8 +203,8 @@ std::optional<double> residentBytes(qint64 pid) {
   return std::nullopt;
 }
 
-// A virtual X server (Xvfb) for the GL figures, started for them and ended
-// after; no display when Xvfb is not installed or does not start.
+// A virtual X server (Xvfb) of 1280 x 900 at 24 bits, started for one figure
+// and ended after; no display when Xvfb is not installed or does not start.
 class VirtualDisplay {
  public:
   VirtualDisplay() {
@@ -280,10 +312,13 @@ QString bundleFor(const QString& folder, const LocalBackend& backend) {
   return runner;
 }
 
-// The client's secure storage, opened as the client opens it (the run's own
-// throwaway keyring), holding the access token of the member a start finds.
-class ClientKeyring {
+// The client's secure storage and cache of posts, opened as the client opens
+// them (the run's own throwaway keyring; the database file in the data
+// folder the client is given), between the client's starts.
+class ClientStore {
  public:
+  explicit ClientStore(QString dataHome) : dataHome_(std::move(dataHome)) {}
+
   bool holdToken(const QString& token) {
     try {
       quorvel::testing::resultOf(storage_->write(TokenNotifier::kStorageKey, token));
@@ -301,93 +336,66 @@ class ClientKeyring {
     }
   }
 
+  // The home feed's cache holds `posts` (the backend's seed of that many),
+  // written as the client writes a feed's pages; the database is closed
+  // again after. False when it could not be written.
+  bool fillFeed(const QList<PostModel>& posts) {
+    // The client's own data folder: its application names and data home.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    qputenv("XDG_DATA_HOME", dataHome_.toLocal8Bit());
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    bool filled = true;
+    try {
+      core::ProviderContainer container;
+      const auto databaseAlive = container.listen(driftDatabaseProvider, [](const auto*, const auto&) {});
+      quorvel::testing::resultOf(container.future(driftDatabaseProvider));
+      auto repository = container.read(postLocalRepositoryProvider);
+      for (int offset = 0; offset < posts.size(); offset += kPageSize) {
+        const bool last = offset + kPageSize >= posts.size();
+        quorvel::testing::resultOf(repository->cachePostsPage(
+            posts.mid(offset, kPageSize), last ? std::nullopt : std::optional(QStringLiteral("next")),
+            QStringLiteral("all")));
+      }
+      databasePath_ = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') +
+                      QLatin1String(MainDatabaseOpener::kFileName);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "The cache of posts could not be written: %s\n", e.what());
+      filled = false;
+    } catch (...) {
+      filled = false;
+    }
+    qputenv("XDG_DATA_HOME", dataHome);
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationName(application);
+    return filled && QFile::exists(databasePath_);
+  }
+  // The file written by fillFeed.
+  const QString& databasePath() const { return databasePath_; }
+  // The database's key, as the client keeps it; empty when there is none.
+  QString databaseKey() {
+    try {
+      return quorvel::testing::resultOf(storage_->read(QString::fromLatin1(MainDatabaseOpener::kKeyName)))
+          .value_or(QString());
+    } catch (...) {
+      return {};
+    }
+  }
+
  private:
+  QString dataHome_;
+  QString databasePath_;
   core::ProviderContainer container_;
   std::shared_ptr<core::SecureStorage> storage_ = container_.read(secureStorageProvider);
 };
 
-// Reads back the area of a display where both programs open their windows
-// (the client at 10,10 and the bare window at 0,0, both 800 by 600).
-class ScreenContent {
- public:
-  explicit ScreenContent(const QString& display) {
-    connection_ = xcb_connect(display.toLatin1().constData(), nullptr);
-    if (xcb_connection_has_error(connection_)) {
-      xcb_disconnect(connection_);
-      connection_ = nullptr;
-      return;
-    }
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-  }
-  ~ScreenContent() {
-    if (connection_) xcb_disconnect(connection_);
-  }
-  ScreenContent(const ScreenContent&) = delete;
-  ScreenContent& operator=(const ScreenContent&) = delete;
-
-  bool ready() const { return connection_ != nullptr; }
-
-  // Whether the area shows more than flat colour: besides its two most
-  // common colours (the root window and a window's background), at least
-  // kInkPixels pixels in at least kInkColours colours, as drawn text has
-  // with its smoothed edges. A blank window, or none, shows no content.
-  bool showsContent() {
-    const xcb_get_image_cookie_t cookie =
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0, kWidth, kHeight, ~0u);
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
-    if (!reply) return false;
-    const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
-    const int count = xcb_get_image_data_length(reply) / 4;
-    const bool content = hasInk(pixels, count);
-    std::free(reply);
-    return content;
-  }
-
- private:
-  static constexpr uint16_t kWidth = 820;
-  static constexpr uint16_t kHeight = 620;
-  static constexpr int kInkPixels = 100;
-  static constexpr int kInkColours = 16;
-  static constexpr int kSlots = 4096;
-
-  bool hasInk(const uint32_t* pixels, int count) {
-    // The colours and how often each comes, in a small open-addressed
-    // table; more colours than it holds is content in any case.
-    colours_.assign(kSlots, 0);
-    counts_.assign(kSlots, 0);
-    int distinct = 0;
-    for (int i = 0; i < count; ++i) {
-      const uint32_t colour = (pixels[i] & 0xffffffu) | 0x1000000u;  // never 0, the empty slot
-      uint32_t slot = (colour * 2654435761u) % kSlots;
-      while (colours_[slot] != 0 && colours_[slot] != colour) slot = (slot + 1) % kSlots;
-      if (colours_[slot] == 0) {
-        if (++distinct > kSlots / 2) return true;
-        colours_[slot] = colour;
-      }
-      ++counts_[slot];
-    }
-    if (distinct < kInkColours + 2) return false;
-    int first = 0;
-    int second = 0;
-    for (int slot = 0; slot < kSlots; ++slot) {
-      if (counts_[slot] > first) {
-        second = first;
-        first = counts_[slot];
-      } else if (counts_[slot] > second) {
-        second = counts_[slot];
-      }
-    }
-    return count - first - second >= kInkPixels;
-  }
-
-  xcb_connection_t* connection_ = nullptr;
-  xcb_window_t root_ = 0;
-  std::vector<uint32_t> colours_;
-  std::vector<int> counts_;
-};
-
 enum class Renderer { kSoftware, kOpenGl };
-enum class Member { kSignedOut, kSignedIn };
+enum class Measure { kFirstContent, kIdleMemory };
+
+// The word a program reports for the renderer.
+QByteArray rendererWord(Renderer renderer) { return renderer == Renderer::kSoftware ? "software" : "opengl"; }
 
 // The virtual display and the renderer named to a program, as both sides
 // get them.
@@ -407,175 +415,212 @@ bool drawOn(Launch& launch, const VirtualDisplay& display, Renderer renderer) {
   return true;
 }
 
-// Started on the display until the screen shows its content; the seconds
-// it took, or none when it ended or timed out first. The program is ended.
-std::optional<double> startUntilContent(Launch& launch, ScreenContent& screen, const QString& program) {
+// One side of a pair: the program, what it shows first, and what must hold
+// before each of its starts and after.
+struct Side {
+  QString program;
+  // The object name (or its start, ending in ':') of the content item.
+  const char* content = "";
+  std::function<bool()> beforeStart = [] { return true; };
+  std::function<void()> afterEnd = [] {};
+};
+
+// The member's home on a local backend of its own: the backend, a bundle of
+// the client pointing at it, the keyring holding the member's token, and the
+// cache of posts that every start of either side finds.
+class SignedInHome {
+ public:
+  explicit SignedInHome(Launch& launch)
+      : backend_(launch.folder()),
+        store_(launch.environment().value(QStringLiteral("XDG_DATA_HOME"))) {
+    if (backend_.port() == 0) {
+      error_ = "the local backend did not start";
+      return;
+    }
+    token_ = backend_.signIn();
+    if (token_.isEmpty()) {
+      error_ = "the local backend refused the returning member";
+      return;
+    }
+    bundle_ = bundleFor(launch.folder(), backend_);
+    if (bundle_.isEmpty()) {
+      error_ = "no bundle pointing at the local backend could be made";
+      return;
+    }
+    const devserver::FeedStore seed(kCachedPosts);
+    for (const QJsonObject& json : seed.posts()) posts_.append(PostModel::fromJson(json));
+    if (!store_.fillFeed(posts_) || store_.databaseKey().isEmpty()) {
+      error_ = "the cache of posts could not be written";
+    }
+  }
+
+  // Empty when the home is ready.
+  const char* error() const { return error_; }
+
+  // The client, signed in: every start finds the token and the full cache.
+  Side client() {
+    Side side;
+    side.program = bundle_;
+    side.content = "postCard:";
+    side.beforeStart = [this] { return store_.fillFeed(posts_) && store_.holdToken(token_); };
+    side.afterEnd = [this] { store_.forgetToken(); };
+    return side;
+  }
+  // The bare card window over the same file, key and backend.
+  Side bareCards(Launch& launch) {
+    launch.set("QUORVEL_BARE_DATABASE", store_.databasePath());
+    launch.set("QUORVEL_BARE_DATABASE_KEY", store_.databaseKey());
+    launch.set("QUORVEL_BARE_API", backend_.baseUrl());
+    launch.set("QUORVEL_BARE_TOKEN", token_);
+    Side side;
+    side.program = QCoreApplication::applicationDirPath() + QStringLiteral("/bare_card_window");
+    side.content = "postCard:";
+    side.beforeStart = [this] { return store_.fillFeed(posts_); };
+    return side;
+  }
+
+ private:
+  LocalBackend backend_;
+  ClientStore store_;
+  QString token_;
+  QString bundle_;
+  QList<PostModel> posts_;
+  const char* error_ = nullptr;
+};
+
+// Starts the side on the display until it reports its content, drawn with
+// the named renderer, and, for memory, leaves it idle before reading its
+// resident set; the program is ended after. The figure, or none with the
+// reason in `error`.
+std::optional<double> once(Launch& launch, const Side& side, Renderer renderer, Measure measure,
+                           QByteArray& report, QString& error) {
+  if (!side.beforeStart()) {
+    error = QStringLiteral("the start could not be prepared");
+    return std::nullopt;
+  }
   QProcess process;
-  launch.set("QUORVEL_BENCH_STAY", "1");
-  // The trace pipe is not read: the screen decides.
-  process.setProcessEnvironment(launch.environment());
-  QElapsedTimer timer;
-  std::optional<double> seconds;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.setStandardOutputFile(QProcess::nullDevice());
-  timer.start();
-  process.start(program, {});
-  if (process.waitForStarted(kFrameTimeoutMs)) {
-    while (timer.elapsed() < kFrameTimeoutMs && process.state() != QProcess::NotRunning) {
-      if (screen.showsContent()) {
-        seconds = double(timer.nsecsElapsed()) / 1e9;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+  const std::optional<Shown> shown = launch.startUntilContent(process, side.program);
+  std::optional<double> figure;
+  if (!shown) {
+    error = QStringLiteral("the program showed no content");
+  } else if (!shown->report.endsWith(" renderer=" + rendererWord(renderer))) {
+    error = QStringLiteral("the program drew with another renderer: ") + QString::fromUtf8(shown->report);
+  } else if (measure == Measure::kFirstContent) {
+    figure = shown->seconds;
+  } else {
+    std::this_thread::sleep_for(idleSettle());
+    figure = residentBytes(process.processId());
+    if (!figure) error = QStringLiteral("the program's memory could not be read");
   }
+  if (shown) report = shown->report;
   stop(process);
-  // Gone from the screen before the next start is watched.
-  for (int i = 0; i < 500 && screen.showsContent(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return seconds;
+  side.afterEnd();
+  return figure;
 }
 
-void runUntilContent(benchmark::State& state, const QString& program, Renderer renderer) {
-  Launch launch;
+// A figure of one side: a start that fills the caches (left idle as long as
+// a measured one, so that whatever is drawn after the first content is
+// cached too), then the timed starts. Time is the manual time; memory is
+// the "idle_MiB" counter (the time is that of the whole run).
+void run(benchmark::State& state, Launch& launch, const Side& side, Renderer renderer, Measure measure) {
+  launch.set("QUORVEL_TRACE_CONTENT", side.content);
   VirtualDisplay display;
   if (!drawOn(launch, display, renderer)) {
     state.SkipWithError("no virtual X display (Xvfb)");
     return;
   }
-  ScreenContent screen(display.name());
-  if (!screen.ready()) {
-    state.SkipWithError("the virtual display cannot be read");
+  QByteArray report;
+  QString error;
+  if (!once(launch, side, renderer, measure, report, error)) {
+    state.SkipWithError(error.toUtf8().constData());
     return;
-  }
-  // The start that fills the caches.
-  if (!startUntilContent(launch, screen, program)) {
-    state.SkipWithError("the program showed no content");
-    return;
-  }
-  for (auto _ : state) {
-    const std::optional<double> seconds = startUntilContent(launch, screen, program);
-    if (!seconds) {
-      state.SkipWithError("the program showed no content");
-      return;
-    }
-    state.SetIterationTime(*seconds);
-  }
-}
-
-// Started, shown, left idle for a few seconds, then measured and ended. The
-// figure is the "idle_MiB" counter (the time is that of the whole run).
-void runIdle(benchmark::State& state, QString program, Renderer renderer, Member member = Member::kSignedOut) {
-  Launch launch;
-  if (!launch.ready()) {
-    state.SkipWithError("no pipe for the first-frame report");
-    return;
-  }
-  launch.set("QUORVEL_BENCH_STAY", "1");
-  std::optional<LocalBackend> backend;
-  std::optional<ClientKeyring> keyring;
-  QString token;
-  if (member == Member::kSignedIn) {
-    backend.emplace(launch.folder());
-    if (backend->port() == 0) {
-      state.SkipWithError("the local backend did not start");
-      return;
-    }
-    token = backend->signIn();
-    if (token.isEmpty()) {
-      state.SkipWithError("the local backend refused the returning member");
-      return;
-    }
-    program = bundleFor(launch.folder(), *backend);
-    if (program.isEmpty()) {
-      state.SkipWithError("no bundle pointing at the local backend could be made");
-      return;
-    }
-    keyring.emplace();
-  }
-  // Every start finds the member's token, and leaves none behind.
-  const auto start = [&](QProcess& process) -> bool {
-    if (keyring && !keyring->holdToken(token)) return false;
-    return launch.startUntilFirstFrame(process, program).has_value();
-  };
-  const auto end = [&](QProcess& process) {
-    stop(process);
-    if (keyring) keyring->forgetToken();
-  };
-  VirtualDisplay display;
-  if (!drawOn(launch, display, renderer)) {
-    state.SkipWithError("no virtual X display (Xvfb)");
-    return;
-  }
-  // The start that fills the caches: left idle as long as the measured one,
-  // so that whatever it draws after its first frame is cached too.
-  {
-    QProcess first;
-    const bool drawn = start(first);
-    if (drawn) std::this_thread::sleep_for(idleSettle());
-    end(first);
-    if (!drawn) {
-      state.SkipWithError("the program did not draw its first frame");
-      return;
-    }
   }
   double total = 0;
   for (auto _ : state) {
-    QProcess process;
-    if (!start(process)) {
-      end(process);
-      state.SkipWithError("the program did not draw its first frame");
+    const std::optional<double> figure = once(launch, side, renderer, measure, report, error);
+    if (!figure) {
+      state.SkipWithError(error.toUtf8().constData());
       return;
     }
-    std::this_thread::sleep_for(idleSettle());
-    const std::optional<double> bytes = residentBytes(process.processId());
-    end(process);
-    if (!bytes) {
-      state.SkipWithError("the program's memory could not be read");
-      return;
-    }
-    total += *bytes;
+    total += *figure;
+    if (measure == Measure::kFirstContent) state.SetIterationTime(*figure);
   }
-  state.counters["idle_MiB"] = total / double(state.iterations()) / (1024.0 * 1024.0);
+  if (measure == Measure::kIdleMemory) {
+    state.counters["idle_MiB"] = total / double(state.iterations()) / (1024.0 * 1024.0);
+  }
+  // What was drawn, as the program itself named it.
+  state.SetLabel(("Xvfb, " + report).toStdString());
 }
 
 QString client() { return QStringLiteral(QUORVEL_BUNDLE_DIR "/Quorvel"); }
 QString bareWindow() { return QCoreApplication::applicationDirPath() + QStringLiteral("/bare_quick_window"); }
 
-void BM_ClientFirstContentSoftware(benchmark::State& state) { runUntilContent(state, client(), Renderer::kSoftware); }
-void BM_BareWindowFirstContentSoftware(benchmark::State& state) {
-  runUntilContent(state, bareWindow(), Renderer::kSoftware);
-}
-void BM_ClientFirstContentOpenGl(benchmark::State& state) { runUntilContent(state, client(), Renderer::kOpenGl); }
-void BM_BareWindowFirstContentOpenGl(benchmark::State& state) {
-  runUntilContent(state, bareWindow(), Renderer::kOpenGl);
-}
-void BM_ClientIdleMemorySoftware(benchmark::State& state) { runIdle(state, client(), Renderer::kSoftware); }
-void BM_BareWindowIdleMemorySoftware(benchmark::State& state) { runIdle(state, bareWindow(), Renderer::kSoftware); }
-void BM_ClientIdleMemoryOpenGl(benchmark::State& state) { runIdle(state, client(), Renderer::kOpenGl); }
-void BM_BareWindowIdleMemoryOpenGl(benchmark::State& state) { runIdle(state, bareWindow(), Renderer::kOpenGl); }
-void BM_ClientSignedInIdleMemorySoftware(benchmark::State& state) {
-  runIdle(state, client(), Renderer::kSoftware, Member::kSignedIn);
-}
-void BM_ClientSignedInIdleMemoryOpenGl(benchmark::State& state) {
-  runIdle(state, client(), Renderer::kOpenGl, Member::kSignedIn);
+// Signed out: the landing page (its "I already have an account" button with
+// its text), or the bare window's one Text.
+void signedOut(benchmark::State& state, bool bare, Renderer renderer, Measure measure) {
+  Launch launch;
+  if (!launch.ready()) {
+    state.SkipWithError("no pipe for the programs' reports");
+    return;
+  }
+  Side side;
+  side.program = bare ? bareWindow() : client();
+  side.content = bare ? "bareText" : "returningUserButton";
+  run(state, launch, side, renderer, measure);
 }
 
-void registerStartupBenchmarks() {
-  const int starts = timedStarts();
-  for (auto [name, function] : {std::pair{"BM_BareWindowFirstContentSoftware", &BM_BareWindowFirstContentSoftware},
-                                std::pair{"BM_ClientFirstContentSoftware", &BM_ClientFirstContentSoftware},
-                                std::pair{"BM_BareWindowFirstContentOpenGl", &BM_BareWindowFirstContentOpenGl},
-                                std::pair{"BM_ClientFirstContentOpenGl", &BM_ClientFirstContentOpenGl}}) {
-    benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(starts);
+void signedIn(benchmark::State& state, bool bare, Renderer renderer, Measure measure) {
+  Launch launch;
+  if (!launch.ready()) {
+    state.SkipWithError("no pipe for the programs' reports");
+    return;
   }
-  for (auto [name, function] :
-       {std::pair{"BM_BareWindowIdleMemorySoftware", &BM_BareWindowIdleMemorySoftware},
-        std::pair{"BM_ClientIdleMemorySoftware", &BM_ClientIdleMemorySoftware},
-        std::pair{"BM_BareWindowIdleMemoryOpenGl", &BM_BareWindowIdleMemoryOpenGl},
-        std::pair{"BM_ClientIdleMemoryOpenGl", &BM_ClientIdleMemoryOpenGl},
-        std::pair{"BM_ClientSignedInIdleMemorySoftware", &BM_ClientSignedInIdleMemorySoftware},
-        std::pair{"BM_ClientSignedInIdleMemoryOpenGl", &BM_ClientSignedInIdleMemoryOpenGl}}) {
-    benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Iterations(1);
+  SignedInHome home(launch);
+  if (home.error()) {
+    state.SkipWithError(home.error());
+    return;
+  }
+  run(state, launch, bare ? home.bareCards(launch) : home.client(), renderer, measure);
+}
+
+struct Figure {
+  const char* name;
+  void (*body)(benchmark::State&, bool, Renderer, Measure);
+  bool bare;
+  Renderer renderer;
+  Measure measure;
+};
+
+constexpr Figure kFigures[] = {
+    {"BM_BareWindowFirstContentSoftware", signedOut, true, Renderer::kSoftware, Measure::kFirstContent},
+    {"BM_ClientFirstContentSoftware", signedOut, false, Renderer::kSoftware, Measure::kFirstContent},
+    {"BM_BareWindowFirstContentOpenGl", signedOut, true, Renderer::kOpenGl, Measure::kFirstContent},
+    {"BM_ClientFirstContentOpenGl", signedOut, false, Renderer::kOpenGl, Measure::kFirstContent},
+    {"BM_BareCardsFirstCardSoftware", signedIn, true, Renderer::kSoftware, Measure::kFirstContent},
+    {"BM_ClientSignedInFirstCardSoftware", signedIn, false, Renderer::kSoftware, Measure::kFirstContent},
+    {"BM_BareCardsFirstCardOpenGl", signedIn, true, Renderer::kOpenGl, Measure::kFirstContent},
+    {"BM_ClientSignedInFirstCardOpenGl", signedIn, false, Renderer::kOpenGl, Measure::kFirstContent},
+    {"BM_BareWindowIdleMemorySoftware", signedOut, true, Renderer::kSoftware, Measure::kIdleMemory},
+    {"BM_ClientIdleMemorySoftware", signedOut, false, Renderer::kSoftware, Measure::kIdleMemory},
+    {"BM_BareWindowIdleMemoryOpenGl", signedOut, true, Renderer::kOpenGl, Measure::kIdleMemory},
+    {"BM_ClientIdleMemoryOpenGl", signedOut, false, Renderer::kOpenGl, Measure::kIdleMemory},
+    {"BM_BareCardsIdleMemorySoftware", signedIn, true, Renderer::kSoftware, Measure::kIdleMemory},
+    {"BM_ClientSignedInIdleMemorySoftware", signedIn, false, Renderer::kSoftware, Measure::kIdleMemory},
+    {"BM_BareCardsIdleMemoryOpenGl", signedIn, true, Renderer::kOpenGl, Measure::kIdleMemory},
+    {"BM_ClientSignedInIdleMemoryOpenGl", signedIn, false, Renderer::kOpenGl, Measure::kIdleMemory},
+};
+
+void registerStartupBenchmarks() {
+  for (const Figure& figure : kFigures) {
+    auto* benchmark = benchmark::RegisterBenchmark(figure.name, [figure](benchmark::State& state) {
+      figure.body(state, figure.bare, figure.renderer, figure.measure);
+    });
+    benchmark->Unit(benchmark::kMillisecond);
+    if (figure.measure == Measure::kFirstContent) {
+      benchmark->UseManualTime()->Iterations(timedStarts());
+    } else {
+      benchmark->Iterations(1);
+    }
   }
 }
 [[maybe_unused]] const int kStartupBenchmarks = (registerStartupBenchmarks(), 0);
@@ -586,3 +631,7 @@ QUORVEL_BENCH_RATIO(BM_ClientFirstContentSoftware, BM_BareWindowFirstContentSoft
 QUORVEL_BENCH_RATIO(BM_ClientFirstContentOpenGl, BM_BareWindowFirstContentOpenGl);
 QUORVEL_BENCH_RATIO(BM_ClientIdleMemorySoftware, BM_BareWindowIdleMemorySoftware);
 QUORVEL_BENCH_RATIO(BM_ClientIdleMemoryOpenGl, BM_BareWindowIdleMemoryOpenGl);
+QUORVEL_BENCH_RATIO(BM_ClientSignedInFirstCardSoftware, BM_BareCardsFirstCardSoftware);
+QUORVEL_BENCH_RATIO(BM_ClientSignedInFirstCardOpenGl, BM_BareCardsFirstCardOpenGl);
+QUORVEL_BENCH_RATIO(BM_ClientSignedInIdleMemorySoftware, BM_BareCardsIdleMemorySoftware);
+QUORVEL_BENCH_RATIO(BM_ClientSignedInIdleMemoryOpenGl, BM_BareCardsIdleMemoryOpenGl);

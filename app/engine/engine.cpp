@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include "engine/engine_window.h"
+#include "engine/first_content_probe.h"
 #include "engine/renderer_choice.h"
 
 #include "core/log/log.h"
@@ -126,7 +127,10 @@ QuorvelEngine* create(const QuorvelEngineProject* project, const QuorvelWindowOp
   engine->window = std::make_unique<EngineWindow>(*window);
   QuorvelEngine* raw = engine.get();
   QObject::connect(engine->host.get(), &AppHost::windowCreated, engine->window.get(),
-                   [raw](QQuickWindow* created) { raw->window->attach(created); });
+                   [raw](QQuickWindow* created) {
+                     raw->window->attach(created);
+                     FirstContentProbe::attachIfAsked(created);
+                   });
   QObject::connect(engine->host.get(), &AppHost::firstFrameDrawn, engine->host.get(), [raw] {
     if (raw->frameCallback) raw->frameCallback(raw->frameUserData);
   });
