@@ -5,6 +5,7 @@
 // "idle_MiB" counter.
 
 #include "bench_ratio.h"
+#include "kit/theme/control_style.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     // Benchmarks of views draw real windows, offscreen unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
+    quorvel::useAppControlsStyle();
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }

@@ -13,6 +13,7 @@
 #include "devserver/video_routes.h"
 #include "features/video/mpv_video_controller.h"
 #include "features/video/video_playback.h"
+#include "kit/theme/control_style.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -119,6 +120,7 @@ int runCards(int argc, char** argv, bool videos) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QUICK_BACKEND", "software");
   QGuiApplication app(argc, argv);
+  quorvel::useAppControlsStyle();
   qmlRegisterType<CardVideo>("Bench", 1, 0, "CardVideo");
 
   devserver::DevServer server;

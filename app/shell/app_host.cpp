@@ -12,6 +12,7 @@
 #include "core/async/unawaited.h"
 #include "shell/provider_logging.h"
 #include "shell/ui_binding.h"
+#include "kit/theme/control_style.h"
 
 #include <QEventLoop>
 #include <QQmlComponent>
@@ -69,7 +70,9 @@ void AppHost::runRootApp(std::vector<core::Override> overrides) {
   container_ = std::make_unique<core::ProviderContainer>(std::move(observers), std::move(overrides));
   watchDatabase();
 
+  useAppControlsStyle();
   engine_ = std::make_unique<QQmlApplicationEngine>();
+  engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
   QObject::connect(engine_.get(), &QQmlEngine::warnings, this, [](const QList<QQmlError>& warnings) {
     for (const QQmlError& warning : warnings) {
       const auto error = std::make_exception_ptr(std::runtime_error(warning.toString().toStdString()));

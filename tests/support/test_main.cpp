@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
+#include "kit/theme/control_style.h"
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleTest(&argc, argv);
   QGuiApplication app(argc, argv);
+  // Views in tests draw their controls as members see them.
+  quorvel::useAppControlsStyle();
   QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
   QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
   return RUN_ALL_TESTS();

@@ -44,6 +44,13 @@ Rectangle {
     palette.link: shell.kitColors.primary
     color: shell.theme ? shell.theme.pageBackground : "#D5E4EB"
 
+    // The toolkit's controls draw with the theme in force as well.
+    Binding {
+        target: ControlStyle
+        property: "theme"
+        value: shell.theme
+    }
+
     RouterView {
         anchors.fill: parent
         router: shell.router
