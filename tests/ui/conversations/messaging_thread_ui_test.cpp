@@ -100,16 +100,22 @@ class MessagingThreadUiTest : public ShellFixture {
   // raced ahead of them would fire their time-outs (8 s for a request, 20 s
   // for a stalled upload) while they are still under way; one that lagged
   // would date a message composed here before those the backend stamped.
+  // It catches up once more at the end, since what the condition saw may
+  // have been stamped after the last step.
   template <class F>
   bool waitFor(F&& condition) {
-    return waitUntil([&] {
-      const qint64 now = wall.elapsed();
-      if (now > followed) {
-        advance(std::chrono::milliseconds(now - followed));
-        followed = now;
-      }
+    const bool met = waitUntil([&] {
+      followWall();
       return condition();
     });
+    followWall();
+    return met;
+  }
+  void followWall() {
+    const qint64 now = wall.elapsed();
+    if (now <= followed) return;
+    advance(std::chrono::milliseconds(now - followed));
+    followed = now;
   }
   MessagingThreadViewState* view() { return find<MessagingThreadViewState>(QStringLiteral("messagingThreadViewState")); }
   MessagingComposerState* composer() { return find<MessagingComposerState>(QStringLiteral("messagingComposerState")); }
@@ -223,7 +229,8 @@ TEST_F(MessagingThreadUiTest, TextPicturesAndPdfsAreSentWithTheirUploadBadgeAndP
   ASSERT_EQ(filesOfRow.size(), 1);
   const QString pdfId = filesOfRow.first().toMap().value("id").toString();
   EXPECT_NE(filesOfRow.first().toMap().value("uploadState").toString(), QStringLiteral("uploaded"));
-  EXPECT_TRUE(find(QStringLiteral("messaging_upload_pending")) || find(QStringLiteral("messaging_upload_uploading")));
+  EXPECT_TRUE(waitFor(
+      [&] { return find(QStringLiteral("messaging_upload_pending")) || find(QStringLiteral("messaging_upload_uploading")); }));
   // A PDF not uploaded yet does not open.
   vs->links()->setLauncher(&launcher);
   vs->openFile(row.value("id").toString(), pdfId);
