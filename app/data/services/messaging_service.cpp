@@ -602,6 +602,9 @@ QCoro::Task<MessagingMessageModel> MessagingService::sendMessagingMessage(QList<
                                                                           std::optional<QString> senderId,
                                                                           std::optional<QString> text,
                                                                           QString threadId) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   const QString trimmed = text.value_or(QString()).trimmed();
   const bool hasText = !trimmed.isEmpty();
   if (!hasText && files.isEmpty()) throw std::invalid_argument("a message needs text or at least one attachment");
@@ -650,6 +653,9 @@ QCoro::Task<MessagingMessageModel> MessagingService::sendMessagingMessage(QList<
 }
 
 QCoro::Task<void> MessagingService::editMessagingMessage(QString id, QString text) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   auto finding = findMessageByIdOrClientId(id);
   const std::optional<MessagingMessageModel> message = co_await std::move(finding);
   if (!message) co_return;
@@ -674,6 +680,9 @@ QCoro::Task<void> MessagingService::editMessagingMessage(QString id, QString tex
 }
 
 QCoro::Task<void> MessagingService::deleteMessagingMessage(QString id) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   auto finding = findMessageByIdOrClientId(id);
   const std::optional<MessagingMessageModel> message = co_await std::move(finding);
   if (!message) co_return;
@@ -693,6 +702,9 @@ QCoro::Task<void> MessagingService::deleteMessagingMessage(QString id) {
 }
 
 QCoro::Task<void> MessagingService::discardUnsentMessage(MessagingMessageModel message) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   for (const auto& attachment : message.attachments().value_or(QList<MessagingAttachmentModel>{})) {
     cancelUpload(attachment.id(), kDiscarded);
   }
@@ -701,6 +713,9 @@ QCoro::Task<void> MessagingService::discardUnsentMessage(MessagingMessageModel m
 }
 
 QCoro::Task<void> MessagingService::retryMessagingSend(QString id) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   auto finding = findMessageByIdOrClientId(id);
   const std::optional<MessagingMessageModel> message = co_await std::move(finding);
   if (!message || message->sendState() == MessagingSendState::sent || !message->clientId()) co_return;
@@ -735,6 +750,9 @@ QCoro::Task<void> MessagingService::retryMessagingSend(QString id) {
 }
 
 QCoro::Task<void> MessagingService::markMessagingThreadRead(QString threadId, QString messageId) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   auto reading = local_->findLastReadUpToId(threadId);
   if (co_await std::move(reading) == std::optional(messageId)) co_return;
   auto marking = local_->dao().markThreadReadLocally(threadId, messageId);
@@ -748,9 +766,11 @@ QCoro::Task<void> MessagingService::markMessagingThreadRead(QString threadId, QS
 }
 
 QCoro::Task<void> MessagingService::hideMessagingThread(QString threadId) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   auto hiding = local_->hideThreadLocally(threadId);
   co_await std::move(hiding);
-  const std::shared_ptr<MessagingService> self = shared_from_this();
   std::exception_ptr failure;
   try {
     auto task = runWithNetworkTimeout(
