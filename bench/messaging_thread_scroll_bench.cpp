@@ -14,6 +14,7 @@
 #include "ui/dashboard/shell_fixture.h"
 #include "env/localization.h"
 
+#include "core/async/system_clock.h"
 #include "core/storage/image_disk_cache.h"
 #include "data/database/messaging_dao.h"
 #include "data/database/messaging_database_provider.h"
@@ -52,6 +53,12 @@ using bench::scrollFrames;
 using bench::step;
 
 class ConversationWindow : public quorvel::testing::ShellFixture {
+  // The application's own clock over the fixture's fake one: the mirror's
+  // watched lists are debounced on it, and what is timed here is the time a
+  // member waits.
+  core::SystemClock wallClock_;
+  core::ScopedClockOverride wallTime_{wallClock_};
+
  public:
   // The conversations are served by the same local backend.
   QString extraEnv() const override {

@@ -67,18 +67,28 @@ MessagingSyncDriver::MessagingSyncDriver(Hooks hooks, bool realtimeAvailable, bo
   }
 }
 
-MessagingSyncDriver::~MessagingSyncDriver() {
+MessagingSyncDriver::~MessagingSyncDriver() { dispose(); }
+
+void MessagingSyncDriver::dispose() {
   *alive_ = false;
   poll_.cancel();
   activity_.cancel();
   grace_.cancel();
 }
 
+namespace {
+// The driver still exists and was not disposed.
+bool stillLive(const std::weak_ptr<bool>& alive) {
+  const std::shared_ptr<bool> flag = alive.lock();
+  return flag && *flag;
+}
+}  // namespace
+
 void MessagingSyncDriver::startPolling() {
   if (poll_.isActive()) return;
   std::weak_ptr<bool> alive = alive_;
   poll_ = core::clock().periodic(pollInterval_, [this, alive] {
-    if (alive.lock()) core::unawaited(syncNow(), QStringLiteral("MessagingSync.syncNow: "));
+    if (stillLive(alive)) core::unawaited(syncNow(), QStringLiteral("MessagingSync.syncNow: "));
   });
 }
 
@@ -93,7 +103,7 @@ void MessagingSyncDriver::applyRealtime(bool connected) {
   } else if (!gracePassed_) {
     std::weak_ptr<bool> alive = alive_;
     grace_ = core::clock().singleShot(std::chrono::seconds(5), [this, alive] {
-      if (!alive.lock()) return;
+      if (!stillLive(alive)) return;
       gracePassed_ = true;
       updateLink();
     });
@@ -134,7 +144,7 @@ void MessagingSyncDriver::onConnectivity(core::ConnectivityResult result, bool& 
 void MessagingSyncDriver::syncSoon() {
   std::weak_ptr<bool> alive = alive_;
   activity_ = core::clock().singleShot(std::chrono::milliseconds(300), [this, alive] {
-    if (alive.lock()) core::unawaited(syncNow(), QStringLiteral("MessagingSync.syncNow: "));
+    if (stillLive(alive)) core::unawaited(syncNow(), QStringLiteral("MessagingSync.syncNow: "));
   });
 }
 
@@ -145,6 +155,7 @@ QCoro::Task<void> MessagingSyncDriver::syncNow() {
     again_ = true;
     co_return;
   }
+  if (!*alive_) co_return;
   std::weak_ptr<bool> alive = alive_;
   auto syncOnce = hooks_.syncOnce;
   if (!syncOnce) co_return;
@@ -155,7 +166,7 @@ QCoro::Task<void> MessagingSyncDriver::syncNow() {
     try {
       auto syncing = syncOnce();
       const MessagingSyncResult result = co_await std::move(syncing);
-      if (!alive.lock()) co_return;
+      if (!stillLive(alive)) co_return;
       if (hooks_.publishResult) hooks_.publishResult(result);
       if (networkError_) {
         networkError_ = false;
@@ -164,7 +175,7 @@ QCoro::Task<void> MessagingSyncDriver::syncNow() {
     } catch (...) {
       failure = std::current_exception();
     }
-    if (!alive.lock()) co_return;
+    if (!stillLive(alive)) co_return;
     if (failure) {
       core::debugPrint(QStringLiteral("MessagingSync.syncNow: ") + core::errorText(failure));
       const bool network = isMessagingNetworkError(failure);
@@ -462,7 +473,10 @@ const core::Provider<std::shared_ptr<MessagingSyncDriver>> messagingSyncProvider
           ref.watch(connectivityProvider)->onConnectivityChanged().distinct().listen([weak](core::ConnectivityResult r) {
             if (auto d = weak.lock()) d->onConnectivity(r, rememberedOffline());
           }));
-      ref.onDispose([connectivity] { connectivity->cancel(); });
+      ref.onDispose([connectivity, weak] {
+        connectivity->cancel();
+        if (auto d = weak.lock()) d->dispose();
+      });
       QMetaObject::invokeMethod(
           QCoreApplication::instance(),
           [weak] {

@@ -55,6 +55,11 @@ class MessagingSyncDriver {
 
   QCoro::Task<void> syncNow();
   void syncSoon();
+  // Its provider went (rebuilt, or the container closed): the timers stop,
+  // and a sync still running publishes nothing, even when someone still
+  // holds the driver.
+  void dispose();
+  bool disposed() const { return !*alive_; }
   void setRealtimeConnected(bool connected);
   void setLifecycle(AppLifecycle state);
   // A connectivity report; `wasOffline` is the remembered flag across drivers.

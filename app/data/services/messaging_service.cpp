@@ -128,54 +128,64 @@ MessagingOutboxOpModel MessagingService::buildSendOp(const QString& threadId, co
 void MessagingService::startDrain() { core::unawaited(drainOutbox(), QStringLiteral("drainOutbox: ")); }
 
 QCoro::Task<void> MessagingService::drainOutbox() {
-  if (draining_) co_return;
+  // One drain at a time. A drain asked for while one runs returns at once,
+  // but is not lost: the running drain listed its records before the new
+  // one was queued, so it drains once more when it ends.
+  if (draining_) {
+    drainRequested_ = true;
+    co_return;
+  }
   draining_ = true;
   // The service may be let go while a drain runs: the drain keeps it.
   const std::shared_ptr<MessagingService> self = shared_from_this();
-  try {
-    for (int pass = 0; pass < 3; ++pass) {
-      drainAgain_ = false;
-      auto listing = local_->dao().listPendingOutboxOps();
-      const QList<MessagingOutboxOpModel> ops = co_await std::move(listing);
-      bool stopped = false;
-      for (const MessagingOutboxOpModel& listed : ops) {
-        auto finding = local_->dao().findOutboxOp(listed.id());
-        const std::optional<MessagingOutboxOpModel> current = co_await std::move(finding);
-        if (!current || current->state() == MessagingOutboxState::failed) continue;
-        const MessagingOutboxOpModel op = listed.with(&MessagingOutboxOpModel::attempts, listed.attempts() + 1);
-        auto marking = local_->dao().updateOutboxOpState(op.id(), MessagingOutboxState::inflight, op.attempts(),
-                                                         std::nullopt);
-        co_await std::move(marking);
-        std::exception_ptr failure;
-        try {
-          if (op.opType() == MessagingOutboxOpType::upload) {
-            auto uploading = executeUpload(op);
-            co_await std::move(uploading);
-          } else {
-            auto running = runWithNetworkTimeout(
-                std::function<QCoro::Task<void>()>([self, op]() { return self->executeOutboxOp(op); }));
-            co_await std::move(running);
+  do {
+    drainRequested_ = false;
+    try {
+      for (int pass = 0; pass < 3; ++pass) {
+        drainAgain_ = false;
+        auto listing = local_->dao().listPendingOutboxOps();
+        const QList<MessagingOutboxOpModel> ops = co_await std::move(listing);
+        bool stopped = false;
+        for (const MessagingOutboxOpModel& listed : ops) {
+          auto finding = local_->dao().findOutboxOp(listed.id());
+          const std::optional<MessagingOutboxOpModel> current = co_await std::move(finding);
+          if (!current || current->state() == MessagingOutboxState::failed) continue;
+          const MessagingOutboxOpModel op = listed.with(&MessagingOutboxOpModel::attempts, listed.attempts() + 1);
+          auto marking = local_->dao().updateOutboxOpState(op.id(), MessagingOutboxState::inflight, op.attempts(),
+                                                           std::nullopt);
+          co_await std::move(marking);
+          std::exception_ptr failure;
+          try {
+            if (op.opType() == MessagingOutboxOpType::upload) {
+              auto uploading = executeUpload(op);
+              co_await std::move(uploading);
+            } else {
+              auto running = runWithNetworkTimeout(
+                  std::function<QCoro::Task<void>()>([self, op]() { return self->executeOutboxOp(op); }));
+              co_await std::move(running);
+            }
+          } catch (...) {
+            failure = std::current_exception();
           }
-        } catch (...) {
-          failure = std::current_exception();
+          if (!failure) {
+            auto deleting = local_->dao().deleteOutboxOp(op.id());
+            co_await std::move(deleting);
+            continue;
+          }
+          // `op` carries the listed attempts + 1, as the classification counts them.
+          auto handling = handleFailure(listed, failure);
+          if (co_await std::move(handling) == Then::stop) {
+            stopped = true;
+            break;
+          }
         }
-        if (!failure) {
-          auto deleting = local_->dao().deleteOutboxOp(op.id());
-          co_await std::move(deleting);
-          continue;
-        }
-        // `op` carries the listed attempts + 1, as the classification counts them.
-        auto handling = handleFailure(listed, failure);
-        if (co_await std::move(handling) == Then::stop) {
-          stopped = true;
-          break;
-        }
+        if (stopped || !drainAgain_) break;
       }
-      if (stopped || !drainAgain_) break;
+    } catch (...) {
+      core::debugPrint(QStringLiteral("drainOutbox: ") + textOf(std::current_exception()));
     }
-  } catch (...) {
-    core::debugPrint(QStringLiteral("drainOutbox: ") + textOf(std::current_exception()));
-  }
+  } while (drainRequested_ && !closed_);
+  drainRequested_ = false;
   draining_ = false;
 }
 
@@ -592,6 +602,9 @@ QCoro::Task<MessagingMessageModel> MessagingService::sendMessagingMessage(QList<
                                                                           std::optional<QString> senderId,
                                                                           std::optional<QString> text,
                                                                           QString threadId) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   const QString trimmed = text.value_or(QString()).trimmed();
   const bool hasText = !trimmed.isEmpty();
   if (!hasText && files.isEmpty()) throw std::invalid_argument("a message needs text or at least one attachment");
@@ -640,6 +653,9 @@ QCoro::Task<MessagingMessageModel> MessagingService::sendMessagingMessage(QList<
 }
 
 QCoro::Task<void> MessagingService::editMessagingMessage(QString id, QString text) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   auto finding = findMessageByIdOrClientId(id);
   const std::optional<MessagingMessageModel> message = co_await std::move(finding);
   if (!message) co_return;
@@ -664,6 +680,9 @@ QCoro::Task<void> MessagingService::editMessagingMessage(QString id, QString tex
 }
 
 QCoro::Task<void> MessagingService::deleteMessagingMessage(QString id) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   auto finding = findMessageByIdOrClientId(id);
   const std::optional<MessagingMessageModel> message = co_await std::move(finding);
   if (!message) co_return;
@@ -683,6 +702,9 @@ QCoro::Task<void> MessagingService::deleteMessagingMessage(QString id) {
 }
 
 QCoro::Task<void> MessagingService::discardUnsentMessage(MessagingMessageModel message) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   for (const auto& attachment : message.attachments().value_or(QList<MessagingAttachmentModel>{})) {
     cancelUpload(attachment.id(), kDiscarded);
   }
@@ -691,6 +713,9 @@ QCoro::Task<void> MessagingService::discardUnsentMessage(MessagingMessageModel m
 }
 
 QCoro::Task<void> MessagingService::retryMessagingSend(QString id) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   auto finding = findMessageByIdOrClientId(id);
   const std::optional<MessagingMessageModel> message = co_await std::move(finding);
   if (!message || message->sendState() == MessagingSendState::sent || !message->clientId()) co_return;
@@ -725,6 +750,9 @@ QCoro::Task<void> MessagingService::retryMessagingSend(QString id) {
 }
 
 QCoro::Task<void> MessagingService::markMessagingThreadRead(QString threadId, QString messageId) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   auto reading = local_->findLastReadUpToId(threadId);
   if (co_await std::move(reading) == std::optional(messageId)) co_return;
   auto marking = local_->dao().markThreadReadLocally(threadId, messageId);
@@ -738,9 +766,11 @@ QCoro::Task<void> MessagingService::markMessagingThreadRead(QString threadId, QS
 }
 
 QCoro::Task<void> MessagingService::hideMessagingThread(QString threadId) {
+  // The service may be let go while this runs; its database calls resume
+  // into it, so it is kept until the operation ends.
+  const std::shared_ptr<MessagingService> self = shared_from_this();
   auto hiding = local_->hideThreadLocally(threadId);
   co_await std::move(hiding);
-  const std::shared_ptr<MessagingService> self = shared_from_this();
   std::exception_ptr failure;
   try {
     auto task = runWithNetworkTimeout(

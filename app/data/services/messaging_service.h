@@ -80,7 +80,9 @@ class MessagingService : public std::enable_shared_from_this<MessagingService> {
   // The time-out that applies now.
   QCoro::Task<std::chrono::milliseconds> networkTimeout();
 
-  // The outbox.
+  // The outbox. A call while a drain runs returns at once and makes the
+  // running drain go over the outbox once more when it ends, so that what was
+  // queued meanwhile is carried without waiting for the next sync.
   QCoro::Task<void> drainOutbox();
   bool isDraining() const { return draining_; }
   MessagingOutboxOpModel buildSendOp(const QString& threadId, const QString& clientId,
@@ -166,6 +168,8 @@ class MessagingService : public std::enable_shared_from_this<MessagingService> {
   core::StreamController<QPair<QString, double>> progress_;
   bool draining_ = false;
   bool drainAgain_ = false;
+  // A drain was asked for while one ran.
+  bool drainRequested_ = false;
   bool closed_ = false;
   bool syncing_ = false;
 };

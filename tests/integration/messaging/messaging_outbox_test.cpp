@@ -109,6 +109,31 @@ TEST_F(MessagingOutbox, FailuresAreClassifiedAsTheRulesSay) {
   EXPECT_TRUE(parked->lastError()->startsWith(QStringLiteral("gave up after 25 attempts: "))) << parked->lastError()->toStdString();
 }
 
+// A second operation while the drain of the first still runs: its own
+// drain returns at once, and the running one carries it when it has done
+// with what it listed, with no further operation or sync to start it.
+TEST_F(MessagingOutbox, ARecordQueuedWhileADrainRunsGoesOutWhenThatDrainEnds) {
+  const QString thread = loadThread(2);
+  auto svc = service();
+  const QString path = QStringLiteral("/api/v1/threads/") + thread + QStringLiteral("/messages");
+  server.script("POST", path, ScriptedAnswer::passThrough().after(std::chrono::milliseconds(1000)), 1);
+  const MessagingMessageModel first =
+      wait(svc->sendMessagingMessage({}, std::nullopt, store->member, QStringLiteral("first"), thread));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestLog().count("POST", path) == 1; }, 5000));
+  ASSERT_TRUE(svc->isDraining());
+  const MessagingMessageModel second =
+      wait(svc->sendMessagingMessage({}, std::nullopt, store->member, QStringLiteral("second"), thread));
+  ASSERT_TRUE(svc->isDraining()) << "the second send was queued while the first was still under way";
+  EXPECT_EQ(store->deliveries(second.id()), 0);
+  settle();
+  EXPECT_TRUE(outbox().isEmpty());
+  EXPECT_EQ(store->deliveries(first.id()), 1);
+  EXPECT_EQ(store->deliveries(second.id()), 1);
+  const QStringList order = store->threads.at(2).messages.mid(store->threads.at(2).messages.size() - 2);
+  EXPECT_EQ(store->messages.value(order.first()).value("text_content").toString(), QStringLiteral("first"));
+  EXPECT_EQ(store->messages.value(order.last()).value("text_content").toString(), QStringLiteral("second"));
+}
+
 TEST_F(MessagingOutbox, TheNetworkTimeOutIsThreeSecondsOfflineAndEightOnline) {
   auto svc = service();
   EXPECT_EQ(wait(svc->networkTimeout()), std::chrono::milliseconds(8000));

@@ -19,6 +19,7 @@
 #include "features/conversations/messaging_thread_view_state.h"
 #include "kit/dialog_state.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -41,6 +42,11 @@ class MessagingThreadUiTest : public ShellFixture {
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
       qputenv(variable, home.filePath(QString::fromLatin1(variable)).toLocal8Bit());
     }
+    // The local backend stamps what it stores with the wall time: the
+    // client's clock starts there too, so that a message composed here
+    // sorts after the ones the server already holds.
+    clock.setNow(QDateTime::currentDateTimeUtc());
+    wall.start();
     ShellFixture::SetUp();
     quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
     quorvel::localization().setLocale(QStringLiteral("en-US"));
@@ -88,14 +94,28 @@ class MessagingThreadUiTest : public ShellFixture {
         << "shown " << vs->threadShown() << " loaded " << vs->messagesLoaded() << " rows " << vs->model()->count();
     return vs;
   }
-  // Waits with the clock running: the watched lists of the mirror are
-  // debounced by 50 ms on it.
+  // Waits with the clock running (the watched lists of the mirror are
+  // debounced by 50 ms on it), keeping it with the wall clock: the requests
+  // to the local backend and the database run in real time. A clock that
+  // raced ahead of them would fire their time-outs (8 s for a request, 20 s
+  // for a stalled upload) while they are still under way; one that lagged
+  // would date a message composed here before those the backend stamped.
+  // It catches up once more at the end, since what the condition saw may
+  // have been stamped after the last step.
   template <class F>
   bool waitFor(F&& condition) {
-    return waitUntil([&] {
-      advance(60ms);
+    const bool met = waitUntil([&] {
+      followWall();
       return condition();
     });
+    followWall();
+    return met;
+  }
+  void followWall() {
+    const qint64 now = wall.elapsed();
+    if (now <= followed) return;
+    advance(std::chrono::milliseconds(now - followed));
+    followed = now;
   }
   MessagingThreadViewState* view() { return find<MessagingThreadViewState>(QStringLiteral("messagingThreadViewState")); }
   MessagingComposerState* composer() { return find<MessagingComposerState>(QStringLiteral("messagingComposerState")); }
@@ -141,6 +161,10 @@ class MessagingThreadUiTest : public ShellFixture {
   core::ProviderSubscription messagingAlive;
   core::ProviderSubscription serviceAlive;
   QString threadId;
+  // The wall time since the clock was set, and how much of it the clock
+  // has followed.
+  QElapsedTimer wall;
+  qint64 followed = 0;
 };
 
 TEST_F(MessagingThreadUiTest, OpeningShowsTheBubblesByDayAndGroupAndMarksReadUpToTheNewest) {
@@ -168,8 +192,7 @@ TEST_F(MessagingThreadUiTest, OpeningShowsTheBubblesByDayAndGroupAndMarksReadUpT
   EXPECT_EQ(container->read(messagingOpenThreadProvider), std::nullopt);
 }
 
-// Set aside until mended: a message sent after the first one in this window does not always reach the backend: the outbox drain that should carry it is not yet understood.
-TEST_F(MessagingThreadUiTest, DISABLED_TextPicturesAndPdfsAreSentWithTheirUploadBadgeAndPdfsOpenOnceUploaded) {
+TEST_F(MessagingThreadUiTest, TextPicturesAndPdfsAreSentWithTheirUploadBadgeAndPdfsOpenOnceUploaded) {
   MessagingThreadViewState* vs = open(2);
   ASSERT_NE(vs, nullptr);
   MessagingComposerState* cs = composer();
@@ -186,24 +209,28 @@ TEST_F(MessagingThreadUiTest, DISABLED_TextPicturesAndPdfsAreSentWithTheirUpload
   ASSERT_TRUE(waitFor([&] { return int(thread().messages.size()) == before + 1; }));
   EXPECT_EQ(newestOnServer().value("text_content").toString(), QStringLiteral("Shall we meet?"));
 
-  // A picture and a PDF, staged and sent together.
+  // A picture and a PDF, staged and sent together; the backend takes its
+  // time over each upload.
+  server.script("POST", QStringLiteral("/api/v1/attachments"),
+                devserver::ScriptedAnswer::passThrough().after(std::chrono::milliseconds(2000)), 2);
   cs->stagePaths({picture(QStringLiteral("sunrise.png")), pdf(QStringLiteral("minutes.pdf"), 4096)});
   ASSERT_EQ(cs->stagedFiles().size(), 2);
   EXPECT_TRUE(shown(find(QStringLiteral("messaging_staged_") + cs->stagedFiles().first().localId())));
   EXPECT_EQ(cs->countLabel(), QStringLiteral("2 of 10 files"));
   cs->send();
-  settle();
-  // The pending bubble is there at once, its tiles under the upload badge,
-  // and nothing more is sent while its uploads run.
+  // The pending bubble comes first (the mirror's list is debounced), its
+  // tiles under the upload badge, and nothing more is sent while its
+  // uploads run.
+  ASSERT_TRUE(waitFor([&] { return !rows().isEmpty() && rows().first().value("media").toBool(); }));
   QVariantMap row = rows().first();
-  ASSERT_TRUE(row.value("media").toBool());
   const QVariantList tiles = row.value("attachments").toMap().value("images").toMap().value("tiles").toList();
   ASSERT_EQ(tiles.size(), 1);
   const QVariantList filesOfRow = row.value("attachments").toMap().value("files").toList();
   ASSERT_EQ(filesOfRow.size(), 1);
   const QString pdfId = filesOfRow.first().toMap().value("id").toString();
   EXPECT_NE(filesOfRow.first().toMap().value("uploadState").toString(), QStringLiteral("uploaded"));
-  EXPECT_TRUE(find(QStringLiteral("messaging_upload_pending")) || find(QStringLiteral("messaging_upload_uploading")));
+  EXPECT_TRUE(waitFor(
+      [&] { return find(QStringLiteral("messaging_upload_pending")) || find(QStringLiteral("messaging_upload_uploading")); }));
   // A PDF not uploaded yet does not open.
   vs->links()->setLauncher(&launcher);
   vs->openFile(row.value("id").toString(), pdfId);
@@ -227,8 +254,7 @@ TEST_F(MessagingThreadUiTest, DISABLED_TextPicturesAndPdfsAreSentWithTheirUpload
   vs->links()->setLauncher(nullptr);
 }
 
-// Set aside until mended: the file-refusal dialog is not found open, and one run ended in a crash of the test program; both are still to be traced.
-TEST_F(MessagingThreadUiTest, DISABLED_PickedFilesAreCheckedCountedAndExplained) {
+TEST_F(MessagingThreadUiTest, PickedFilesAreCheckedCountedAndExplained) {
   MessagingThreadViewState* vs = open(2);
   ASSERT_NE(vs, nullptr);
   MessagingComposerState* cs = composer();
@@ -249,12 +275,20 @@ TEST_F(MessagingThreadUiTest, DISABLED_PickedFilesAreCheckedCountedAndExplained)
   ASSERT_NE(cs->openDialog(), nullptr);
   EXPECT_EQ(cs->dialog().value("title").toString(), QStringLiteral("File too large"));
   cs->openDialog()->pressPrimary();
-  // A .jpg that is no picture at all.
-  QFile fake(files.filePath(QStringLiteral("fake.jpg")));
-  ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-  fake.write("just some words, not a picture");
-  fake.close();
-  cs->stagePaths({fake.fileName()});
+  // Files of no accepted type: a GIF, and words without any known
+  // signature or extension. (Words named .jpg would stage as a JPEG: the
+  // name decides when the first bytes say nothing, and the tile then shows
+  // its placeholder.)
+  QFile gif(files.filePath(QStringLiteral("moving.gif")));
+  ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+  gif.write("GIF89a\x01\x00\x01\x00");
+  gif.close();
+  QFile words(files.filePath(QStringLiteral("notes.txt")));
+  ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+  words.write("just some words, not a picture");
+  words.close();
+  cs->stagePaths({gif.fileName(), words.fileName()});
+  EXPECT_EQ(names(), QStringList{QStringLiteral("a.png")});
   ASSERT_NE(cs->openDialog(), nullptr);
   EXPECT_EQ(cs->dialog().value("title").toString(), QStringLiteral("File type not supported"));
   cs->openDialog()->pressPrimary();
@@ -328,8 +362,7 @@ TEST_F(MessagingThreadUiTest, EnterSendsShiftAndAltEnterBreakTheLineAndAComposin
   EXPECT_TRUE(waitFor([&] { return int(thread().messages.size()) == before + 2; }));
 }
 
-// Set aside until mended: a deletion queued in this window does not always reach the backend (the same outbox drain).
-TEST_F(MessagingThreadUiTest, DISABLED_MenusReplyEditAndDeleteAndBackFirstDropsAReply) {
+TEST_F(MessagingThreadUiTest, MenusReplyEditAndDeleteAndBackFirstDropsAReply) {
   MessagingThreadViewState* vs = open(0);
   ASSERT_NE(vs, nullptr);
   ASSERT_TRUE(waitFor([&] { return int(rows().size()) == int(thread().messages.size()); }));
@@ -376,7 +409,7 @@ TEST_F(MessagingThreadUiTest, DISABLED_MenusReplyEditAndDeleteAndBackFirstDropsA
   // Delete, confirmed in its dialog.
   vs->confirmDelete(mineId);
   ASSERT_NE(vs->openDialog(), nullptr);
-  vs->openDialog()->pressPrimary();
+  vs->openDialog()->pressConfirm();
   ASSERT_TRUE(waitFor([&] { return !store->messages.value(mineId).value("deleted_at").isNull(); }));
   EXPECT_TRUE(waitFor([&] {
     for (const QVariantMap& row : rows()) {
@@ -392,8 +425,7 @@ TEST_F(MessagingThreadUiTest, DISABLED_MenusReplyEditAndDeleteAndBackFirstDropsA
   EXPECT_TRUE(waitFor([&] { return router->top()->name() != QLatin1String("MessagingThreadRoute"); }));
 }
 
-// Set aside until mended: the message does not turn failed after the backend refuses its upload with 413.
-TEST_F(MessagingThreadUiTest, DISABLED_AFailedUploadShowsTheFailedLabelAndItsSheetNamesTheTooLargeText) {
+TEST_F(MessagingThreadUiTest, AFailedUploadShowsTheFailedLabelAndItsSheetNamesTheTooLargeText) {
   store->uploadBodyLimit = 2000;
   MessagingThreadViewState* vs = open(2);
   ASSERT_NE(vs, nullptr);
@@ -416,7 +448,7 @@ TEST_F(MessagingThreadUiTest, DISABLED_AFailedUploadShowsTheFailedLabelAndItsShe
   // Discarding removes it.
   click(find(QStringLiteral("messaging_message_discard")));
   ASSERT_NE(vs->openDialog(), nullptr);
-  vs->openDialog()->pressPrimary();
+  vs->openDialog()->pressConfirm();
   EXPECT_TRUE(waitFor([&] { return rows().isEmpty() || rows().first().value("id").toString() != id; }));
 }
 
@@ -434,8 +466,7 @@ TEST_F(MessagingThreadUiTest, AtEightHundredFortyPixelsThePageMovesIntoTheInbox)
   EXPECT_TRUE(selection->focusComposer());
 }
 
-// Set aside until mended: it waits for the failed upload of the test above.
-TEST_F(MessagingThreadUiTest, DISABLED_MessageTextsNeverReachTheLog) {
+TEST_F(MessagingThreadUiTest, MessageTextsNeverReachTheLog) {
   QStringList lines;
   const core::LogSink previous = core::setLogSink([&](const QString& line) { lines << line; });
   store->uploadBodyLimit = 2000;

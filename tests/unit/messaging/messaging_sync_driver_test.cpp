@@ -1,6 +1,8 @@
 // When the sync driver syncs and what link state it shows, on the fake clock.
 
+#include "core/async/clock.h"
 #include "core/async/fake_clock.h"
+#include "core/async/unawaited.h"
 #include "core/http/request_error.h"
 #include "data/services/messaging_live.h"
 
@@ -20,6 +22,7 @@ class SyncDriverTest : public ::testing::Test {
     MessagingSyncDriver::Hooks hooks;
     hooks.syncOnce = [this]() -> QCoro::Task<MessagingSyncResult> {
       ++syncs;
+      if (syncTime > 0ms) co_await core::sleep(syncTime);
       if (failure) std::rethrow_exception(failure);
       co_return MessagingSyncResult{};
     };
@@ -38,6 +41,8 @@ class SyncDriverTest : public ::testing::Test {
   int published = 0;
   QList<MessagingLinkState> links;
   std::exception_ptr failure;
+  // How long one sync takes on the clock.
+  std::chrono::milliseconds syncTime{0};
 };
 
 TEST_F(SyncDriverTest, PollsEvery180SecondsWhenConnectedAnd25SecondsOtherwise) {
@@ -144,6 +149,26 @@ TEST_F(SyncDriverTest, NetworkBackAfterOfflineSyncsOnce) {
   EXPECT_TRUE(offline);
   driver->onConnectivity(core::ConnectivityResult::wifi, offline);
   EXPECT_EQ(syncs, 1);
+}
+
+// A page may still hold the driver after its provider went (with the
+// container behind the hooks): what the running sync brings is not
+// published, the poll stops, and a further call starts nothing.
+TEST_F(SyncDriverTest, ADisposedDriverPublishesNothingOfTheSyncStillRunningAndSyncsNoMore) {
+  std::shared_ptr<MessagingSyncDriver> driver = make(true, true);
+  syncTime = 2s;
+  core::unawaited(driver->syncNow(), QStringLiteral("sync: "));
+  EXPECT_EQ(syncs, 1);
+  advance(1s);
+  driver->dispose();
+  EXPECT_TRUE(driver->disposed());
+  advance(1s);
+  EXPECT_EQ(published, 0);
+  core::unawaited(driver->syncNow(), QStringLiteral("sync: "));
+  advance(400s);
+  EXPECT_EQ(syncs, 1);
+  EXPECT_EQ(published, 0);
+  EXPECT_FALSE(driver->polling());
 }
 
 TEST(RefreshCoalescer, ARefreshAskedForWhileOneRunsRunsOnceMoreAfterIt) {
