@@ -394,6 +394,14 @@ void installAccountRoutes(DevServer& server) {
     const auto account = state->signedIn(request);
     return account ? userJson(*account) : QJsonObject();
   });
+  server.setMemberProfilesLookup([state, &server] {
+    QList<QJsonObject> profiles;
+    for (const auto& account : std::as_const(state->byPhone)) {
+      if (account->disabled || account->firstName.isEmpty()) continue;
+      profiles.append(server.completeProfile(profileJson(*account)));
+    }
+    return profiles;
+  });
   server.setAccountsKeeper([state](const QString& path) {
     QFile stored(path);
     if (stored.exists()) {

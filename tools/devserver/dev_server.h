@@ -106,6 +106,10 @@ class DevServer : public QObject {
   // empty for a request without one of the server's own member tokens.
   QJsonObject memberOf(const HttpRequest& request) const { return memberLookup_ ? memberLookup_(request) : QJsonObject(); }
   void setMemberLookup(std::function<QJsonObject(const HttpRequest&)> lookup) { memberLookup_ = std::move(lookup); }
+  // Every member account that has a profile (a first name), as GET
+  // /api/profiles answers it for that member: names, picture and place.
+  QList<QJsonObject> memberProfiles() const { return memberProfilesLookup_ ? memberProfilesLookup_() : QList<QJsonObject>(); }
+  void setMemberProfilesLookup(std::function<QList<QJsonObject>()> lookup) { memberProfilesLookup_ = std::move(lookup); }
   int buildNumber() const { return buildNumber_; }
 
   // The web site's base address that the invitation links begin with (the
@@ -191,6 +195,7 @@ class DevServer : public QObject {
   QString websiteUrl_ = QStringLiteral("https://www.quorvel.app");
   std::function<bool(const HttpRequest&)> signedInCheck_;
   std::function<QJsonObject(const HttpRequest&)> memberLookup_;
+  std::function<QList<QJsonObject>()> memberProfilesLookup_;
   std::function<bool(const QString&)> accountsKeeper_;
   std::function<QJsonObject(const QJsonObject&)> profileCompleter_;
   std::function<QString(const HttpRequest&)> accountIdLookup_;

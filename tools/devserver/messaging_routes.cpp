@@ -74,6 +74,22 @@ void MessagingStore::addPeople(const QList<QJsonObject>& people) {
   }
 }
 
+void MessagingStore::addMembers(const QList<QJsonObject>& profiles) {
+  for (const QJsonObject& profile : profiles) {
+    const QString id = profile.value(QStringLiteral("id")).toString();
+    if (id.isEmpty() || (users.contains(id) && !members_.contains(id))) continue;
+    const QJsonValue picture = profile.value(QStringLiteral("profile_picture"));
+    const QJsonValue country = profile.value(QStringLiteral("location_country"));
+    users.insert(id, QJsonObject{{"id", id},
+                                 {"first_name", profile.value(QStringLiteral("first_name")).toString()},
+                                 {"last_name", profile.value(QStringLiteral("last_name")).toString()},
+                                 {"full_name", profile.value(QStringLiteral("full_name")).toString()},
+                                 {"country", country.isString() ? country.toString() : QString()},
+                                 {"profile_picture", picture.isObject() ? picture : QJsonValue(QJsonValue::Null)}});
+    members_.insert(id);
+  }
+}
+
 QString MessagingStore::newId() {
   // Sorts as text in the order made: milliseconds, then a counter.
   const QString ms = QStringLiteral("%1").arg(seedClockMs_.value_or(QDateTime::currentMSecsSinceEpoch()), 12, 16, QLatin1Char('0'));
@@ -283,7 +299,11 @@ void MessagingStore::seed() {
 
 void installMessagingRoutes(DevServer& server, std::shared_ptr<MessagingStore> store,
                             std::function<QString(const HttpRequest&)> memberOf) {
-  auto who = [memberOf](const HttpRequest& request) { return memberOf ? memberOf(request) : QString(); };
+  // Every answer knows the members who have signed up since the last one.
+  auto who = [memberOf, store, &server](const HttpRequest& request) {
+    store->addMembers(server.memberProfiles());
+    return memberOf ? memberOf(request) : QString();
+  };
   auto memberThread = [store](const QString& id, const QString& me) -> MessagingStore::Thread* {
     MessagingStore::Thread* t = store->thread(id);
     return t && t->members.contains(me) ? t : nullptr;

@@ -74,6 +74,10 @@ class MessagingStore {
   // first_name, last_name, full_name and profile_picture. Known people stay
   // as they are.
   void addPeople(const QList<QJsonObject>& people);
+  // The backend's member accounts with a profile (as GET /api/profiles
+  // answers them) are people too; their names, place and picture follow
+  // their profile. People seeded or added otherwise stay as they are.
+  void addMembers(const QList<QJsonObject>& profiles);
   // A message posted by `sender`; the copy kept for its client id when it repeats one.
   QJsonObject post(Thread& thread, const QString& sender, const QJsonObject& fields, bool* repeated = nullptr);
   QJsonObject threadJson(const Thread& thread, const QString& viewer) const;
@@ -97,6 +101,8 @@ class MessagingStore {
   // conversations keep their ids from one start of the backend to the next
   // and a client's cache of them stays true.
   std::optional<qint64> seedClockMs_;
+  // The people that came from member accounts.
+  QSet<QString> members_;
 };
 
 // The routes of the store under /api/v1/ and the people look-ups of the core

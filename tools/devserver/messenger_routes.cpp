@@ -539,6 +539,7 @@ void installPeopleSearchRoute(DevServer& server, std::shared_ptr<MessagingStore>
     const QString member = server.accountId(request);
     if (member.isEmpty()) return refuse(401, QStringLiteral("Unauthenticated."));
     messenger->ensureMember(member, server.memberOf(request));
+    messaging->addMembers(server.memberProfiles());
     const QString query = request.queryItem(QStringLiteral("q")).trimmed();
     QJsonArray users;
     QSet<QString> seen;

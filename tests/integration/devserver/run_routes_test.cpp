@@ -235,6 +235,85 @@ TEST_F(RunRoutesTest, TheReturningMembersPostsCommentsPeoplePicturesAndChannelsA
   }
 }
 
+// A member who signed up is one of the conversation people, as every member
+// with a profile is: the conversations they make or are brought into carry
+// their name, place and picture, which follow their profile, and the others
+// find them among the people to write to.
+TEST_F(RunRoutesTest, ASignedUpMemberIsAmongTheConversationPeopleWithTheirNameAndPicture) {
+  const QString token = tokenOf(post(QStringLiteral("/api/auth/sms/register"),
+                                     {{"country_code", "+1"}, {"phone", "5551234"}, {"sms_code", "123456"},
+                                      {"channel_code", "ABCD2345"}}));
+  ASSERT_FALSE(token.isEmpty());
+  const QString newcomer = user(token).json().value("data").toObject().value("id").toString();
+  ASSERT_FALSE(newcomer.isEmpty());
+  const QList<std::pair<QByteArray, QByteArray>> auth{{"Authorization", "Bearer " + token.toUtf8()}};
+  auto peopleOf = [&](const QString& bearer) {
+    QStringList ids;
+    for (const QJsonValue& person :
+         probe->send("GET", QStringLiteral("/api/new-thread/suggestions"), {},
+                     {{"Authorization", "Bearer " + bearer.toUtf8()}}).json().value("data").toArray()) {
+      ids << person.toObject().value("id").toString();
+    }
+    return ids;
+  };
+  const QString grace = tokenOf(post(QStringLiteral("/api/auth/sms/sign-in"),
+                                     {{"country_code", "+1"}, {"phone", "5550100"}, {"sign_in_code", "123456"}}));
+  ASSERT_FALSE(grace.isEmpty());
+  EXPECT_FALSE(peopleOf(grace).contains(newcomer)) << "no profile yet, nobody to write to";
+
+  ASSERT_EQ(post(QStringLiteral("/api/profiles"),
+                 {{"first_name", "Lin"}, {"last_name", "Shu"}, {"bio", ""}, {"location_id", 107}}, token).status,
+            200);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImage picture(32, 32, QImage::Format_RGB32);
+  picture.fill(qRgb(200, 40, 90));
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  QList<std::pair<QByteArray, QByteArray>> form = auth;
+  form.append(std::pair<QByteArray, QByteArray>("Content-Type", "multipart/form-data; boundary=b"));
+  const ProbeResult uploaded =
+      probe->send("POST", QStringLiteral("/api/profile-pictures"),
+                  "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"me.png\"\r\n"
+                  "Content-Type: image/png\r\n\r\n" + png + "\r\n--b--\r\n",
+                  form);
+  ASSERT_EQ(uploaded.status, 201) << uploaded.body.toStdString();
+  const QString pictureId = uploaded.json().value("data").toObject().value("id").toString();
+
+  // The newcomer starts a group with two of the seeded people.
+  const QStringList people = peopleOf(token);
+  ASSERT_GE(people.size(), 2);
+  EXPECT_FALSE(people.contains(newcomer)) << "one does not write to oneself";
+  const ProbeResult group = post(QStringLiteral("/api/v1/threads"),
+                                 {{"type", "group"}, {"member_ids", QJsonArray{people.at(0), people.at(1)}},
+                                  {"name", "Night shift"}, {"client_id", "c-1"}},
+                                 token);
+  ASSERT_EQ(group.status, 201) << group.body.toStdString();
+  const QJsonObject users = group.json().value("users").toObject();
+  EXPECT_EQ(users.size(), 3);
+  const QJsonObject self = users.value(newcomer).toObject();
+  EXPECT_EQ(self.value("full_name").toString(), QStringLiteral("Lin Shu"));
+  EXPECT_EQ(self.value("first_name").toString(), QStringLiteral("Lin"));
+  EXPECT_EQ(self.value("country").toString(), QStringLiteral("Thailand"));
+  EXPECT_EQ(self.value("profile_picture").toObject().value("id").toString(), pictureId);
+  for (const QString& id : {people.at(0), people.at(1)}) {
+    EXPECT_FALSE(users.value(id).toObject().value("full_name").toString().isEmpty()) << id.toStdString();
+  }
+
+  // The returning member finds the newcomer and writes to them; a new name
+  // shows in the next answer.
+  EXPECT_TRUE(peopleOf(grace).contains(newcomer));
+  ASSERT_EQ(post(QStringLiteral("/api/profiles"),
+                 {{"first_name", "Lin"}, {"last_name", "Shu-Fen"}, {"bio", ""}, {"location_id", 107}}, token).status,
+            200);
+  const ProbeResult direct =
+      post(QStringLiteral("/api/v1/threads"), {{"type", "direct"}, {"member_id", newcomer}, {"client_id", "c-2"}}, grace);
+  ASSERT_EQ(direct.status, 201) << direct.body.toStdString();
+  const QJsonObject other = direct.json().value("users").toObject().value(newcomer).toObject();
+  EXPECT_EQ(other.value("full_name").toString(), QStringLiteral("Lin Shu-Fen"));
+  EXPECT_EQ(other.value("profile_picture").toObject().value("id").toString(), pictureId);
+}
+
 }  // namespace
 
 // Discover's search: channels whose name holds every word of the query come

@@ -243,4 +243,45 @@ TEST_F(ConversationPagesUiTest, TheGalleryClosesWithEscapeNotWithAMouseDragAndTh
   EXPECT_EQ(topName(), QStringLiteral("MessagingInboxRoute"));
 }
 
+// The settings' Hide row: refused by the backend, the toast shows, the page
+// stays and the conversation is back in the inbox; accepted, the inbox is on
+// top again and no longer lists it.
+TEST_F(ConversationPagesUiTest, HidingFromTheSettingsReturnsToTheInboxWithoutTheThreadOrToastsAndRestoresIt) {
+  openInbox(QSize(600, 800));
+  const QString id = threadId(2);
+  wait(router->push(MessagingThreadSettingsRoute({.threadId = id})));
+  settle();
+  ASSERT_TRUE(waitUntil([&] { return settings() && settings()->available(); }));
+  auto* ps = settings();
+  auto listed = [&] {
+    QStringList ids;
+    for (const QVariant& r : inbox()->property("rows").toList()) ids << r.toMap().value("id").toString();
+    return ids;
+  };
+  const QString hidePath = QStringLiteral("/api/v1/threads/") + id + QStringLiteral("/hide");
+
+  server.script("POST", hidePath, devserver::ScriptedAnswer::status(403));
+  click(find(QStringLiteral("messagingSettingsHide")));
+  ASSERT_TRUE(waitForMirror([&] { return !ps->snackBars()->message().isEmpty(); }));
+  EXPECT_EQ(ps->snackBars()->message(),
+            quorvel::localization().tr(QStringLiteral("21_0_messaging_newConversation_error_message")));
+  EXPECT_EQ(topName(), QStringLiteral("MessagingThreadSettingsRoute"));
+  EXPECT_EQ(server.requestLog().count("POST", hidePath), 1);
+  EXPECT_FALSE(store->threads.at(2).hiddenFor.contains(store->member));
+  const auto stored = wait(service()->local().dao().findThreadRow(id));
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_FALSE(stored->hiddenAt.has_value()) << "the local hide is rolled back";
+  ASSERT_TRUE(waitForMirror([&] { return listed().contains(id); }));
+  EXPECT_EQ(listed().size(), 3);
+  ps->snackBars()->hideCurrent();
+  settle();
+
+  click(find(QStringLiteral("messagingSettingsHide")));
+  ASSERT_TRUE(waitUntil([&] { return topName() == QStringLiteral("MessagingInboxRoute"); }));
+  EXPECT_EQ(router->stack().size(), 1);
+  EXPECT_TRUE(store->threads.at(2).hiddenFor.contains(store->member));
+  ASSERT_TRUE(waitForMirror([&] { return !listed().contains(id); }));
+  EXPECT_EQ(listed().size(), 2);
+}
+
 }  // namespace

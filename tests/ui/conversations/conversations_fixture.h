@@ -61,11 +61,26 @@ class ConversationsFixture : public ShellFixture {
     qputenv("XDG_DATA_HOME", previousDataHome);
   }
 
-  // The inbox in a window of this size, with its first page in.
+  // The inbox in a window of this size, with its first refresh (the first
+  // page, then a sync) done: no answer of it arrives after what a test does.
   void openInbox(QSize size = QSize(900, 800)) {
     showRouter(size, true);
     push(QStringLiteral("MessagingInboxRoute"));
-    ASSERT_TRUE(waitUntil([&] { return inbox() && inbox()->property("rows").toList().size() == 3; }));
+    ASSERT_TRUE(waitForMirror([&] {
+      return inbox() && inbox()->property("rows").toList().size() == 3 && !inbox()->property("refreshing").toBool();
+    }));
+  }
+  // Waits (as waitUntil) for what the mirror's watched lists show: they
+  // deliver 50 ms after the last write on the clock, so the clock is stepped
+  // to each timer that falls due within that, and no further: the requests'
+  // time-outs and the polls stay where they are.
+  template <class F>
+  bool waitForMirror(F&& condition) {
+    using namespace std::chrono_literals;
+    return waitUntil([&] {
+      if (const auto due = clock.nextTimerDueIn(); due && *due <= 50ms) advance(*due);
+      return condition();
+    });
   }
   QObject* stateOf(const QString& route) {
     QQuickItem* page = find(QStringLiteral("page:") + route);

@@ -17,9 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Set aside: in this window the inbox's first page does not reach the
-// mirror (the rows stay empty), which is still being looked into; the page
-// states and rules these tests drive are otherwise in place.
 class MessagingInboxUiTest : public ConversationsFixture {
  protected:
   QVariantMap row(const QString& id) {
@@ -29,10 +26,16 @@ class MessagingInboxUiTest : public ConversationsFixture {
     return {};
   }
   bool wide() { return inbox()->property("wide").toBool(); }
+  // The listed conversations' ids, in list order (newest activity first).
+  QStringList listed() {
+    QStringList ids;
+    for (const QVariant& r : inbox()->property("rows").toList()) ids << r.toMap().value("id").toString();
+    return ids;
+  }
   qsizetype inboxPageRequests() { return server.requestLog().count("GET", QStringLiteral("/api/v1/threads")); }
 };
 
-TEST_F(MessagingInboxUiTest, DISABLED_TheSeededConversationsAreListedWithPicturesAndPreviews) {
+TEST_F(MessagingInboxUiTest, TheSeededConversationsAreListedWithPicturesAndPreviews) {
   openInbox();
   const QVariantMap ada = row(threadId(0));
   EXPECT_EQ(ada.value("title").toString(), QStringLiteral("Ada Lovelace"));
@@ -52,7 +55,7 @@ TEST_F(MessagingInboxUiTest, DISABLED_TheSeededConversationsAreListedWithPicture
   EXPECT_EQ(title->property("text").toString(), QStringLiteral("Ada Lovelace"));
 }
 
-TEST_F(MessagingInboxUiTest, DISABLED_TwoPanesFrom840AndTheSelectionShowsBesideTheList) {
+TEST_F(MessagingInboxUiTest, TwoPanesFrom840AndTheSelectionShowsBesideTheList) {
   openInbox(QSize(840, 700));
   EXPECT_TRUE(wide());
   EXPECT_EQ(find(QStringLiteral("messaging_inbox_list_pane"))->width(), 360);
@@ -68,20 +71,46 @@ TEST_F(MessagingInboxUiTest, DISABLED_TwoPanesFrom840AndTheSelectionShowsBesideT
   EXPECT_NE(find(QStringLiteral("messagingInboxThread:") + threadId(1)), nullptr);
   EXPECT_FALSE(shown(find(QStringLiteral("messagingInboxSelectThread"))));
 
-  // The keys move the selection without the composer; Escape clears it.
+  // A tapped conversation's composer takes the focus.
+  auto focusIn = [&](const QString& name) {
+    for (QQuickItem* item = window()->activeFocusItem(); item; item = item->parentItem()) {
+      if (item->objectName() == name) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(focusIn(QStringLiteral("messaging_composer_field")));
+
+  // Escape clears the selection and gives the list the focus, whose keys
+  // move the selection without the composer.
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(selection().has_value());
+  EXPECT_TRUE(shown(find(QStringLiteral("messagingInboxSelectThread"))));
+  EXPECT_TRUE(focusIn(QStringLiteral("messaging_inbox_list_pane")));
+  const QStringList order = listed();
+  ASSERT_EQ(order.size(), 3);
   key(Qt::Key_Down);
-  EXPECT_EQ(selection()->threadId(), threadId(2));
+  ASSERT_TRUE(selection().has_value()) << "nothing selected: the first row";
+  EXPECT_EQ(selection()->threadId(), order.at(0));
   EXPECT_FALSE(selection()->focusComposer());
   key(Qt::Key_Down);
-  EXPECT_EQ(selection()->threadId(), threadId(2)) << "the last row stays";
+  key(Qt::Key_Down);
+  EXPECT_EQ(selection()->threadId(), order.at(2));
+  EXPECT_FALSE(selection()->focusComposer());
+  key(Qt::Key_Down);
+  EXPECT_EQ(selection()->threadId(), order.at(2)) << "the last row stays";
+  key(Qt::Key_Up);
+  EXPECT_EQ(selection()->threadId(), order.at(1));
+  EXPECT_TRUE(focusIn(QStringLiteral("messaging_inbox_list_pane")));
   key(Qt::Key_Return);
   EXPECT_TRUE(selection()->focusComposer());
+  EXPECT_EQ(selection()->threadId(), order.at(1));
+  EXPECT_TRUE(waitUntil([&] { return focusIn(QStringLiteral("messaging_composer_field")); }));
   key(Qt::Key_Escape);
   EXPECT_FALSE(selection().has_value());
   EXPECT_EQ(topName(), QStringLiteral("MessagingInboxRoute"));
 }
 
-TEST_F(MessagingInboxUiTest, DISABLED_OnePaneBelow840OpensTheConversationAsAPage) {
+TEST_F(MessagingInboxUiTest, OnePaneBelow840OpensTheConversationAsAPage) {
   openInbox(QSize(839, 700));
   EXPECT_FALSE(wide());
   EXPECT_FALSE(shown(find(QStringLiteral("messaging_inbox_detail_pane"))));
@@ -92,7 +121,7 @@ TEST_F(MessagingInboxUiTest, DISABLED_OnePaneBelow840OpensTheConversationAsAPage
   EXPECT_FALSE(selection().has_value());
 }
 
-TEST_F(MessagingInboxUiTest, DISABLED_ShrinkingPushesTheSelectedThreadOnlyWhenTheInboxIsOnTop) {
+TEST_F(MessagingInboxUiTest, ShrinkingPushesTheSelectedThreadOnlyWhenTheInboxIsOnTop) {
   openInbox(QSize(1000, 700));
   click(find(QStringLiteral("messagingInboxRow:") + threadId(0)));
   ASSERT_TRUE(selection().has_value());
@@ -113,7 +142,7 @@ TEST_F(MessagingInboxUiTest, DISABLED_ShrinkingPushesTheSelectedThreadOnlyWhenTh
   EXPECT_EQ(router->stack().size(), 2);
 }
 
-TEST_F(MessagingInboxUiTest, DISABLED_TheErrorViewShowsOnlyWithAFailedFirstPageAndNoThreads) {
+TEST_F(MessagingInboxUiTest, TheErrorViewShowsOnlyWithAFailedFirstPageAndNoThreads) {
   server.script("GET", QStringLiteral("/api/v1/threads"), devserver::ScriptedAnswer::status(500), 1000);
   server.script("GET", QStringLiteral("/api/v1/sync"), devserver::ScriptedAnswer::status(500), 1000);
   showRouter(QSize(600, 700), true);
@@ -129,7 +158,7 @@ TEST_F(MessagingInboxUiTest, DISABLED_TheErrorViewShowsOnlyWithAFailedFirstPageA
   settle();
   connectivity->set(core::ConnectivityResult::wifi);
   ASSERT_TRUE(waitUntil([&] { return inboxPageRequests() > before; }));
-  ASSERT_TRUE(waitUntil([&] { return inbox()->property("rows").toList().size() == 3; }));
+  ASSERT_TRUE(waitForMirror([&] { return inbox()->property("rows").toList().size() == 3; }));
   EXPECT_FALSE(inbox()->property("showError").toBool());
   EXPECT_FALSE(shown(find(QStringLiteral("messagingInboxError"))));
 
@@ -141,12 +170,12 @@ TEST_F(MessagingInboxUiTest, DISABLED_TheErrorViewShowsOnlyWithAFailedFirstPageA
   EXPECT_TRUE(shown(find(QStringLiteral("messagingInboxList"))));
 }
 
-TEST_F(MessagingInboxUiTest, DISABLED_HidingTheSelectedThreadClearsTheSelection) {
+TEST_F(MessagingInboxUiTest, HidingTheSelectedThreadClearsTheSelection) {
   openInbox(QSize(1000, 700));
   click(find(QStringLiteral("messagingInboxRow:") + threadId(2)));
   ASSERT_TRUE(selection().has_value());
   QMetaObject::invokeMethod(inbox(), "hideThread", Q_ARG(QString, threadId(2)));
-  ASSERT_TRUE(waitUntil([&] { return !selection().has_value(); }));
+  ASSERT_TRUE(waitForMirror([&] { return !selection().has_value(); }));
   EXPECT_TRUE(row(threadId(2)).isEmpty());
   EXPECT_TRUE(shown(find(QStringLiteral("messagingInboxSelectThread"))));
   EXPECT_TRUE(store->threads.at(2).hiddenFor.contains(store->member));

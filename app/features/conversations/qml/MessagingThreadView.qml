@@ -271,9 +271,12 @@ Rectangle {
         acceptedButtons: Qt.BackButton
         onClicked: vs.back()
     }
+    // On its own page Escape leaves the conversation; embedded, the inbox's
+    // Escape clears the selection (two shortcuts for one key would leave it
+    // ambiguous, and neither would run).
     Shortcut {
         sequences: ["Escape", StandardKey.Back, "Back"]
-        enabled: root.visible && vs.dialogKind === "" && composer.composerState.dialogKind === ""
+        enabled: root.visible && !root.embedded && vs.dialogKind === "" && composer.composerState.dialogKind === ""
                  && !(root.scope && root.scope.sheets && root.scope.sheets.sheets.length > 0)
         onActivated: vs.back()
     }
