@@ -168,7 +168,7 @@ QByteArray copyFilled(const QString& path, int posts) {
 // of the cache leave them.
 void warmUp(AppDatabase& db, int posts) {
   auto task = db.database().read([](core::db::SqliteConnection& connection) {
-    return PostAssembly::posts(connection, PostDao::selectFeedPosts(connection, QStringLiteral("all")));
+    return PostDao::selectFeedPostModels(connection, QStringLiteral("all"));
   });
   if (await(std::move(task)).size() != posts) qFatal("the copied feed does not hold every post");
 }
@@ -180,7 +180,7 @@ void BM_FeedReadToModels(benchmark::State& state) {
   warmUp(db, int(state.range(0)));
   for (auto _ : state) {
     auto task = db.database().read([](core::db::SqliteConnection& connection) {
-      return PostAssembly::posts(connection, PostDao::selectFeedPosts(connection, QStringLiteral("all")));
+      return PostDao::selectFeedPostModels(connection, QStringLiteral("all"));
     });
     if (await(std::move(task)).size() != state.range(0)) state.SkipWithError("the feed did not hold every post");
   }
@@ -291,7 +291,7 @@ void runRecordedBare(benchmark::State& state, Work work, int variants = 1) {
 void BM_FeedReadBareSqlite(benchmark::State& state) {
   runRecordedBare(state, [&state](AppDatabase& db, core::FakeClock&, int) {
     auto task = db.database().read([](core::db::SqliteConnection& connection) {
-      return PostAssembly::posts(connection, PostDao::selectFeedPosts(connection, QStringLiteral("all")));
+      return PostDao::selectFeedPostModels(connection, QStringLiteral("all"));
     });
     if (await(std::move(task)).size() != state.range(0)) state.SkipWithError("the feed did not hold every post");
   });

@@ -255,6 +255,9 @@ class RowCodec {
   }
 
  private:
+  template <typename, typename>
+  friend class ModelReader;
+
   template <typename T>
   struct Unwrap {
     using type = T;

@@ -1,5 +1,6 @@
 #include "data/database/post_assembly.h"
 
+#include "core/db/model_reader.h"
 #include "core/db/table_statements.h"
 #include "data/database/channel_row_conversions.h"
 #include "data/database/comment_conversions.h"
@@ -79,12 +80,13 @@ QList<Row> rowsWhereIn(SqliteConnection& connection, const QString& column, cons
 // postIds[i], in storage order. json_each hands out the ids with their index
 // as `key`, and the join reads all the rows of one id before the next: a
 // post's rows are one run, gathered in a small list used again for every
-// run, then moved into the post's list made at its size.
-// The post_id column is not decoded: each row takes the id text of the list,
-// shared with the post's own.
-template <typename Model, typename Row, typename Convert>
-QList<QList<Model>> mediaOfPosts(SqliteConnection& connection, const QStringList& postIds, const QString& jsonPostIds,
-                                 Convert convert) {
+// run, then moved into the post's list made at its size. Each row is read
+// straight into its model.
+// The post_id column is not decoded: each model takes the id text of the
+// list, shared with the post's own.
+template <typename Model, typename Row>
+QList<QList<Model>> mediaOfPosts(SqliteConnection& connection, const QStringList& postIds,
+                                 const QString& jsonPostIds) {
   static const QString sql = QStringLiteral("SELECT ids.key, ") + quotedTableName<Row>() + QStringLiteral(".*") +
                              joinedToList(quotedTableName<Row>(), QStringLiteral("post_id"));
   QList<QList<Model>> media(postIds.size());
@@ -97,59 +99,56 @@ QList<QList<Model>> mediaOfPosts(SqliteConnection& connection, const QStringList
     for (Model& model : run) list.append(std::move(model));
     run.clear();
   };
-  TableStatements::forEachRow<Row>(
-      connection, sql, {jsonPostIds},
-      [&](Row&& row, const core::db::ResultCursor& cursor) {
-        const qint64 index = cursor.integer(0);
-        if (index < 0 || index >= postIds.size()) return;
-        if (index != runIndex) {
-          closeRun();
-          runIndex = index;
-        }
-        row.postId = postIds[index];
-        run.push_back(convert(std::move(row)));
-      },
-      "post_id");
+  std::optional<core::db::ModelReader<Model, Row>> reader;
+  connection.query(sql, {jsonPostIds}, [&](const core::db::ResultCursor& cursor) {
+    const qint64 index = cursor.integer(0);
+    if (index < 0 || index >= postIds.size()) return;
+    if (index != runIndex) {
+      closeRun();
+      runIndex = index;
+    }
+    if (!reader) reader.emplace(cursor, "post_id");
+    Model& model = run.emplace_back(reader->read(cursor));
+    model.postId = core::Field<typename std::remove_cvref_t<decltype(model.postId)>::value_type>(postIds[index]);
+  });
   closeRun();
   return media;
 }
 
 QStringList distinctIds(const QSet<QString>& ids) { return QStringList(ids.cbegin(), ids.cend()); }
 
-}  // namespace
-
-QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTableData> rows) {
-  if (rows.isEmpty()) return {};
-  // The distinct post ids in the order of the rows, and where each row's
-  // post sits among them.
+// Gives each post its media, channel and owner, in place.
+void completePosts(SqliteConnection& connection, QList<PostModel>& models) {
+  if (models.isEmpty()) return;
+  // The distinct post ids in the order of the posts, and where each post
+  // sits among them.
   QStringList postIds;
-  postIds.reserve(rows.size());
-  std::vector<qsizetype> slotOfRow(rows.size());
+  postIds.reserve(models.size());
+  std::vector<qsizetype> slotOfRow(models.size());
   QSet<QString> ownerIds;
   QSet<QString> channelIds;
   {
     QHash<QString, qsizetype> slots;  // the slot plus one; 0 for an id not yet seen
-    slots.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-      const PostsTableData& row = rows.at(i);
-      qsizetype& slot = slots[row.id];
+    slots.reserve(models.size());
+    for (qsizetype i = 0; i < models.size(); ++i) {
+      const PostModel& post = models.at(i);
+      qsizetype& slot = slots[post.id()];
       if (slot == 0) {
-        postIds.append(row.id);
+        postIds.append(post.id());
         slot = postIds.size();
       }
       slotOfRow[std::size_t(i)] = slot - 1;
-      if (row.ownerId) ownerIds.insert(*row.ownerId);
-      if (row.channelId) channelIds.insert(*row.channelId);
+      if (post.ownerId()) ownerIds.insert(*post.ownerId());
+      if (post.channelId()) channelIds.insert(*post.channelId());
     }
   }
   const QString postIdList = jsonTextList(postIds);
 
   // Step 1: the media of every post, one query per kind.
-  const auto images = mediaOfPosts<ImageModel, ImagesTableData>(connection, postIds, postIdList, imageModelFromRow);
-  const auto videos = mediaOfPosts<VideoModel, VideosTableData>(connection, postIds, postIdList, videoModelFromRow);
-  const auto files = mediaOfPosts<FileModel, FilesTableData>(connection, postIds, postIdList, fileModelFromRow);
-  const auto attachments =
-      mediaOfPosts<AttachmentModel, AttachmentsTableData>(connection, postIds, postIdList, attachmentModelFromRow);
+  const auto images = mediaOfPosts<ImageModel, ImagesTableData>(connection, postIds, postIdList);
+  const auto videos = mediaOfPosts<VideoModel, VideosTableData>(connection, postIds, postIdList);
+  const auto files = mediaOfPosts<FileModel, FilesTableData>(connection, postIds, postIdList);
+  const auto attachments = mediaOfPosts<AttachmentModel, AttachmentsTableData>(connection, postIds, postIdList);
 
   // Steps 2 and 3: the channels and the owners, then all their pictures at
   // once; each channel and owner becomes a model once for the whole list.
@@ -193,15 +192,9 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTa
     owners.insert(row.id, std::move(owner));
   }
 
-  QList<PostModel> models;
-  models.reserve(rows.size());
-  // The rows move into their models when this list is their only holder; a
-  // list shared with the caller (a watched list keeps its last rows) is read
-  // from, not copied whole first.
-  const bool ownRows = rows.isDetached();
-  for (qsizetype i = 0; i < rows.size(); ++i) {
-    // Filled in place: the model is still being built, nobody holds it yet.
-    PostModel post = ownRows ? postModelFromRow(std::move(rows[i])) : postModelFromRow(rows.at(i));
+  // Filled in place: the models are still being built, nobody holds them yet.
+  for (qsizetype i = 0; i < models.size(); ++i) {
+    PostModel& post = models[i];
     const qsizetype slot = slotOfRow[std::size_t(i)];
     post.images = core::Field<QList<ImageModel>>(images.at(slot));
     post.videos = core::Field<QList<VideoModel>>(videos.at(slot));
@@ -223,8 +216,33 @@ QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTa
         post.ownerId = core::Field<std::optional<QString>>(std::optional<QString>((*owner)->id()));
       }
     }
-    models.append(std::move(post));
   }
+}
+
+}  // namespace
+
+QList<PostModel> PostAssembly::posts(SqliteConnection& connection, QList<PostsTableData> rows) {
+  QList<PostModel> models;
+  models.reserve(rows.size());
+  // The rows move into their models when this list is their only holder; a
+  // list shared with the caller (a watched list keeps its last rows) is read
+  // from, not copied whole first.
+  const bool ownRows = rows.isDetached();
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    models.append(ownRows ? postModelFromRow(std::move(rows[i])) : postModelFromRow(rows.at(i)));
+  }
+  completePosts(connection, models);
+  return models;
+}
+
+QList<PostModel> PostAssembly::postsOf(SqliteConnection& connection, const QString& sql, const QVariantList& params) {
+  QList<PostModel> models;
+  std::optional<core::db::ModelReader<PostModel, PostsTableData>> reader;
+  connection.query(sql, params, [&](const core::db::ResultCursor& cursor) {
+    if (!reader) reader.emplace(cursor);
+    models.append(reader->read(cursor));
+  });
+  completePosts(connection, models);
   return models;
 }
 

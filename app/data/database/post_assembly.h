@@ -18,6 +18,10 @@ namespace quorvel {
 class PostAssembly {
  public:
   static QList<PostModel> posts(core::db::SqliteConnection& connection, QList<PostsTableData> rows);
+  // The same for the posts rows a query selects ("SELECT posts.* ..."), each
+  // read straight into its model as the statement steps.
+  static QList<PostModel> postsOf(core::db::SqliteConnection& connection, const QString& sql,
+                                  const QVariantList& params);
 
   // Each row converted by commentModelFromRow (which may fail on stored
   // mentions); owners with a cached profile picture get it.

@@ -22,28 +22,27 @@ namespace {
 SqlCondition byId(const QString& id) { return SqlCondition::equals(QStringLiteral("id"), id); }
 SqlCondition byPostId(const QString& postId) { return SqlCondition::equals(QStringLiteral("post_id"), postId); }
 
-// The number of cached images, as watchImageCount reads it.
+// The number of cached images, as watchImageCount reads it, read in place
+// from the stepped statement: a watched list asks it on every run that may
+// have changed it.
 qint64 imageCountIn(SqliteConnection& connection) {
-  const QVariant count = connection.selectValue(QStringLiteral("SELECT COUNT(\"images\".\"id\") FROM \"images\""));
-  return count.isNull() ? 0 : count.toLongLong();
+  static const QString sql = QStringLiteral("SELECT COUNT(\"images\".\"id\") FROM \"images\"");
+  qint64 count = 0;
+  connection.query(sql, {}, [&count](const core::db::ResultCursor& cursor) {
+    if (!cursor.isNull(0)) count = cursor.integer(0);
+  });
+  return count;
 }
 
-// What the watch of a post list hands over after a write: its rows read
-// again (the write touched their tables or changed the number of images)
-// with, on the watch's first run, the models assembled from them in the same
-// read; or, with no rows, word that only tables the models are made from
-// changed.
-template <typename Rows, typename Models>
+// What the watch of a post list hands over: on its first run, the models
+// read and assembled in that run; after a write that touched its rows or
+// changed the number of cached images, word that the list is due again;
+// after a write to the tables its models are made from alone, word that a
+// first list not yet handed on is out of date.
+template <typename Models>
 struct PostListUpdate {
-  std::optional<Rows> rows;
-  std::optional<Models> models;
-};
-
-// The newest rows of a watched list within its quiet period, with their
-// models while nothing written since can have changed them.
-template <typename Rows, typename Models>
-struct PostListPending {
-  Rows rows;
+  enum class Kind { First, Due, Stale };
+  Kind kind = Kind::Due;
   std::optional<Models> models;
 };
 
@@ -52,68 +51,62 @@ QCoro::Task<T> postListReady(const T& value) {
   co_return value;
 }
 
-// A watched list of rows assembled into models: again after every write to
-// the rows' tables and after a write that changed the number of cached
-// images (so that images cached after their posts redraw them), at most one
-// list per quiet period, assembled after it from the newest rows. The first
-// list of a watch is assembled on the worker in the read that finds its rows:
-// unless something the models are made from (`modelTables`, the images) is
-// written within the quiet period, it is handed on as it is, without a
-// second read.
-template <typename Rows, typename Models>
+// A watched list of models, read again after every write to the rows'
+// tables and after a write that changed the number of cached images (so that
+// images cached after their posts redraw them), at most one list per quiet
+// period, read after it. Each list is one read on the worker, the rows
+// stepped straight into their models: a write only marks the list due, and
+// nothing is read twice. The first list of a watch is read on the worker by
+// its first run: unless something it is made from (`modelTables`, the
+// images) is written within the quiet period, it is handed on as it is.
+template <typename Models>
 core::Stream<Models> watchedPostList(std::shared_ptr<core::db::Database> database, const QStringList& rowTables,
                                      const QStringList& modelTables,
-                                     std::function<Rows(SqliteConnection&)> readRows,
-                                     std::function<Models(SqliteConnection&, const Rows&)> assemble) {
-  using Update = PostListUpdate<Rows, Models>;
-  using Pending = PostListPending<Rows, Models>;
+                                     std::function<Models(SqliteConnection&)> readModels) {
+  using Update = PostListUpdate<Models>;
   static const QString images = QStringLiteral("images");
   QStringList tables = rowTables + modelTables;
   if (!tables.contains(images)) tables.append(images);
   const QSet<QString> rowSet(rowTables.cbegin(), rowTables.cend());
-  auto makeQuery = [rowSet, readRows, assemble]() -> core::db::Database::ChangeQuery<Update> {
-    // The image count the rows were last read with; none before the first run.
+  auto makeQuery = [rowSet, readModels]() -> core::db::Database::ChangeQuery<Update> {
+    // The image count the list was last due with; none before the first run.
     auto lastCount = std::make_shared<std::optional<qint64>>();
-    return [rowSet, readRows, assemble, lastCount](SqliteConnection& connection,
-                                                   const QSet<QString>& touched) -> std::optional<Update> {
+    return [rowSet, readModels, lastCount](SqliteConnection& connection,
+                                           const QSet<QString>& touched) -> std::optional<Update> {
       const bool first = !lastCount->has_value();
-      bool rowsChanged = first || touched.intersects(rowSet);
+      bool due = first || touched.intersects(rowSet);
       if (first || touched.contains(images)) {
         const qint64 count = imageCountIn(connection);
-        if (*lastCount != count) rowsChanged = true;
+        if (*lastCount != count) due = true;
         *lastCount = count;
       }
-      Update update;
-      if (!rowsChanged) return update;
-      update.rows = readRows(connection);
-      if (first) update.models = assemble(connection, *update.rows);
-      return update;
+      if (first) return Update{.kind = Update::Kind::First, .models = readModels(connection)};
+      return Update{.kind = due ? Update::Kind::Due : Update::Kind::Stale, .models = std::nullopt};
     };
   };
-  // Touched on the UI thread only; a new run of the stream starts from its
-  // watch's first update, which sets it whole.
-  auto pending = std::make_shared<Pending>();
+  // The first list while it may still be handed on as it is. Touched on the
+  // UI thread only; a new run of the stream starts from its watch's first
+  // update, which sets it.
+  auto ready = std::make_shared<std::optional<Models>>();
   return core::db::WatchedQuery<Update>::ofChanges(database, tables, makeQuery)
       .stream()
-      .where([pending](const Update& update) {
-        if (!update.rows) {
-          pending->models.reset();
-          return false;
+      .where([ready](const Update& update) {
+        if (update.kind == Update::Kind::First) {
+          *ready = update.models;
+        } else {
+          ready->reset();
         }
-        pending->rows = *update.rows;
-        pending->models = update.models;
-        return true;
+        return update.kind != Update::Kind::Stale;
       })
       .debounce(PostDao::kListQuietPeriod)
-      .map([pending](const Update&) {
-        Pending newest{pending->rows, std::move(pending->models)};
-        pending->models.reset();
-        return newest;
+      .map([ready](const Update&) {
+        std::optional<Models> models = std::move(*ready);
+        ready->reset();
+        return models;
       })
-      .asyncMap([database, assemble](const Pending& newest) -> QCoro::Task<Models> {
-        if (newest.models) return postListReady(*newest.models);
-        return database->read(
-            [rows = newest.rows, assemble](SqliteConnection& connection) { return assemble(connection, rows); });
+      .asyncMap([database, readModels](const std::optional<Models>& models) -> QCoro::Task<Models> {
+        if (models) return postListReady(*models);
+        return database->read(readModels);
       });
 }
 
@@ -379,13 +372,34 @@ QCoro::Task<void> PostDao::insertViewRows(QList<ViewsTableCompanion> rows) {
 
 // --- Watched rows ---
 
-QList<PostsTableData> PostDao::selectFeedPosts(SqliteConnection& connection, const QString& feedKey) {
+namespace {
+// The feed query, its one parameter the feed key.
+const QString& feedPostsSql() {
   static const QString sql = QStringLiteral(
       "SELECT \"posts\".* FROM \"posts\" INNER JOIN \"post_feed_indexes\" "
       "ON \"post_feed_indexes\".\"post_id\" = \"posts\".\"id\" "
       "WHERE \"post_feed_indexes\".\"feed_key\" = ? "
       "ORDER BY \"posts\".\"pinned_at\" DESC, \"posts\".\"created_at\" DESC, \"posts\".\"id\" DESC");
-  return TableStatements::selectRows<PostsTableData>(connection, sql, {feedKey});
+  return sql;
+}
+
+// The channel query: the posts of the channel, pinned first, then newest.
+SqlCondition ofChannel(const QString& channelId) {
+  return SqlCondition::equals(QStringLiteral("channel_id"), channelId);
+}
+const QList<OrderingTerm>& channelPostsOrder() {
+  static const QList<OrderingTerm> order{OrderingTerm{QStringLiteral("pinned_at"), true},
+                                         OrderingTerm{QStringLiteral("created_at"), true}};
+  return order;
+}
+}  // namespace
+
+QList<PostsTableData> PostDao::selectFeedPosts(SqliteConnection& connection, const QString& feedKey) {
+  return TableStatements::selectRows<PostsTableData>(connection, feedPostsSql(), {feedKey});
+}
+
+QList<PostModel> PostDao::selectFeedPostModels(SqliteConnection& connection, const QString& feedKey) {
+  return PostAssembly::postsOf(connection, feedPostsSql(), {feedKey});
 }
 
 core::Stream<QList<PostsTableData>> PostDao::watchFeedPosts(const QString& feedKey) const {
@@ -395,9 +409,7 @@ core::Stream<QList<PostsTableData>> PostDao::watchFeedPosts(const QString& feedK
 }
 
 QList<PostsTableData> PostDao::selectChannelPosts(SqliteConnection& connection, const QString& channelId) {
-  return TableStatements::select<PostsTableData>(connection, SqlCondition::equals(QStringLiteral("channel_id"), channelId),
-                                                 {OrderingTerm{QStringLiteral("pinned_at"), true},
-                                                  OrderingTerm{QStringLiteral("created_at"), true}});
+  return TableStatements::select<PostsTableData>(connection, ofChannel(channelId), channelPostsOrder());
 }
 
 core::Stream<QList<PostsTableData>> PostDao::watchChannelPosts(const QString& channelId) const {
@@ -439,44 +451,38 @@ QCoro::Task<QList<PostModel>> PostDao::mapPostRowsToModels(QList<PostsTableData>
   co_return co_await std::move(task);
 }
 
-core::Stream<QList<PostModel>> PostDao::postModels(
-    QStringList rowTables, std::function<QList<PostsTableData>(SqliteConnection&)> rows) const {
-  return watchedPostList<QList<PostsTableData>, QList<PostModel>>(
-      sharedEngine(), rowTables, postModelTables(), std::move(rows),
-      [](SqliteConnection& connection, const QList<PostsTableData>& latest) {
-        return PostAssembly::posts(connection, latest);
-      });
-}
-
 core::Stream<QList<PostModel>> PostDao::watchFeedPostModels(const QString& feedKey) const {
-  return postModels({QStringLiteral("posts"), QStringLiteral("post_feed_indexes")},
-                    [feedKey](SqliteConnection& connection) { return selectFeedPosts(connection, feedKey); });
+  return watchedPostList<QList<PostModel>>(
+      sharedEngine(), {QStringLiteral("posts"), QStringLiteral("post_feed_indexes")}, postModelTables(),
+      [feedKey](SqliteConnection& connection) { return selectFeedPostModels(connection, feedKey); });
 }
 
 core::Stream<QList<PostModel>> PostDao::watchChannelPostModels(const QString& channelId) const {
-  return postModels({QStringLiteral("posts")}, [channelId](SqliteConnection& connection) {
-    return selectChannelPosts(connection, channelId);
-  });
+  // The channel query as TableStatements::select writes it.
+  const SqlCondition where = ofChannel(channelId);
+  const QString sql = QStringLiteral("SELECT * FROM \"posts\" WHERE ") + where.sql() + QStringLiteral(" ORDER BY ") +
+                      OrderingTerm::clause(channelPostsOrder());
+  return watchedPostList<QList<PostModel>>(
+      sharedEngine(), {QStringLiteral("posts")}, postModelTables(),
+      [sql, params = where.params()](SqliteConnection& connection) {
+        return PostAssembly::postsOf(connection, sql, params);
+      });
 }
 
 core::Stream<std::optional<PostModel>> PostDao::watchPost(const QString& postId) const {
-  return watchedPostList<std::optional<PostsTableData>, std::optional<PostModel>>(
+  return watchedPostList<std::optional<PostModel>>(
       sharedEngine(), {QStringLiteral("posts")}, postModelTables(),
-      [postId](SqliteConnection& connection) {
-        return TableStatements::selectOne<PostsTableData>(connection, byId(postId));
-      },
-      [](SqliteConnection& connection, const std::optional<PostsTableData>& row) -> std::optional<PostModel> {
+      [postId](SqliteConnection& connection) -> std::optional<PostModel> {
+        std::optional<PostsTableData> row = TableStatements::selectOne<PostsTableData>(connection, byId(postId));
         if (!row) return std::nullopt;
-        return PostAssembly::posts(connection, {*row}).first();
+        return PostAssembly::posts(connection, {std::move(*row)}).first();
       });
 }
 
 core::Stream<QList<CommentModel>> PostDao::watchPostCommentModels(const QString& postId) const {
-  return watchedPostList<QList<CommentsTableData>, QList<CommentModel>>(
-      sharedEngine(), {QStringLiteral("comments")}, {},
-      [postId](SqliteConnection& connection) { return selectPostComments(connection, postId); },
-      [](SqliteConnection& connection, const QList<CommentsTableData>& rows) {
-        return PostAssembly::comments(connection, rows);
+  return watchedPostList<QList<CommentModel>>(
+      sharedEngine(), {QStringLiteral("comments")}, {}, [postId](SqliteConnection& connection) {
+        return PostAssembly::comments(connection, selectPostComments(connection, postId));
       });
 }
 

@@ -109,6 +109,9 @@ class PostDao : public DatabaseAccessor {
   core::Stream<QList<PostsTableData>> watchFeedPosts(const QString& feedKey) const;
   // The feed's rows in that order, read once on the worker's connection.
   static QList<PostsTableData> selectFeedPosts(core::db::SqliteConnection& connection, const QString& feedKey);
+  // The feed's posts as models, assembled in the same read: each row is read
+  // straight into its model as the feed query steps.
+  static QList<PostModel> selectFeedPostModels(core::db::SqliteConnection& connection, const QString& feedKey);
   core::Stream<QList<PostsTableData>> watchChannelPosts(const QString& channelId) const;
   static QList<PostsTableData> selectChannelPosts(core::db::SqliteConnection& connection, const QString& channelId);
   core::Stream<std::optional<PostsTableData>> watchPostRow(const QString& postId) const;
@@ -125,10 +128,10 @@ class PostDao : public DatabaseAccessor {
 
   // The watched lists as models: again after every write to their rows and
   // after every change in the number of cached images, debounced by
-  // kListQuietPeriod, then assembled one list at a time in arrival order from
-  // the newest rows. A watch's first list is assembled in the read that finds
-  // its rows and handed on after the quiet period as it is, unless a table it
-  // is made from was written meanwhile.
+  // kListQuietPeriod, then read and assembled one list at a time in arrival
+  // order, rows and models in one read. A watch's first list is read by its
+  // first run and handed on after the quiet period as it is, unless a table
+  // it is made from was written meanwhile.
   core::Stream<QList<PostModel>> watchFeedPostModels(const QString& feedKey) const;
   core::Stream<QList<PostModel>> watchChannelPostModels(const QString& channelId) const;
   core::Stream<std::optional<PostModel>> watchPost(const QString& postId) const;
@@ -136,10 +139,6 @@ class PostDao : public DatabaseAccessor {
   // The newest pending post with the attachment rows read when it is emitted.
   core::Stream<std::optional<PendingPostModel>> watchLatestPendingPostModel() const;
 
- private:
-  // The watched list of the rows `rows` reads from `rowTables`, as models.
-  core::Stream<QList<PostModel>> postModels(
-      QStringList rowTables, std::function<QList<PostsTableData>(core::db::SqliteConnection&)> rows) const;
 };
 
 }  // namespace quorvel

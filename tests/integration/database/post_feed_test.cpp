@@ -95,6 +95,13 @@ class PostFeedTest : public DatabaseFixture {
     return post;
   }
 
+  // The feed's models as the watched lists read them: the rows stepped
+  // straight into their models.
+  QList<PostModel> feedModels(const QString& feedKey) {
+    return wait(db->database().read(
+        [feedKey](core::db::SqliteConnection& connection) { return PostDao::selectFeedPostModels(connection, feedKey); }));
+  }
+
   std::shared_ptr<AppDatabase> db;
 };
 
@@ -208,6 +215,7 @@ TEST_F(PostFeedTest, AssemblyJoinsMediaOwnerAndPictureInStorageOrder) {
 
   // The batched assembly gives exactly the row-by-row result.
   for (qsizetype i = 0; i < rows.size(); ++i) EXPECT_EQ(posts[i], assembledOneByOne(rows[i])) << i;
+  EXPECT_EQ(feedModels("all"), posts) << "the models read straight from the feed query";
 }
 
 // Rows read one after the other share a text only when its bytes are the
@@ -246,6 +254,7 @@ TEST_F(PostFeedTest, AssemblyKeepsApartTextsOfEqualLengthAndEscapesEveryIdList) 
     EXPECT_EQ(post.channel()->name(), post.id());
     EXPECT_EQ(post, assembledOneByOne(rows[i])) << post.id().toStdString();
   }
+  EXPECT_EQ(feedModels("all"), models) << "the models read straight from the feed query";
 }
 
 // The posts of one owner or channel hold one model of it, not a copy each.
