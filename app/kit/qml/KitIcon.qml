@@ -18,6 +18,8 @@ Canvas {
         "chevronLeft": "M15.41 7.41L14 6l-6 6 6 6 1.41-1.41L10.83 12z",
         "arrowLeft": "M20 11H7.83l5.59-5.59L12 4l-8 8 8 8 1.41-1.41L7.83 13H20v-2z",
         "play": "M8 5v14l11-7z",
+        // A framed picture of hills.
+        "image": "M21 19V5a2 2 0 0 0-2-2H5a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h14a2 2 0 0 0 2-2zM8.5 13.5l2.5 3 3.5-4.5 4.5 6H5l3.5-4.5z",
         // A film camera and a page with a folded corner.
         "video": "M4 6h11a1 1 0 0 1 1 1v3.5l5-4v11l-5-4V17a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1z",
         "document": "M6 2h8l6 6v13a1 1 0 0 1-1 1H6a1 1 0 0 1-1-1V3a1 1 0 0 1 1-1zm7 1.5V9h5.5L13 3.5zM8 13h8v1.5H8V13zm0 3.5h8V18H8v-1.5z",
