@@ -476,6 +476,38 @@ TEST_F(VideoPagesUiTest, AReelShowsItsPostAndTheSwipeHintStaysUntilGotIt) {
   EXPECT_TRUE(until([&] { return pager("page:ReelsRoute")->currentIndex() == 1; }));
 }
 
+// The reels opened over another page lead back from their bar, with one
+// arrow and nothing else of the kind under it; the reels that nothing lies
+// under show none.
+TEST_F(VideoPagesUiTest, TheReelsOverAnotherPageHaveOneWayBackInTheirBar) {
+  wait(container->read(supportDaoProvider)
+           ->upsertConfig(ConfigTableCompanion{.key = QStringLiteral("swipeHintOverlayShown"),
+                                               .value = QStringLiteral("true")}));
+  auto backs = [&] {
+    QList<QQuickItem*> found;
+    for (const char* name : {"videoPostBack", "reelsBack", "videoPostClose"}) {
+      QQuickItem* item = name == std::string_view("reelsBack") ? find(QLatin1String(name)) : onPage(0, name);
+      if (shown(item)) found.append(item);
+    }
+    return found;
+  };
+  wait(router->replaceAll({LandingRoute()}));
+  wait(router->push(ReelsRoute()));
+  ASSERT_TRUE(until([&] { return shown(onPage(0, "videoPostOwnerName")); }));
+  ASSERT_TRUE(until([&] { return backs().size() == 1; }));
+  QQuickItem* back = backs().first();
+  EXPECT_EQ(back->objectName(), QStringLiteral("videoPostBack"));
+  const QRectF at = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
+  EXPECT_LE(at.bottom(), 56) << "in the bar, not under it";
+  click(back);
+  EXPECT_TRUE(until([&] { return router->top()->name() == QLatin1String("LandingRoute"); }));
+
+  wait(router->replaceAll({ReelsRoute()}));
+  ASSERT_TRUE(until([&] { return shown(onPage(0, "videoPostOwnerName")); }));
+  settle();
+  EXPECT_TRUE(backs().isEmpty()) << "nothing to go back to";
+}
+
 // Pulling the reels past their top refreshes them and says so once; the
 // page's own first load is no pull.
 TEST_F(VideoPagesUiTest, APullOnTheReelsRefreshesThemAndLogsIt) {
