@@ -122,19 +122,26 @@ QJsonObject postJson(int n, int count, const QList<QJsonObject>& channels, const
   QJsonArray attachments;
   int order = 0;
   const int pictures = n % 4 == 1 ? 1 : n % 4 == 2 ? 3 : 0;
-  if (n % 7 == 3) {
-    const QString videoId = seedId(6, n + 1);
+  // Far down the feed, one post shows its pictures first and then two clips
+  // (it opens on its media page, not among the video posts).
+  const bool clipsAfterPictures = n >= 24 && n % 7 == 3 && pictures > 0;
+  auto addClip = [&](const QString& videoId, int k) {
     videos.append(QJsonObject{{QStringLiteral("id"), videoId},
-                              {QStringLiteral("blur_hash"), QLatin1String(kBlurHashes[n % 5])},
-                              {QStringLiteral("ratio"), n % 2 == 0 ? 0.5625 : 1.7778},
+                              {QStringLiteral("blur_hash"), QLatin1String(kBlurHashes[(n + k) % 5])},
+                              {QStringLiteral("ratio"), (n + k) % 2 == 0 ? 0.5625 : 1.7778},
                               {QStringLiteral("created_at"), iso(created)},
                               {QStringLiteral("updated_at"), iso(created)}});
     attachments.append(attachment(id, QStringLiteral("video"), videoId, order++));
-  }
+  };
+  if (n % 7 == 3 && !clipsAfterPictures) addClip(seedId(6, n + 1), 0);
   for (int k = 0; k < pictures; ++k) {
     const QString imageId = seedId(7, n * 4 + k + 1);
     images.append(image(imageId, k % 2 == 0 ? 1.5 : 0.75, n + k));
     attachments.append(attachment(id, QStringLiteral("image"), imageId, order++));
+  }
+  if (clipsAfterPictures) {
+    addClip(seedId(6, n + 1), 0);
+    addClip(seedId(6, 1000 + n), 1);
   }
   if (n % 6 == 5) {
     const QString fileId = seedId(8, n + 1);

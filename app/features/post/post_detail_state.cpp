@@ -10,6 +10,7 @@
 #include "features/video/video_playback.h"
 
 #include <QJsonObject>
+#include <QPointer>
 
 namespace quorvel {
 
@@ -71,10 +72,128 @@ void PostDetailState::onAttached() {
   core::unawaited(refreshPost(self, service, routePost_.id()), QStringLiteral("Post refresh: "));
 }
 
+PostDetailState::~PostDetailState() {
+  // Other views of these videos loop them, as players do by default.
+  for (const std::shared_ptr<VideoPlayback>& playback : std::as_const(videos_)) {
+    if (VideoController* controller = playback->controller()) controller->setLooping(true);
+  }
+}
+
 void PostDetailState::show(PostModel post) {
   remember(post);
   data_ = viewData(post);
+  keepVideos();
   Q_EMIT postChanged();
+  // A fresh copy of the post leaves the video on screen as it is.
+  if (videoAt(shownIndex_) != startedVideoId_) startShownVideo();
+}
+
+QString PostDetailState::videoAt(int index) const {
+  const QVariantList media = data_.value(QStringLiteral("media")).toList();
+  if (index < 0 || index >= media.size()) return {};
+  const QVariantMap item = media.at(index).toMap();
+  if (item.value(QStringLiteral("type")).toString() != QLatin1String("video")) return {};
+  return item.value(QStringLiteral("attachmentId")).toString();
+}
+
+void PostDetailState::keepVideos() {
+  core::ProviderContainer* c = container();
+  if (!c) return;
+  std::shared_ptr<VideoPlaybacks> owner = c->read(videoPlaybacksProvider);
+  QHash<QString, std::shared_ptr<VideoPlayback>> kept;
+  const int count = mediaCount();
+  for (int i = 0; i < count; ++i) {
+    const QString id = videoAt(i);
+    if (id.isEmpty() || kept.contains(id)) continue;
+    std::shared_ptr<VideoPlayback> playback = videos_.value(id);
+    if (!playback) {
+      playback = owner->acquire(id);
+      VideoPlayback* raw = playback.get();
+      connect(raw, &VideoPlayback::readyChanged, this, [this, id] {
+        if (id == videoAt(shownIndex_)) startShownVideo();
+        videoChanged(id);
+      });
+      connect(raw, &VideoPlayback::playingChanged, this, [this, id] { videoChanged(id); });
+      connect(raw, &VideoPlayback::finishedChanged, this, [this, id] { videoChanged(id); });
+    }
+    kept.insert(id, std::move(playback));
+  }
+  for (auto it = videos_.cbegin(); it != videos_.cend(); ++it) {
+    if (!kept.contains(it.key())) it.value()->disconnect(this);
+  }
+  videos_ = std::move(kept);
+}
+
+std::optional<int> PostDetailState::nextAfterVideo() const {
+  const int count = mediaCount();
+  if (videoAt(shownIndex_).isEmpty()) return std::nullopt;
+  int videos = 0;
+  for (int i = 0; i < count; ++i) videos += videoAt(i).isEmpty() ? 0 : 1;
+  if (videos < 2) return std::nullopt;
+  return (shownIndex_ + 1) % count;
+}
+
+void PostDetailState::startShownVideo() {
+  const int run = ++startRun_;
+  const QString id = videoAt(shownIndex_);
+  startedVideoId_ = id;
+  std::shared_ptr<VideoPlayback> shown = videos_.value(id);
+  if (!shown || !shown->ready()) return;
+  // A player that loops never reports its end, so only a video whose end
+  // leads to another item plays once.
+  const std::optional<int> next = nextAfterVideo();
+  const bool loop = !next || *next == shownIndex_;
+  if (VideoController* controller = shown->controller()) controller->setLooping(loop);
+  QPointer<PostDetailState> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, run, id, loop] {
+        if (!self || run != self->startRun_) return;
+        std::shared_ptr<VideoPlayback> playback = self->videos_.value(id);
+        if (!playback || !playback->controller()) return;
+        playback->controller()->setLooping(loop);
+        if (!playback->userPaused()) {
+          playback->play();
+          playback->setPlaying(true);
+        }
+        for (auto it = self->videos_.cbegin(); it != self->videos_.cend(); ++it) {
+          if (it.key() != id) it.value()->pause();
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void PostDetailState::videoChanged(const QString& videoId) {
+  if (videoId != videoAt(shownIndex_)) return;
+  std::shared_ptr<VideoPlayback> shown = videos_.value(videoId);
+  if (!shown) return;
+  if (shown->playing() && !shown->finished()) lastPlayingVideoId_ = videoId;
+  // Only a video seen playing here advances: one opened already at its end stays.
+  if (shown->ready() && shown->finished() && lastPlayingVideoId_ == videoId) advanceAfter(videoId);
+}
+
+void PostDetailState::advanceAfter(const QString& videoId) {
+  const int run = ++advanceRun_;
+  QPointer<PostDetailState> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, run, videoId] {
+        if (!self || run != self->advanceRun_) return;
+        self->lastPlayingVideoId_.clear();
+        const std::optional<int> next = self->nextAfterVideo();
+        if (videoId != self->videoAt(self->shownIndex_)) return;  // the member moved on meanwhile
+        if (!next || *next == self->shownIndex_) {
+          Q_EMIT self->overlayWanted();
+          return;
+        }
+        if (std::shared_ptr<VideoPlayback> following = self->videos_.value(self->videoAt(*next))) {
+          following->setFinished(false);
+          following->setUserPaused(false);
+          if (VideoController* controller = following->controller()) controller->seekTo(std::chrono::microseconds(0));
+        }
+        Q_EMIT self->moveToMedia(*next, *next == self->shownIndex_ + 1);
+      },
+      Qt::QueuedConnection);
 }
 
 QCoro::Task<void> PostDetailState::refreshPost(QPointer<PostDetailState> self, std::shared_ptr<PostService> service,
@@ -114,7 +233,10 @@ void PostDetailState::recordLeaving() {
 }
 
 void PostDetailState::showMedia(int index) {
-  shownIndex_ = index;
+  if (index != shownIndex_) {
+    shownIndex_ = index;
+    startShownVideo();
+  }
   const QString id = mediaId(index);
   core::ProviderContainer* c = container();
   if (id.isEmpty() || !c) return;

@@ -12,6 +12,7 @@
 #include "devserver/compose_routes.h"
 #include "devserver/feed_routes.h"
 #include "env/navigation/app_routes.h"
+#include "env/localization.h"
 #include "features/compose/file_picker.h"
 #include "features/compose/media_engine_video_probe.h"
 #include "features/compose/post_story_edit_state.h"
@@ -63,6 +64,9 @@ class PostEditUiTest : public ShellFixture {
 
   void SetUp() override {
     ShellFixture::SetUp();
+    // The pages read their texts from the application's translations.
+    quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
+    quorvel::localization().setLocale(QStringLiteral("en-US"));
     feed = std::make_shared<devserver::FeedStore>(12);
     compose = std::make_shared<devserver::ComposeStore>();
     const auto anyone = [](const devserver::HttpRequest&) { return true; };
@@ -148,12 +152,15 @@ class PostEditUiTest : public ShellFixture {
   QQuickWindow* window() { return onPage(QStringLiteral("bodyField"))->window(); }
   // Opens the type sheet and waits until its row stands still (the sheet
   // slides in).
-  void openTypeSheet(const QString& row) {
-    click(onPage(QStringLiteral("typeButton")));
+  void openTypeSheet(const QString& row) { openSheet(QStringLiteral("typeButton"), QStringLiteral("selectType:") + row); }
+  // Taps a button of the page and waits until a row of the sheet it opens
+  // stands still.
+  void openSheet(const QString& button, const QString& row) {
+    click(onPage(button));
     QPointF last(-1, -1);
     ASSERT_TRUE(waitUntil([&] {
       advance(50ms);
-      QQuickItem* item = find(QStringLiteral("selectType:") + row);
+      QQuickItem* item = find(row);
       if (!shown(item)) return false;
       const QPointF at = item->mapToScene(QPointF(0, 0));
       const bool still = at == last;
@@ -267,6 +274,41 @@ TEST_F(PostEditUiTest, TheTypeSheetMarksTheTypeAndChoosingTheFirstTypeAgainUndoe
   EXPECT_FALSE(updateEnabled()) << "back to the type the page opened with";
 }
 
+// The image button opens the media sheet, whose one entry, the gallery,
+// closes it and adds the pictures chosen; a sheet dismissed picks nothing.
+TEST_F(PostEditUiTest, TheImageButtonsSheetOffersTheGalleryWhichAddsThePicturesChosen) {
+  PostStoryEditState* state = open(ownPost());
+  ASSERT_NE(state, nullptr);
+  auto sheetShown = [&] { return shown(find(QStringLiteral("mediaMenuSheet"))); };
+
+  openSheet(QStringLiteral("imageButton"), QStringLiteral("mediaMenu:gallery"));
+  EXPECT_TRUE(picker->asked.isEmpty()) << "the picker waits for the entry";
+  QQuickItem* label = find(QStringLiteral("mediaMenuLabel"));
+  ASSERT_TRUE(shown(label));
+  EXPECT_EQ(label->property("text").toString(), QStringLiteral("View gallery"));
+  QTest::keyClick(window(), Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] {
+    advance(50ms);
+    return !sheetShown();
+  }));
+  EXPECT_TRUE(picker->asked.isEmpty()) << "dismissed: nothing is picked";
+  EXPECT_EQ(router->currentRouteName(), QStringLiteral("PostStoryEditRoute")) << "Escape closed only the sheet";
+
+  picker->choices.append({QUrl::fromLocalFile(picture(QStringLiteral("one.png"))),
+                          QUrl::fromLocalFile(picture(QStringLiteral("two.png")))});
+  openSheet(QStringLiteral("imageButton"), QStringLiteral("mediaMenu:gallery"));
+  click(find(QStringLiteral("mediaMenu:gallery")));
+  ASSERT_TRUE(waitUntil([&] { return state->newMedia().size() == 2; }));
+  EXPECT_EQ(picker->asked.size(), 1);
+  EXPECT_EQ(state->newMedia().at(0).type(), QStringLiteral("image"));
+  EXPECT_TRUE(state->newMedia().at(1).path().endsWith(QStringLiteral("two.png")));
+  EXPECT_TRUE(updateEnabled()) << "the media changed";
+  EXPECT_TRUE(waitUntil([&] {
+    advance(50ms);
+    return !sheetShown();
+  }));
+}
+
 TEST_F(PostEditUiTest, UpdateStoresTheChangeWithKeptAttachmentsAndTheBannerPublishesIt) {
   const QJsonObject post = ownPost();
   const QString postId = post.value(QStringLiteral("id")).toString();
@@ -275,7 +317,8 @@ TEST_F(PostEditUiTest, UpdateStoresTheChangeWithKeptAttachmentsAndTheBannerPubli
 
   // A new picture follows the post's largest order (4).
   picker->choices.append({QUrl::fromLocalFile(picture(QStringLiteral("new.png")))});
-  click(onPage(QStringLiteral("imageButton")));
+  openSheet(QStringLiteral("imageButton"), QStringLiteral("mediaMenu:gallery"));
+  click(find(QStringLiteral("mediaMenu:gallery")));
   ASSERT_TRUE(waitUntil([&] { return state->newMedia().size() == 1; }));
   EXPECT_EQ(state->newMedia().first().order(), 5);
   EXPECT_EQ(state->media().size(), 4);

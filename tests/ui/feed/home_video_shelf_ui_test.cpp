@@ -1,10 +1,12 @@
 // The video shelf above the All tab, in a real window over the local
 // backend: a video whose blur hash is too short stays a plain tile, a video
-// post just published joins the shelf, and the All tab's pull to refresh
-// also reloads the shelf and the notifications.
+// post just published joins the shelf, the banner of a post being published
+// leaves the shelf its height, and the All tab's pull to refresh also
+// reloads the shelf and the notifications.
 
 #include "ui/dashboard/shell_fixture.h"
 
+#include "data/database/post_dao.h"
 #include "devserver/feed_routes.h"
 #include "devserver/post_routes.h"
 #include "devserver/video_routes.h"
@@ -100,6 +102,57 @@ TEST_F(HomeVideoShelfUiTest, AVideoPostJustPublishedJoinsTheShelf) {
 
   container->notifier(eventProvider).emitAppEvent(EventType::videoPostPublished);
   EXPECT_TRUE(until([&] { return shown(tile(published)); }));
+}
+
+// While a post is being published its banner stands above the home tab;
+// the shelf under it keeps its full height and its tiles stay whole, and
+// so they do once the post is out, the banner gone and the feed and the
+// shelf reloaded with it.
+TEST_F(HomeVideoShelfUiTest, TheUploadBannerLeavesTheShelfItsHeight) {
+  resize(QSize(800, 600));
+  const QJsonObject first = videos->posts.at(1);
+  ASSERT_TRUE(until([&] { return shown(tile(first)); }));
+  QQuickItem* shelf = find(QStringLiteral("homeVideoShelf"));
+  ASSERT_TRUE(shown(shelf));
+  ASSERT_EQ(shelf->height(), 193);
+  const qreal tileHeight = tile(first)->height();
+  QQuickItem* page = find(QStringLiteral("page:AllRoute"));
+  ASSERT_NE(page, nullptr);
+  auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+  // The shelf's tiles stand whole at the top of the page.
+  auto shelfWhole = [&] {
+    QQuickItem* t = tile(first);
+    if (!shown(t) || t->height() != tileHeight) return false;
+    const QRectF at = sceneRect(t);
+    const QRectF pageAt = sceneRect(page);
+    return at.top() >= pageAt.top() && at.bottom() <= pageAt.bottom();
+  };
+  ASSERT_TRUE(shelfWhole());
+
+  auto dao = container->read(postDaoProvider);
+  wait(dao->upsertPendingPostRow({.id = qint64(1000), .type = "post", .body = "On its way", .channelId = "c1"}));
+  QQuickItem* banner = nullptr;
+  ASSERT_TRUE(until([&] {
+    banner = find(QStringLiteral("postUploadBanner"));
+    return shown(banner) && banner->height() > 16;
+  }));
+  for (int i = 0; i < 10; ++i) advance(100ms);
+  EXPECT_EQ(find(QStringLiteral("homeVideoShelf"))->height(), 193);
+  EXPECT_TRUE(shelfWhole());
+  EXPECT_GE(sceneRect(tile(first)).top(), sceneRect(banner).bottom()) << "the banner covers none of it";
+
+  // Out: a new post leads the feed, the banner goes, the feed and the shelf reload.
+  QJsonObject published = videos->posts.at(2);
+  published.insert(QStringLiteral("id"), QStringLiteral("0190ffff-0000-7000-8000-00000000f001"));
+  published.insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+  feed->putPost(published);
+  wait(dao->deleteAllPendingPosts());
+  container->notifier(eventProvider).emitAppEvent(EventType::videoPostPublished);
+  QMetaObject::invokeMethod(home(), "refresh");
+  ASSERT_TRUE(until([&] { return !shown(find(QStringLiteral("postUploadBanner"))); }));
+  for (int i = 0; i < 20; ++i) advance(100ms);
+  EXPECT_EQ(find(QStringLiteral("homeVideoShelf"))->height(), 193);
+  EXPECT_TRUE(shelfWhole());
 }
 
 TEST_F(HomeVideoShelfUiTest, TheAllTabsPullToRefreshAlsoReloadsTheShelfAndTheNotifications) {

@@ -33,13 +33,31 @@ class SilentPlayer final : public VideoController {
  public:
   explicit SilentPlayer(QString address) { address_ = std::move(address); }
   QCoro::Task<void> initialise() override { co_return; }
-  void setLooping(bool) override {}
-  void play() override { current.playing = true; }
+  void setLooping(bool value) override { looping = value; }
+  void play() override {
+    current.playing = true;
+    current.completed = false;
+  }
   void pause() override { current.playing = false; }
-  void seekTo(std::chrono::microseconds position) override { current.position = position; }
+  void seekTo(std::chrono::microseconds position) override {
+    current.position = position;
+    current.completed = false;
+  }
   void setVolume(double volume) override { current.volume = volume; }
   VideoValue value() const override { return current; }
+  // Plays to the end: a looping player goes on from the start, any other
+  // stops there and reports its end.
+  void reachEnd() {
+    if (looping) {
+      current.position = std::chrono::microseconds(0);
+      return;
+    }
+    current.position = current.duration;
+    current.playing = false;
+    current.completed = true;
+  }
   VideoValue current{.duration = std::chrono::seconds(20)};
+  bool looping = true;
 };
 
 class VideoPagesUiTest : public ShellFixture {
@@ -241,6 +259,90 @@ TEST_F(VideoPagesUiTest, LeavingTheMediaPageDuringAVideoRecordsOneClosedPageEven
   EXPECT_EQ(rows.first().videoDuration, 20000);
 }
 
+// A media post whose items are a picture and the given clips (each a video
+// post of the seed, by number), stored where its page can fetch it.
+QJsonObject picturedPost(const devserver::FeedStore& feed, const QJsonObject& clips) {
+  QJsonObject json = clips;
+  const QString id = json.value(QStringLiteral("id")).toString();
+  QJsonObject picture;
+  for (const QJsonObject& post : feed.posts()) {
+    const QJsonArray images = post.value(QStringLiteral("images")).toArray();
+    if (!images.isEmpty()) {
+      picture = images.first().toObject();
+      break;
+    }
+  }
+  QJsonArray attachments{devserver::attachmentJson(id, QStringLiteral("image"),
+                                                   picture.value(QStringLiteral("id")).toString(), 0)};
+  int order = 1;
+  for (const QJsonValue& video : json.value(QStringLiteral("videos")).toArray()) {
+    attachments.append(devserver::attachmentJson(id, QStringLiteral("video"),
+                                                 video.toObject().value(QStringLiteral("id")).toString(), order++));
+  }
+  json.insert(QStringLiteral("images"), QJsonArray{picture});
+  json.insert(QStringLiteral("attachments"), attachments);
+  return json;
+}
+
+// On a post's media page a video that ends after playing there leads to the
+// next item, and the last item's end back to the first; a lone video loops
+// instead, and its end, should the player report one, brings the overlay
+// back.
+TEST_F(VideoPagesUiTest, AVideoThatEndsOnTheMediaPageLeadsToTheNextItemAndALoneOneLoops) {
+  const QJsonObject two = picturedPost(*feed, videos->posts.at(2));  // picture, clip a, clip b
+  const QJsonObject one = picturedPost(*feed, videos->posts.at(0));  // picture, clip
+  feed->putPostOutsideFeed(two);
+  feed->putPostOutsideFeed(one);
+  std::shared_ptr<VideoPlaybacks> playbacks = container->read(videoPlaybacksProvider);
+  auto open = [&](const QJsonObject& json, int at) {
+    wait(router->replaceAll({LandingRoute()}));
+    const PostModel post = PostModel::fromJson(json);
+    wait(router->push(PostDetailRoute({.post = core::BoxedValue<PostModel>(PostModel(post)),
+                                       .initialAttachmentId = post.attachments().at(at).id()})));
+  };
+  auto page = [&] { return find(QStringLiteral("page:PostDetailRoute")); };
+  auto shownIndex = [&] { return page() ? page()->property("index").toInt() : -1; };
+  auto playerOf = [&](const QJsonObject& json, int clip) -> SilentPlayer* {
+    const QString id = json.value(QStringLiteral("videos")).toArray().at(clip).toObject().value(QStringLiteral("id")).toString();
+    std::shared_ptr<VideoPlayback> playback = playbacks->find(id);
+    return playback && playback->ready() ? static_cast<SilentPlayer*>(playback->controller()) : nullptr;
+  };
+
+  // Two clips: neither loops, each end moves on, the last one's to the picture.
+  open(two, 1);
+  ASSERT_TRUE(until([&] { return playerOf(two, 0) && playerOf(two, 0)->current.playing; })) << "the clip shown plays";
+  SilentPlayer* first = playerOf(two, 0);
+  EXPECT_FALSE(first->looping);
+  first->reachEnd();
+  ASSERT_TRUE(until([&] { return shownIndex() == 2; })) << "on to the second clip";
+  ASSERT_TRUE(until([&] { return playerOf(two, 1) && playerOf(two, 1)->current.playing; }));
+  SilentPlayer* second = playerOf(two, 1);
+  EXPECT_FALSE(second->looping);
+  EXPECT_FALSE(first->current.playing) << "the clip left pauses";
+  second->reachEnd();
+  ASSERT_TRUE(until([&] { return shownIndex() == 0; })) << "the last item's end wraps to the first";
+  auto* carousel = find(QStringLiteral("detailCarousel"));
+  EXPECT_TRUE(until([&] { return carousel->property("contentX").toDouble() == 0; }));
+
+  // One clip: it loops, and its page stays on it.
+  open(one, 1);
+  ASSERT_TRUE(until([&] { return playerOf(one, 0) && playerOf(one, 0)->current.playing; }));
+  SilentPlayer* lone = playerOf(one, 0);
+  EXPECT_TRUE(lone->looping);
+  page()->setProperty("immersive", true);
+  lone->current.position = std::chrono::seconds(19);
+  lone->reachEnd();
+  ASSERT_TRUE(until([&] { return lone->current.position < std::chrono::seconds(19); }));
+  advance(500ms);
+  EXPECT_EQ(shownIndex(), 1);
+  EXPECT_TRUE(page()->property("immersive").toBool());
+  // A player that reports the end all the same: the overlay comes back.
+  lone->looping = false;
+  lone->reachEnd();
+  EXPECT_TRUE(until([&] { return !page()->property("immersive").toBool(); }));
+  EXPECT_EQ(shownIndex(), 1);
+}
+
 // A post deleted since the list was fetched (its own page answers 404)
 // leaves the pager: a current page gives its place to the next one (the
 // previous one at the end), other pages keep theirs, and the list drops it.
@@ -372,6 +474,38 @@ TEST_F(VideoPagesUiTest, AReelShowsItsPostAndTheSwipeHintStaysUntilGotIt) {
   // The button took the click, not the keyboard: the arrow keys still move the reels.
   QTest::keyClick(find(QStringLiteral("page:ReelsRoute"))->window(), Qt::Key_Down);
   EXPECT_TRUE(until([&] { return pager("page:ReelsRoute")->currentIndex() == 1; }));
+}
+
+// The reels opened over another page lead back from their bar, with one
+// arrow and nothing else of the kind under it; the reels that nothing lies
+// under show none.
+TEST_F(VideoPagesUiTest, TheReelsOverAnotherPageHaveOneWayBackInTheirBar) {
+  wait(container->read(supportDaoProvider)
+           ->upsertConfig(ConfigTableCompanion{.key = QStringLiteral("swipeHintOverlayShown"),
+                                               .value = QStringLiteral("true")}));
+  auto backs = [&] {
+    QList<QQuickItem*> found;
+    for (const char* name : {"videoPostBack", "reelsBack", "videoPostClose"}) {
+      QQuickItem* item = name == std::string_view("reelsBack") ? find(QLatin1String(name)) : onPage(0, name);
+      if (shown(item)) found.append(item);
+    }
+    return found;
+  };
+  wait(router->replaceAll({LandingRoute()}));
+  wait(router->push(ReelsRoute()));
+  ASSERT_TRUE(until([&] { return shown(onPage(0, "videoPostOwnerName")); }));
+  ASSERT_TRUE(until([&] { return backs().size() == 1; }));
+  QQuickItem* back = backs().first();
+  EXPECT_EQ(back->objectName(), QStringLiteral("videoPostBack"));
+  const QRectF at = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
+  EXPECT_LE(at.bottom(), 56) << "in the bar, not under it";
+  click(back);
+  EXPECT_TRUE(until([&] { return router->top()->name() == QLatin1String("LandingRoute"); }));
+
+  wait(router->replaceAll({ReelsRoute()}));
+  ASSERT_TRUE(until([&] { return shown(onPage(0, "videoPostOwnerName")); }));
+  settle();
+  EXPECT_TRUE(backs().isEmpty()) << "nothing to go back to";
 }
 
 // Pulling the reels past their top refreshes them and says so once; the

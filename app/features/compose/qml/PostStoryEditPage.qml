@@ -175,7 +175,7 @@ Item {
                 Row {
                     spacing: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    Button { objectName: "imageButton"; text: "\uD83D\uDDBC"; font.pixelSize: 20; onClicked: vm.pickImages() }
+                    Button { objectName: "imageButton"; text: "\uD83D\uDDBC"; font.pixelSize: 20; onClicked: root.openMediaSheet() }
                     Button { objectName: "videoButton"; text: "\uD83C\uDFAC"; font.pixelSize: 20; onClicked: vm.pickVideo() }
                     Button { objectName: "fileButton"; text: "\uD83D\uDCC4"; font.pixelSize: 20; onClicked: vm.pickPdfFiles() }
                 }
@@ -274,6 +274,25 @@ Item {
                 if (select.sheet && select.sheet.close)
                     select.sheet.close()
                 vm.chooseType(type)
+            }
+        }
+    }
+
+    // The media sheet: its gallery entry closes it and opens the picture picker.
+    function openMediaSheet() {
+        if (root.scope && root.scope.sheets)
+            root.scope.sheets.openAppBottomSheet(mediaSheet, {
+                galleryLabel: root.texts["4_1_common_labels_and_buttons_common_viewGallery_menuItem"] ?? "",
+                theme: root.theme })
+    }
+    Component {
+        id: mediaSheet
+        MediaMenuSheet {
+            id: media
+            onGalleryChosen: {
+                if (media.sheet && media.sheet.close)
+                    media.sheet.close()
+                vm.pickImages()
             }
         }
     }

@@ -102,7 +102,33 @@ Item {
             if (feedState.hasMore && list.count > 0 && (last < 0 ? list.atYEnd : last >= list.count - 3))
                 feedState.loadMore()
         }
-        onMovementEnded: if (list.pulled) { list.pulled = false; feedState.refresh() }
+        onMovementEnded: {
+            list.keepTop = list.contentY <= list.originY - list.topMargin + 1
+            if (list.pulled) { list.pulled = false; feedState.refresh() }
+        }
+
+        // Until the member scrolls away, the list stays at its top while
+        // what stands above its rows changes (the shelf and the refresh
+        // spinner in the header, the upload banner above the tab taking
+        // room): otherwise the header slides up under the tabs and the
+        // shelf shows as a strip.
+        property bool keepTop: true
+        function holdTop() {
+            if (!list.keepTop || list.moving || list.dragging)
+                return
+            Qt.callLater(() => {
+                if (list.keepTop && !list.moving && !list.dragging)
+                    list.contentY = list.originY - list.topMargin
+            })
+        }
+        onMovementStarted: list.keepTop = false
+        onOriginYChanged: list.holdTop()
+        onHeightChanged: list.holdTop()
+        onCountChanged: list.holdTop()
+        Connections {
+            target: list.headerItem
+            function onHeightChanged() { list.holdTop() }
+        }
         onDraggingChanged: if (!list.dragging && list.pulled) { list.pulled = false; feedState.refresh() }
 
         header: Column {

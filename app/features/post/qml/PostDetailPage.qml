@@ -49,6 +49,32 @@ FocusScope {
         PostMenuSheet { views: detail; theme: page.theme }
     }
 
+    // At a video's end: on to the next item, or back to the first at once.
+    Connections {
+        target: detail
+        function onMoveToMedia(i, animated) {
+            if (i < 0 || i >= page.media.length)
+                return
+            slide.stop()
+            advanceSlide.stop()
+            if (animated) {
+                advanceSlide.from = carousel.contentX
+                advanceSlide.to = i * carousel.width
+                advanceSlide.start()
+            } else {
+                carousel.contentX = i * carousel.width
+            }
+        }
+        function onOverlayWanted() { page.immersive = false }
+    }
+    NumberAnimation {
+        id: advanceSlide
+        target: carousel
+        property: "contentX"
+        duration: 300
+        easing.type: Easing.InOutCubic
+    }
+
     NumberAnimation {
         id: slide
         target: carousel

@@ -24,18 +24,21 @@ FocusScope {
         offlinePanel: true
         emptyText: "No videos yet."
         retryText: state.texts["3_1_error_network_helptext"] || "No connection."
+        // Opened over another page (the home shelf): the bar leads back to it.
+        backShown: root.router !== null && root.routeNode !== null && root.router.canLeave(root.routeNode)
+        onCloseRequested: state.goBack()
     }
-
+    // Without a reel there is no bar: the way back stands on its own.
     ToolButton {
         objectName: "reelsBack"
-        visible: root.router !== null && root.routeNode !== null && root.router.canLeave(root.routeNode)
-                 && !pager.commentsOpen
-        x: 8; y: 64
+        visible: pager.backShown && pager.count === 0
+        x: 8; y: 8
         text: "\u2190"
         palette.buttonText: "white"
         font.pixelSize: 22
         onClicked: state.goBack()
     }
+
     // The shown page takes the keyboard: the arrow keys move the pager and
     // Escape leaves.
     onVisibleChanged: if (root.visible) root.forceActiveFocus()

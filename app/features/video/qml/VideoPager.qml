@@ -17,6 +17,8 @@ FocusScope {
     property string retryText: ""
     // With nothing loaded after an error: the offline panel with its button.
     property bool offlinePanel: false
+    // Each page's bar leads with a way back (closeRequested).
+    property bool backShown: false
     // Pulled this far past the first or the last page: refresh, load more.
     property real triggerDistance: 70
     // The load-more footer is out (pulled, then loading).
@@ -114,6 +116,7 @@ FocusScope {
                 theme: pager.theme
                 immersive: reel.immersive
                 onImmersiveToggled: reel.immersive = !reel.immersive
+                backShown: pager.backShown
                 onCloseRequested: pager.closeRequested()
                 onMenuRequested: pager.openMenu(reel.entry.postId, reel.entry.attachmentId)
                 onCommentsRequested: pager.openComments(reel.entry.postId)

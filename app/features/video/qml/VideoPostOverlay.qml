@@ -14,6 +14,9 @@ Item {
     property VideoPlayback playback
     property AppTheme theme
     property bool immersive: false
+    // The reels opened over another page: the bar leads with a way back
+    // (the reels themselves have no close button).
+    property bool backShown: false
 
     signal closeRequested()
     signal menuRequested()
@@ -42,6 +45,18 @@ Item {
                 visible: overlay.views !== null && overlay.views.closable
                 implicitWidth: 40; implicitHeight: 40
                 PostIcon { anchors.centerIn: parent; glyph: "close"; color: "white" }
+                TapHandler { onTapped: overlay.closeRequested() }
+            }
+            Item {
+                objectName: "videoPostBack"
+                visible: overlay.backShown && overlay.views !== null && !overlay.views.closable
+                implicitWidth: 40; implicitHeight: 40
+                Text {
+                    anchors.centerIn: parent
+                    text: "\u2190"
+                    color: "white"
+                    font.pixelSize: 22
+                }
                 TapHandler { onTapped: overlay.closeRequested() }
             }
             StyledText {
