@@ -3,6 +3,7 @@
 #include "core/async/clock.h"
 #include "core/db/table_statements.h"
 #include "core/db/value_codec.h"
+#include "core/db/database_error.h"
 #include "core/db/watched_query.h"
 #include "data/database/messaging_json.h"
 #include "data/database/messaging_row_conversions.h"
@@ -304,17 +305,154 @@ QList<MessagingOutboxOpModel> outboxModels(const QList<MessagingOutboxTableData>
   return models;
 }
 
+// The columns of a message that its model holds, in this order: the page
+// of a thread is read straight from the stepped statement into models.
+enum MessageColumn {
+  kMessageId,
+  kMessageThreadId,
+  kMessageSenderId,
+  kMessageType,
+  kMessageSystemPayload,
+  kMessageClientId,
+  kMessageText,
+  kMessageDeletedAt,
+  kMessageEditedAt,
+  kMessageCountdownStart,
+  kMessageCountdownEnd,
+  kMessageCreatedAt,
+  kMessageUpdatedAt,
+  kMessageReceipts,
+  kMessageReplyToId,
+  kMessageReplySnapshot,
+  kMessageSendState,
+  kMessageColumns
+};
+const char* const kMessageColumnNames[kMessageColumns] = {
+    "id",           "thread_id",  "sender_id",      "type",          "system_payload_json", "client_id",
+    "text_content", "deleted_at", "edited_at",      "countdown_start", "countdown_end",     "created_at",
+    "updated_at",   "receipts_json", "reply_to_id", "reply_snapshot_json", "send_state"};
+
+QString messageColumnList() {
+  QStringList names;
+  for (const char* name : kMessageColumnNames) names.append(QString::fromLatin1(name));
+  return names.join(QStringLiteral(", "));
+}
+
+[[noreturn]] void nullInRequiredColumn(int column) {
+  throw core::db::DatabaseError(QStringLiteral("Null check operator used on a null value: messaging_messages.%1")
+                                    .arg(QString::fromLatin1(kMessageColumnNames[column])));
+}
+
+// What a message row holds on its way to a model: the decoded values, moved
+// into the model once the senders are known.
+struct MessageCells {
+  QString id;
+  QString threadId;
+  std::optional<QString> senderId;
+  QString type;
+  std::optional<QJsonObject> systemPayload;
+  std::optional<QString> clientId;
+  std::optional<QString> text;
+  std::optional<QDateTime> deletedAt;
+  std::optional<QDateTime> editedAt;
+  std::optional<QDateTime> countdownStart;
+  std::optional<QDateTime> countdownEnd;
+  QDateTime createdAt;
+  QDateTime updatedAt;
+  QList<MessagingReceiptModel> receipts;
+  std::optional<QString> replyToId;
+  std::optional<MessagingReplySnapshot> replySnapshot;
+  MessagingSendState sendState = MessagingSendState::sent;
+};
+
+// Reads the cells of one stepped message row. Texts that repeat from row to
+// row (the type, the state, the sender) are shared rather than decoded again.
+class MessageCellReader {
+ public:
+  MessageCells read(const core::db::ResultCursor& cursor) {
+    MessageCells cells;
+    cells.id = requiredText(cursor, kMessageId);
+    cells.threadId = requiredText(cursor, kMessageThreadId, &texts_[3]);
+    cells.senderId = optionalText(cursor, kMessageSenderId, &texts_[0]);
+    cells.type = requiredText(cursor, kMessageType, &texts_[1]);
+    if (const auto payload = optionalText(cursor, kMessageSystemPayload)) {
+      cells.systemPayload = decodeMessagingObjectColumn(*payload, "system_payload_json");
+    }
+    cells.clientId = optionalText(cursor, kMessageClientId);
+    cells.text = optionalText(cursor, kMessageText);
+    cells.deletedAt = optionalDate(cursor, kMessageDeletedAt);
+    cells.editedAt = optionalDate(cursor, kMessageEditedAt);
+    cells.countdownStart = optionalDate(cursor, kMessageCountdownStart);
+    cells.countdownEnd = optionalDate(cursor, kMessageCountdownEnd);
+    cells.createdAt = requiredDate(cursor, kMessageCreatedAt);
+    cells.updatedAt = requiredDate(cursor, kMessageUpdatedAt);
+    cells.receipts = decodeMessagingReceipts(optionalText(cursor, kMessageReceipts));
+    cells.replyToId = optionalText(cursor, kMessageReplyToId);
+    cells.replySnapshot = decodeMessagingReplySnapshot(optionalText(cursor, kMessageReplySnapshot));
+    cells.sendState =
+        parseMessaging(std::optional(requiredText(cursor, kMessageSendState, &texts_[2])), MessagingSendState::sent);
+    return cells;
+  }
+
+ private:
+  static QString text(const core::db::ResultCursor& cursor, int column,
+                      core::db::ResultCursor::PreviousText* previous) {
+    return previous ? cursor.text(column, *previous) : cursor.text(column);
+  }
+  static QString requiredText(const core::db::ResultCursor& cursor, int column,
+                              core::db::ResultCursor::PreviousText* previous = nullptr) {
+    if (cursor.isNull(column)) nullInRequiredColumn(column);
+    return text(cursor, column, previous);
+  }
+  static std::optional<QString> optionalText(const core::db::ResultCursor& cursor, int column,
+                                             core::db::ResultCursor::PreviousText* previous = nullptr) {
+    if (cursor.isNull(column)) return std::nullopt;
+    return text(cursor, column, previous);
+  }
+  // Date-times are stored as whole seconds; a real is truncated and a text
+  // parsed, as every other read of the table does.
+  static QDateTime dateAt(const core::db::ResultCursor& cursor, int column, core::db::ResultCursor::Type type) {
+    using Type = core::db::ResultCursor::Type;
+    if (type == Type::Integer) return ValueCodec::dateTimeOf(cursor.integer(column));
+    if (type == Type::Real) return ValueCodec::dateTimeOf(qint64(cursor.real(column)));
+    bool ok = false;
+    const qint64 seconds = cursor.utf8(column).toLongLong(&ok);
+    if (!ok) {
+      throw core::db::DatabaseError(
+          QStringLiteral("Column %1 does not hold an integer").arg(QString::fromLatin1(kMessageColumnNames[column])));
+    }
+    return ValueCodec::dateTimeOf(seconds);
+  }
+  static QDateTime requiredDate(const core::db::ResultCursor& cursor, int column) {
+    const auto type = cursor.type(column);
+    if (type == core::db::ResultCursor::Type::Null) nullInRequiredColumn(column);
+    return dateAt(cursor, column, type);
+  }
+  static std::optional<QDateTime> optionalDate(const core::db::ResultCursor& cursor, int column) {
+    const auto type = cursor.type(column);
+    if (type == core::db::ResultCursor::Type::Null) return std::nullopt;
+    return dateAt(cursor, column, type);
+  }
+
+  core::db::ResultCursor::PreviousText texts_[4];
+};
+
 QList<MessagingMessageModel> threadMessagesIn(SqliteConnection& c, const QString& threadId, const QDateTime& now,
                                              int limit) {
+  static const QString columns = messageColumnList();
   QString sql = QStringLiteral(
-      "SELECT * FROM messaging_messages WHERE thread_id = ? AND (countdown_end IS NULL OR countdown_end > ?) ORDER BY "
-      "created_at DESC, id DESC");
+                    "SELECT %1 FROM messaging_messages WHERE thread_id = ? AND (countdown_end IS NULL OR countdown_end "
+                    "> ?) ORDER BY created_at DESC, id DESC")
+                    .arg(columns);
   QVariantList params{threadId, secs(now)};
   if (limit >= 0) {
     sql += QStringLiteral(" LIMIT ?");
     params.append(qint64(limit));
   }
-  const QList<MessagingMessagesTableData> messageRows = rows<MessagingMessagesTableData>(c, sql, params);
+  MessageCellReader reader;
+  std::vector<MessageCells> messageRows;
+  if (limit > 0) messageRows.reserve(std::size_t(limit));
+  c.query(sql, params, [&](const core::db::ResultCursor& cursor) { messageRows.push_back(reader.read(cursor)); });
   QHash<QString, QList<MessagingAttachmentModel>> attachments;
   QList<MessagingAttachmentsTableData> attachmentRows;
   if (limit < 0) {
@@ -324,7 +462,7 @@ QList<MessagingMessageModel> threadMessagesIn(SqliteConnection& c, const QString
                        "messaging_messages.id = messaging_attachments.message_id WHERE messaging_messages.thread_id "
                        "= ? ORDER BY messaging_attachments.position ASC, messaging_attachments.id ASC"),
         {threadId});
-  } else if (!messageRows.isEmpty()) {
+  } else if (!messageRows.empty()) {
     QStringList ids;
     for (const auto& row : messageRows) ids.append(row.id);
     attachmentRows = rows<MessagingAttachmentsTableData>(
@@ -340,14 +478,33 @@ QList<MessagingMessageModel> threadMessagesIn(SqliteConnection& c, const QString
   }
   const QHash<QString, MessagingUserModel> users = usersByIds(c, senders);
   QList<MessagingMessageModel> models;
-  models.reserve(messageRows.size());
-  for (const auto& row : messageRows) {
+  models.reserve(qsizetype(messageRows.size()));
+  for (MessageCells& row : messageRows) {
     std::optional<MessagingUserModel> sender;
     if (row.senderId) {
       const auto found = users.constFind(*row.senderId);
       if (found != users.cend()) sender = *found;
     }
-    models.append(messagingMessageFromRow(row, attachments.value(row.id), sender));
+    QList<MessagingAttachmentModel> own = attachments.value(row.id);
+    models.append(MessagingMessageModel{.id = std::move(row.id),
+                                        .threadId = std::move(row.threadId),
+                                        .senderId = std::move(row.senderId),
+                                        .typeString = std::move(row.type),
+                                        .systemPayload = std::move(row.systemPayload),
+                                        .clientId = std::move(row.clientId),
+                                        .textContent = std::move(row.text),
+                                        .deletedAt = row.deletedAt,
+                                        .editedAt = row.editedAt,
+                                        .countdownStart = row.countdownStart,
+                                        .countdownEnd = row.countdownEnd,
+                                        .createdAt = row.createdAt,
+                                        .updatedAt = row.updatedAt,
+                                        .receipts = std::move(row.receipts),
+                                        .attachments = std::move(own),
+                                        .replyToId = std::move(row.replyToId),
+                                        .replySnapshot = std::move(row.replySnapshot),
+                                        .sendState = row.sendState,
+                                        .sender = std::move(sender)});
   }
   return models;
 }

@@ -1,6 +1,7 @@
 #include "data/database/news_dao.h"
 
 #include "data/database/app_database.h"
+#include "data/database/news_row_conversions.h"
 
 namespace quorvel {
 
@@ -18,6 +19,16 @@ QList<NewsStoriesTableData> selectStoriesOfFeed(core::db::SqliteConnection& conn
       "ON \"news_feed_indexes\".\"story_id\" = \"news_stories\".\"id\" "
       "WHERE \"news_feed_indexes\".\"feed_key\" = ? ORDER BY \"news_feed_indexes\".\"position\" ASC");
   return TableStatements::selectRows<NewsStoriesTableData>(connection, sql, {feedKey});
+}
+
+QList<NewsStoryModel> selectStoryModelsOfFeed(core::db::SqliteConnection& connection, const QString& feedKey) {
+  static const QString sql = QStringLiteral(
+                                 "SELECT %1 FROM \"news_stories\" INNER JOIN \"news_feed_indexes\" "
+                                 "ON \"news_feed_indexes\".\"story_id\" = \"news_stories\".\"id\" "
+                                 "WHERE \"news_feed_indexes\".\"feed_key\" = ? ORDER BY "
+                                 "\"news_feed_indexes\".\"position\" ASC")
+                                 .arg(newsStoryColumns(QStringLiteral("\"news_stories\"")));
+  return selectNewsStoryModels(connection, sql, {feedKey});
 }
 }  // namespace
 
@@ -44,6 +55,18 @@ core::Stream<QList<NewsStoriesTableData>> NewsDao::watchNewsStoriesOfFeed(const 
 QCoro::Task<QList<NewsStoriesTableData>> NewsDao::newsStoriesOfFeed(QString feedKey) {
   auto task = engine().read(
       [feedKey](core::db::SqliteConnection& connection) { return selectStoriesOfFeed(connection, feedKey); });
+  co_return co_await std::move(task);
+}
+
+core::Stream<QList<NewsStoryModel>> NewsDao::watchNewsStoryModelsOfFeed(const QString& feedKey) const {
+  return watchQuery<QList<NewsStoryModel>>(
+      {QStringLiteral("news_stories"), QStringLiteral("news_feed_indexes")},
+      [feedKey](core::db::SqliteConnection& connection) { return selectStoryModelsOfFeed(connection, feedKey); });
+}
+
+QCoro::Task<QList<NewsStoryModel>> NewsDao::newsStoryModelsOfFeed(QString feedKey) {
+  auto task = engine().read(
+      [feedKey](core::db::SqliteConnection& connection) { return selectStoryModelsOfFeed(connection, feedKey); });
   co_return co_await std::move(task);
 }
 

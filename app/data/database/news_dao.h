@@ -5,6 +5,7 @@
 #include "core/reactive/stream.h"
 #include "data/database/database_accessor.h"
 #include "data/database/tables/app_tables.h"
+#include "data/models/news_story_model.h"
 
 namespace quorvel {
 
@@ -28,6 +29,9 @@ class NewsDao : public DatabaseAccessor {
   // The stories of a feed key in feed order.
   core::Stream<QList<NewsStoriesTableData>> watchNewsStoriesOfFeed(const QString& feedKey) const;
   QCoro::Task<QList<NewsStoriesTableData>> newsStoriesOfFeed(QString feedKey);
+  // The same stories as models, made on the worker straight from the rows.
+  core::Stream<QList<NewsStoryModel>> watchNewsStoryModelsOfFeed(const QString& feedKey) const;
+  QCoro::Task<QList<NewsStoryModel>> newsStoryModelsOfFeed(QString feedKey);
 
   QCoro::Task<void> upsertNewsStories(QList<NewsStoriesTableCompanion> stories);
   static void upsertNewsStories(core::db::WriteContext& context, const QList<NewsStoriesTableCompanion>& stories);

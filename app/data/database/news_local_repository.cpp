@@ -8,14 +8,6 @@
 
 namespace quorvel {
 
-namespace {
-
-QList<NewsStoryModel> newsStoriesOfRows(const QList<NewsStoriesTableData>& rows) {
-  return newsStoryModelsFromRows(rows);
-}
-
-}  // namespace
-
 NewsLocalRepository::NewsLocalRepository(std::shared_ptr<NewsDao> dao) : dao_(std::move(dao)) {}
 
 ViewsTableCompanion queuedStoryViewRow(const QString& postId, const QString& appVersion, const QDateTime& now) {
@@ -61,13 +53,12 @@ QCoro::Task<void> NewsLocalRepository::saveFeedPage(QString feedKey, int page, i
 
 QCoro::Task<QList<NewsStoryModel>> NewsLocalRepository::readFeed(QString feedKey) {
   std::shared_ptr<NewsDao> dao = dao_;
-  auto task = dao->newsStoriesOfFeed(std::move(feedKey));
-  const QList<NewsStoriesTableData> rows = co_await std::move(task);
-  co_return newsStoriesOfRows(rows);
+  auto task = dao->newsStoryModelsOfFeed(std::move(feedKey));
+  co_return co_await std::move(task);
 }
 
 core::Stream<QList<NewsStoryModel>> NewsLocalRepository::watchFeed(const QString& feedKey) const {
-  return dao_->watchNewsStoriesOfFeed(feedKey).map(&newsStoriesOfRows).debounce(kFeedDebounce);
+  return dao_->watchNewsStoryModelsOfFeed(feedKey).debounce(kFeedDebounce);
 }
 
 core::Stream<std::optional<NewsStoryModel>> NewsLocalRepository::watchStory(const QString& storyId) const {

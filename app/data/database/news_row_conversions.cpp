@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <cmath>
 
+#include "core/db/database_error.h"
+#include "core/db/value_codec.h"
 #include "data/models/json_read.h"
 
 namespace quorvel {
@@ -163,6 +165,161 @@ QList<NewsStoryModel> newsStoryModelsFromRows(const QList<NewsStoriesTableData>&
     }
     stories.append(newsStoryOfRow(row, *topics, *metrics));
   }
+  return stories;
+}
+
+namespace {
+
+// The columns of a story's model in the order the reader below takes them.
+enum StoryColumn {
+  kStoryId,
+  kStoryHeadline,
+  kStorySummary,
+  kStoryRegion,
+  kStoryRegionIso,
+  kStoryRegionUndisclosed,
+  kStoryPostCreatedAt,
+  kStoryPostId,
+  kStoryLikeCount,
+  kStoryPrayerCount,
+  kStoryPraiseCount,
+  kStoryIsLiked,
+  kStoryIsPrayed,
+  kStoryIsPraised,
+  kStoryIsViewed,
+  kStoryChannel,
+  kStoryCoverImageUrl,
+  kStoryCoverObjectPosition,
+  kStoryCoverFacesAltered,
+  kStoryCoverBrightness,
+  kStoryTopics,
+  kStoryMetrics,
+  kStoryColumns
+};
+const char* const kStoryColumnNames[kStoryColumns] = {
+    "id",           "headline",     "summary",         "region",          "region_iso",
+    "region_undisclosed", "post_created_at", "post_id", "like_count",      "prayer_count",
+    "praise_count", "is_liked",     "is_prayed",       "is_praised",      "is_viewed",
+    "channel",      "cover_image_url", "cover_object_position", "cover_faces_altered", "cover_brightness",
+    "topics_json",  "metrics_json"};
+
+using core::db::ResultCursor;
+
+[[noreturn]] void nullInRequiredColumn(int column) {
+  throw core::db::DatabaseError(QStringLiteral("Null check operator used on a null value: news_stories.%1")
+                                    .arg(QString::fromLatin1(kStoryColumnNames[column])));
+}
+
+// An integer unchanged, a real truncated toward zero, a text parsed.
+qint64 integerAt(const ResultCursor& cursor, int column) {
+  switch (cursor.type(column)) {
+    case ResultCursor::Type::Integer:
+      return cursor.integer(column);
+    case ResultCursor::Type::Real:
+      return qint64(cursor.real(column));
+    case ResultCursor::Type::Null:
+      nullInRequiredColumn(column);
+    default: {
+      bool ok = false;
+      const qint64 value = cursor.utf8(column).toLongLong(&ok);
+      if (!ok) {
+        throw core::db::DatabaseError(QStringLiteral("Column %1 does not hold an integer")
+                                          .arg(QString::fromLatin1(kStoryColumnNames[column])));
+      }
+      return value;
+    }
+  }
+}
+
+// One column's texts, the text of the row before shared when it repeats,
+// and what was decoded from it (a story's topic list, its metric map).
+template <typename Decoded>
+struct SharedColumn {
+  ResultCursor::PreviousText previous;
+  QString text;
+  Decoded decoded;
+  bool filled = false;
+
+  template <typename Decode>
+  const Decoded& read(const ResultCursor& cursor, int column, Decode decode) {
+    if (cursor.isNull(column)) nullInRequiredColumn(column);
+    QString current = cursor.text(column, previous);
+    if (!filled || !current.isSharedWith(text) || current.isEmpty()) {
+      decoded = decode(current);
+      text = std::move(current);
+      filled = true;
+    }
+    return decoded;
+  }
+};
+
+class StoryReader {
+ public:
+  NewsStoryModel read(const ResultCursor& cursor) {
+    return NewsStoryModel{
+        .id = requiredText(cursor, kStoryId),
+        .headline = requiredText(cursor, kStoryHeadline, &texts_[0]),
+        .summary = requiredText(cursor, kStorySummary, &texts_[1]),
+        .region = optionalText(cursor, kStoryRegion, &texts_[2]),
+        .regionIso = optionalText(cursor, kStoryRegionIso, &texts_[3]),
+        .regionUndisclosed = integerAt(cursor, kStoryRegionUndisclosed) != 0,
+        .postCreatedAt = cursor.isNull(kStoryPostCreatedAt)
+                             ? std::nullopt
+                             : std::optional(core::db::ValueCodec::dateTimeOf(integerAt(cursor, kStoryPostCreatedAt))),
+        .postId = optionalText(cursor, kStoryPostId),
+        .likeCount = integerAt(cursor, kStoryLikeCount),
+        .prayerCount = integerAt(cursor, kStoryPrayerCount),
+        .praiseCount = integerAt(cursor, kStoryPraiseCount),
+        .isLiked = integerAt(cursor, kStoryIsLiked) != 0,
+        .isPrayed = integerAt(cursor, kStoryIsPrayed) != 0,
+        .isPraised = integerAt(cursor, kStoryIsPraised) != 0,
+        .isViewed = integerAt(cursor, kStoryIsViewed) != 0,
+        .channel = optionalText(cursor, kStoryChannel, &texts_[4]),
+        .topics = topics_.read(cursor, kStoryTopics, &decodeNewsTopics),
+        .coverImageUrl = optionalText(cursor, kStoryCoverImageUrl),
+        .coverObjectPosition = optionalText(cursor, kStoryCoverObjectPosition, &texts_[5]),
+        .coverFacesAltered = integerAt(cursor, kStoryCoverFacesAltered) != 0,
+        .coverBrightness = cursor.isNull(kStoryCoverBrightness) ? std::nullopt
+                                                                : std::optional(cursor.real(kStoryCoverBrightness)),
+        .metrics = metrics_.read(cursor, kStoryMetrics, &decodeNewsMetrics),
+    };
+  }
+
+ private:
+  static QString text(const ResultCursor& cursor, int column, ResultCursor::PreviousText* previous) {
+    return previous ? cursor.text(column, *previous) : cursor.text(column);
+  }
+  static QString requiredText(const ResultCursor& cursor, int column, ResultCursor::PreviousText* previous = nullptr) {
+    if (cursor.isNull(column)) nullInRequiredColumn(column);
+    return text(cursor, column, previous);
+  }
+  static std::optional<QString> optionalText(const ResultCursor& cursor, int column,
+                                             ResultCursor::PreviousText* previous = nullptr) {
+    if (cursor.isNull(column)) return std::nullopt;
+    return text(cursor, column, previous);
+  }
+
+  ResultCursor::PreviousText texts_[6];
+  SharedColumn<QList<NewsTopicRefModel>> topics_;
+  SharedColumn<QMap<QString, qint64>> metrics_;
+};
+
+}  // namespace
+
+QString newsStoryColumns(const QString& table) {
+  QStringList names;
+  for (const char* name : kStoryColumnNames) {
+    const QString column = QString::fromLatin1(name);
+    names.append(table.isEmpty() ? column : table + u'.' + column);
+  }
+  return names.join(QStringLiteral(", "));
+}
+
+QList<NewsStoryModel> selectNewsStoryModels(core::db::SqliteConnection& connection, const QString& sql,
+                                            const QVariantList& params) {
+  QList<NewsStoryModel> stories;
+  StoryReader reader;
+  connection.query(sql, params, [&](const ResultCursor& cursor) { stories.append(reader.read(cursor)); });
   return stories;
 }
 

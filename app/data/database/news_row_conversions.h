@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/sqlite_connection.h"
 #include "data/database/tables/news_stories_table.h"
 #include "data/database/tables/news_topics_table.h"
 #include "data/models/news_story_model.h"
@@ -19,6 +20,16 @@ NewsStoryModel newsStoryModelFromRow(const NewsStoriesTableData& row);
 // The models of a list of rows, each stored topic list and metric map
 // decoded once for all the rows that hold the same text.
 QList<NewsStoryModel> newsStoryModelsFromRows(const QList<NewsStoriesTableData>& rows);
+
+// The stories a query selects, read straight from its stepped statement into
+// models, by the same rules as newsStoryModelFromRow. `sql` selects the
+// columns that newsStoryColumns() names, in that order (joined queries
+// prefix them with the table), from the first result column on.
+QList<NewsStoryModel> selectNewsStoryModels(core::db::SqliteConnection& connection, const QString& sql,
+                                            const QVariantList& params);
+// "id, headline, ...": the columns of a story's model, each prefixed with
+// `table` and a dot when a table is given.
+QString newsStoryColumns(const QString& table = {});
 
 NewsTopicsTableCompanion toNewsTopicsCompanion(const NewsTopicModel& topic);
 NewsTopicModel newsTopicModelFromRow(const NewsTopicsTableData& row);

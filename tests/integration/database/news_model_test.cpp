@@ -144,6 +144,63 @@ TEST_F(NewsModelRowsTest, StoredMetricsReadAsTheGeneralReaderReadsThem) {
   }
 }
 
+// A feed is read straight into models; each story must come out as the
+// general conversion makes it from its row, whichever texts repeat from row
+// to row and however the stored JSON is spelt.
+TEST_F(NewsModelRowsTest, AFeedReadsAsItsRowsConvertOneByOne) {
+  const QString topicsA = R"([{"name":"faith","title":"Faith"}])";
+  const QString topicsB = R"([ {"name": "hope"}, 4 ])";
+  struct Case {
+    const char* id;
+    QString topics;
+    QString metrics;
+    std::optional<QString> region;
+    std::optional<double> brightness;
+  };
+  const QList<Case> cases = {
+      {"s1", topicsA, R"({"reached":3})", QString("Asia"), 0.5},
+      {"s2", topicsA, R"({"reached":3})", QString("Asia"), std::nullopt},
+      {"s3", topicsB, R"({ "reached": 4.9 })", std::nullopt, 0.1},
+      {"s4", topicsA, "{}", QString("Asia"), std::nullopt},
+      {"s5", "[]", R"({"reached":3})", QString(""), std::nullopt},
+      {"s6", topicsA, R"({"\u0061":7})", QString("Asia"), 1.0},
+  };
+  QList<NewsStoriesTableCompanion> rows;
+  QStringList ids;
+  for (const Case& c : cases) {
+    NewsStoriesTableCompanion row = toNewsStoriesCompanion(NewsStoryModel{
+        .id = c.id,
+        .headline = "Same headline",
+        .region = c.region,
+        .postCreatedAt = c.brightness ? std::optional(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC))
+                                      : std::nullopt,
+        .coverBrightness = c.brightness});
+    row.topicsJson = c.topics;
+    row.metricsJson = c.metrics;
+    rows.append(row);
+    ids.append(c.id);
+  }
+  wait(db->newsDao().upsertNewsStories(rows));
+  wait(db->newsDao().updateNewsStoryReactionState("s2", 3, 4, 5, true, false, true));
+  wait(db->newsDao().replaceNewsFeed("all", ids));
+
+  QList<NewsStoryModel> expected;
+  for (const NewsStoriesTableData& row : wait(db->newsDao().newsStoriesOfFeed("all"))) {
+    expected.append(newsStoryModelFromRow(row));
+  }
+  ASSERT_EQ(expected.size(), cases.size());
+  const QList<NewsStoryModel> read = wait(db->newsDao().newsStoryModelsOfFeed("all"));
+  ASSERT_EQ(read.size(), expected.size());
+  for (qsizetype i = 0; i < read.size(); ++i) EXPECT_EQ(read.at(i), expected.at(i)) << cases.at(i).id;
+  EXPECT_EQ(read.at(2).metrics().value("reached"), 4);
+  EXPECT_EQ(read.at(1).praiseCount(), 5);
+  EXPECT_TRUE(read.at(3).metrics().isEmpty());
+
+  // A stored text that does not read fails the whole feed, as one row does.
+  wait(db->newsDao().upsertNewsStories({NewsStoriesTableCompanion{.id = QString("s3"), .metricsJson = QString(R"({"n":"many"})")}}));
+  EXPECT_THROW(wait(db->newsDao().newsStoryModelsOfFeed("all")), core::JsonError);
+}
+
 TEST_F(NewsModelRowsTest, TopicsSurviveTheRowRoundTrip) {
   const NewsTopicModel topic{.name = "faith",
                              .title = "Faith",

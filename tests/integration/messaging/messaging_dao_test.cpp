@@ -1,6 +1,7 @@
 #include "messaging_store_fixture.h"
 
 #include "core/reactive/subscription.h"
+#include "data/database/messaging_row_conversions.h"
 
 namespace quorvel::testing {
 namespace messaging_dao_test {
@@ -55,6 +56,52 @@ TEST_F(MessagingDaoTest, ABurstOfWritesGivesOneEmissionAfterFiftyMilliseconds) {
   EXPECT_EQ(sizes, (QList<int>{0, 5}));
   clock.advance(std::chrono::milliseconds(500));
   EXPECT_EQ(sizes.size(), 2);
+}
+
+// A page of a thread is read straight from the rows into models: every
+// field a bubble shows comes back as it was stored, the sender attached, and
+// messages of other threads or past their countdown stay out.
+TEST_F(MessagingDaoTest, APageOfAThreadReadsEveryStoredField) {
+  core::FakeClock clock(at(100));
+  core::ScopedClockOverride use(clock);
+  wait(dao->upsertThreads({thread(QStringLiteral("t")), thread(QStringLiteral("other"))}, std::nullopt, at(1)));
+  const MessagingUserModel sender{.id = QStringLiteral("u1"), .firstName = QStringLiteral("Ada"),
+                                  .fullName = QStringLiteral("Ada L"), .country = QStringLiteral("KE")};
+  wait(dao->upsertUsers({toUsersCompanion(sender)}));
+  const MessagingMessageModel full{
+      .id = QStringLiteral("m2"),
+      .threadId = QStringLiteral("t"),
+      .senderId = QStringLiteral("u1"),
+      .typeString = QStringLiteral("system"),
+      .systemPayload = QJsonObject{{"event", "renamed"}},
+      .clientId = QStringLiteral("c2"),
+      .textContent = QStringLiteral("Grüße"),
+      .deletedAt = at(30),
+      .editedAt = at(25),
+      .countdownStart = at(20),
+      .countdownEnd = at(1000),
+      .createdAt = at(20),
+      .updatedAt = at(26),
+      .receipts = QList{MessagingReceiptModel{.userId = QStringLiteral("u2"), .receivedAt = at(21), .readAt = at(22)}},
+      .replyToId = QStringLiteral("m1"),
+      .replySnapshot = MessagingReplySnapshot{.senderId = QStringLiteral("u2"), .excerpt = QStringLiteral("hi")},
+      .sendState = MessagingSendState::failed};
+  const MessagingMessageModel plain = message(QStringLiteral("m1"), QStringLiteral("t"), 10);
+  const MessagingMessageModel expired = message(QStringLiteral("m3"), QStringLiteral("t"), 40)
+                                            .with(&MessagingMessageModel::countdownEnd, std::optional(at(50)));
+  wait(dao->upsertMessages({plain, full, expired, message(QStringLiteral("x"), QStringLiteral("other"), 15)}, at(1)));
+
+  QList<MessagingMessageModel> page;
+  core::Subscription sub = dao->watchThreadMessages(QStringLiteral("t"), 10).listen(
+      [&](const QList<MessagingMessageModel>& messages) { page = messages; });
+  drain();
+  clock.advance(std::chrono::milliseconds(50));
+  ASSERT_EQ(page.size(), 2);
+  EXPECT_EQ(page.at(0), full.with(&MessagingMessageModel::attachments, std::optional(QList<MessagingAttachmentModel>{}))
+                            .with(&MessagingMessageModel::sender, std::optional(sender)));
+  EXPECT_EQ(page.at(1).id(), QStringLiteral("m1"));
+  EXPECT_FALSE(page.at(1).sender().has_value());
+  EXPECT_EQ(page.at(1).textContent(), plain.textContent());
 }
 
 TEST_F(MessagingDaoTest, AConfirmedMessageTakesOverThePendingRowWithItsFiles) {
