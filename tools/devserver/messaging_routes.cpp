@@ -214,7 +214,8 @@ QString MessagingStore::sign(const QString& attachmentId, const QString& variant
 
 void MessagingStore::seed() {
   const QString ada = QStringLiteral("0190a0c0-0000-7000-8000-000000000001");
-  const QString alan = QStringLiteral("0190a0c0-0000-7000-8000-000000000002");
+  // The same person as the local backend's account of Alan Turing (+1 5550102).
+  const QString alan = QStringLiteral("0190a0b0-0000-7000-8000-000000000003");
   const QString katherine = QStringLiteral("0190a0c0-0000-7000-8000-000000000003");
   const QString margaret = QStringLiteral("0190a0c0-0000-7000-8000-000000000004");
   const QString linus = QStringLiteral("0190a0c0-0000-7000-8000-000000000005");

@@ -94,7 +94,7 @@ TEST_F(ModelReaderTest, ReadsEveryColumnAsTheRowConversionDoes) {
   wait(dao.insertOrUpdate(postAttachment("a2", "image", "i1", 0, "p2")));
 
   expectReadAsConverted<PostModel, PostsTableData>(postModelFromRow, 2);
-  expectReadAsConverted<ImageModel, ImagesTableData>(imageModelFromRow, 2);
+  expectReadAsConverted<ImageModel, ImagesTableData>(imageModelFromRow, 3);  // with the channel's cover
   expectReadAsConverted<VideoModel, VideosTableData>(videoModelFromRow, 2);
   expectReadAsConverted<FileModel, FilesTableData>(fileModelFromRow, 2);
   expectReadAsConverted<AttachmentModel, AttachmentsTableData>(attachmentModelFromRow, 2);

@@ -77,7 +77,7 @@ TEST_F(ConversationPagesUiTest, A502GivesTheUnavailableTextAndThePageStays) {
   push(QStringLiteral("MessagingNewConversationRoute"));
   auto* ps = newConversation();
   ASSERT_TRUE(waitUntil([&] { return ps->resultsState() == QLatin1String("data"); }));
-  const QString alan = QStringLiteral("0190a0c0-0000-7000-8000-000000000002");
+  const QString alan = QStringLiteral("0190a0b0-0000-7000-8000-000000000003");
   struct Case {
     int status;
     const char* key;
@@ -105,7 +105,7 @@ TEST_F(ConversationPagesUiTest, AGroupIsCreatedNamedAndOpensBesideTheListOnAWide
   ASSERT_TRUE(waitUntil([&] { return ps->resultsState() == QLatin1String("data"); }));
   ps->enterGroupMode();
   EXPECT_FALSE(ps->canSubmit()) << "no one ticked";
-  const QString alan = QStringLiteral("0190a0c0-0000-7000-8000-000000000002");
+  const QString alan = QStringLiteral("0190a0b0-0000-7000-8000-000000000003");
   const QString linus = QStringLiteral("0190a0c0-0000-7000-8000-000000000005");
   ps->tapUser(alan);
   ps->tapUser(linus);

@@ -96,6 +96,14 @@ Item {
 
         // Fewer than three rows below the visible ones: the next page.
         onContentYChanged: {
+            // A scroll made by the program (a jump to a post, the keys)
+            // counts too: back at the top the list holds it again, and once
+            // past the header it is away from it.
+            const top = list.originY - list.topMargin
+            if (list.contentY <= top + 1)
+                list.keepTop = true
+            else if (list.contentY > top + (list.headerItem ? list.headerItem.height : 0))
+                list.keepTop = false
             if (list.pullDistance >= 100)
                 list.pulled = true
             const last = list.indexAt(list.width / 2, list.contentY + list.height - 1)
