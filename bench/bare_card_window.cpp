@@ -24,7 +24,7 @@
 
 #include <cstdio>
 
-#include "engine/first_content_probe.h"
+#include "bare_window_probe.h"
 
 namespace {
 
@@ -121,17 +121,7 @@ int main(int argc, char** argv) {
   engine.setNetworkAccessManagerFactory(&network);
   engine.rootContext()->setContextProperty(QStringLiteral("cards"), cards);
   engine.rootContext()->setContextProperty(QStringLiteral("api"), QString::fromUtf8(qgetenv("QUORVEL_BARE_API")));
-  QObject::connect(
-      &engine, &QQmlApplicationEngine::objectCreated, &app,
-      [](QObject* object, const QUrl&) {
-        auto* window = qobject_cast<QQuickWindow*>(object);
-        if (!window) {
-          QCoreApplication::exit(1);
-          return;
-        }
-        quorvel::FirstContentProbe::attachIfAsked(window);
-      },
-      Qt::DirectConnection);
+  probeCreatedWindow(engine);
   engine.loadData(QByteArrayLiteral(
       "import QtQuick\n"
       "Window {\n"

@@ -7,22 +7,12 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
-#include "engine/first_content_probe.h"
+#include "bare_window_probe.h"
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QQmlApplicationEngine engine;
-  QObject::connect(
-      &engine, &QQmlApplicationEngine::objectCreated, &app,
-      [](QObject* object, const QUrl&) {
-        auto* window = qobject_cast<QQuickWindow*>(object);
-        if (!window) {
-          QCoreApplication::exit(1);
-          return;
-        }
-        quorvel::FirstContentProbe::attachIfAsked(window);
-      },
-      Qt::DirectConnection);
+  probeCreatedWindow(engine);
   engine.loadData(QByteArrayLiteral("import QtQuick\n"
                                     "Window {\n"
                                     "  width: 800; height: 600; visible: true; color: \"white\"\n"
