@@ -442,7 +442,9 @@ void MessagingThreadViewState::leave() {
     if (core::ProviderContainer* c = container()) c->notifier(messagingSelectedThreadProvider).clearSelectedThread();
     return;
   }
-  if (mounted() && router()) router()->pop();
+  // Only its own route: a thread left from its settings page is still
+  // covered by that page, which takes both pages back to the inbox.
+  if (mounted() && router() && router()->canLeave(routeNode())) router()->pop();
 }
 
 void MessagingThreadViewState::openSettings() {

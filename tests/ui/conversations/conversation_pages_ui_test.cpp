@@ -185,6 +185,26 @@ TEST_F(ConversationPagesUiTest, ABlankRenameSendsNullAndLeavingReturnsToTheInbox
   EXPECT_FALSE(store->threads.at(1).members.contains(store->member));
 }
 
+// Left from its settings page over the conversation: the conversation's
+// page goes too, and the inbox is on top, not the page of a left thread.
+TEST_F(ConversationPagesUiTest, LeavingFromTheSettingsOverTheConversationReturnsToTheInbox) {
+  showRouter(QSize(600, 800), true);
+  wait(service()->applyThreadEnvelopeResponse(wait(service()->remote().getThread(threadId(1)))));
+  wait(router->push(MessagingInboxRoute()));
+  wait(router->push(MessagingThreadRoute({.threadId = threadId(1)})));
+  wait(router->push(MessagingThreadSettingsRoute({.threadId = threadId(1)})));
+  settle();
+  ASSERT_TRUE(waitUntil([&] { return settings() && settings()->available(); }));
+  settings()->leave();
+  settings()->openDialog()->pressConfirm();
+  ASSERT_TRUE(waitUntil([&] { return topName() == QStringLiteral("MessagingInboxRoute"); }));
+  for (const core::RouteNode* node : router->stack()) {
+    EXPECT_NE(node->name(), QStringLiteral("MessagingThreadRoute"));
+    EXPECT_NE(node->name(), QStringLiteral("MessagingThreadSettingsRoute"));
+  }
+  EXPECT_FALSE(store->threads.at(1).members.contains(store->member));
+}
+
 TEST_F(ConversationPagesUiTest, TheGalleryClosesWithEscapeNotWithAMouseDragAndTheWheelZooms) {
   showRouter(QSize(800, 700), true);
   wait(router->push(MessagingInboxRoute()));

@@ -348,6 +348,9 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: ps.groupMode
                         width: visible ? implicitWidth : 0
+                        // The tick shows the page's choice; a click asks the page,
+                        // as a tap on the row does, instead of ticking itself.
+                        checkable: false
                         checked: row.modelData.ticked
                         onClicked: ps.tapUser(row.modelData.id)
                     }
