@@ -239,6 +239,11 @@ TEST_F(GlobalPageUiTest, PullingDownRefreshesPageOneAndASecondTapOfTheTabScrolls
   ASSERT_TRUE(waitUntil([&] { return storyPages().size() == 2; }));
   EXPECT_FALSE(storyPages().last().query.hasQueryItem(QStringLiteral("page")));
   ASSERT_TRUE(waitUntil([&] { return !global()->refreshing(); }));
+  // The list springing back to its top after the release is no second pull.
+  ASSERT_TRUE(waitUntil([&] { return !list()->property("moving").toBool(); }));
+  settle();
+  EXPECT_EQ(storyPages().size(), 2);
+  EXPECT_EQ(analyticsEvents().count(QStringLiteral("STORIES_REFRESH_PAGE")), 1);
 
   // Read on a little, then tap the tab again: back to the top, then page 1.
   ASSERT_TRUE(waitUntil([&] {

@@ -70,7 +70,9 @@ FocusScope {
         property bool pulled: false
         ScrollBar.vertical: ScrollBar {}
         onContentYChanged: {
-            if (list.pullDistance >= 100)
+            // Only a drag pulls: the spring back after the release passes the
+            // same distance and must not refresh a second time.
+            if (list.dragging && list.pullDistance >= 100)
                 list.pulled = true
         }
         onDraggingChanged: if (!list.dragging && list.pulled) { list.pulled = false; detailState.refresh() }

@@ -61,7 +61,9 @@ Item {
         readonly property real pullDistance: Math.max(0, list.originY - list.contentY)
         property bool pulled: false
         onContentYChanged: {
-            if (list.pullDistance >= 100)
+            // Only a drag pulls: the spring back after the release passes the
+            // same distance and must not refresh a second time.
+            if (list.dragging && list.pullDistance >= 100)
                 list.pulled = true
         }
         onDraggingChanged: if (!list.dragging && list.pulled) { list.pulled = false; discoverState.refresh() }

@@ -104,7 +104,9 @@ Item {
                 list.keepTop = true
             else if (list.contentY > top + (list.headerItem ? list.headerItem.height : 0))
                 list.keepTop = false
-            if (list.pullDistance >= 100)
+            // Only a drag pulls: the spring back after the release passes the
+            // same distance and must not refresh a second time.
+            if (list.dragging && list.pullDistance >= 100)
                 list.pulled = true
             const last = list.indexAt(list.width / 2, list.contentY + list.height - 1)
             if (feedState.hasMore && list.count > 0 && (last < 0 ? list.atYEnd : last >= list.count - 3))

@@ -99,7 +99,9 @@ Rectangle {
         // Fewer than three cards below the visible ones: the next page.
         onContentYChanged: {
             global.reportScrollOffset(Math.max(0, feed.scrolled))
-            if (feed.pullDistance >= 100)
+            // Only a drag pulls: the spring back after the release passes the
+            // same distance and must not refresh a second time.
+            if (feed.dragging && feed.pullDistance >= 100)
                 feed.pulled = true
             feed.askForMore()
         }

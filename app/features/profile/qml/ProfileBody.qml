@@ -67,7 +67,9 @@ Rectangle {
         readonly property real pullDistance: Math.max(0, list.originY - list.contentY)
         property bool pulled: false
         onContentYChanged: {
-            if (list.pullDistance >= 100)
+            // Only a drag pulls: the spring back after the release passes the
+            // same distance and must not refresh a second time.
+            if (list.dragging && list.pullDistance >= 100)
                 list.pulled = true
             const last = list.indexAt(list.width / 2, list.contentY + list.height - 1)
             if (root.ps.hasMore && (list.count === 0 || (last < 0 ? list.atYEnd : last >= list.count - 3)))
