@@ -124,7 +124,12 @@ class MessagingKill : public ::testing::Test {
 };
 
 TEST_F(MessagingKill, EveryMessageSentReachesTheBackendExactlyOnceAcrossKills) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Each child starts several times slower under the sanitizers: fewer trials there.
+  constexpr int kTrials = 30;
+#else
   constexpr int kTrials = 100;
+#endif
   QStringList queued;
   int kills = 0;
   QRandomGenerator random(20261219);
