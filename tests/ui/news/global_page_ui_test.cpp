@@ -186,6 +186,10 @@ TEST_F(GlobalPageUiTest, FurtherPagesLoadAsTheListNearsItsEndAndAFailedOneOffers
   ASSERT_TRUE(cardsBecome(10));
   ASSERT_EQ(storyPages().size(), 1);
   EXPECT_FALSE(storyPages().first().query.hasQueryItem(QStringLiteral("page")));
+  // Page 2 is answered, page 3 fails once: the list may ask for page 3 as
+  // soon as page 2 is shown.
+  server.script("GET", QStringLiteral("/api/v1/stories"), devserver::ScriptedAnswer::passThrough());
+  server.script("GET", QStringLiteral("/api/v1/stories"), devserver::ScriptedAnswer::status(503));
   // Down the list: page 2 comes when fewer than three cards are left below.
   auto toEnd = [&] { QMetaObject::invokeMethod(list(), "positionViewAtEnd"); };
   ASSERT_TRUE(waitUntil([&] {
@@ -193,10 +197,9 @@ TEST_F(GlobalPageUiTest, FurtherPagesLoadAsTheListNearsItsEndAndAFailedOneOffers
     advance(std::chrono::milliseconds(50));
     return global()->cards().size() == 20;
   })) << "at " << scrolled() << " asked " << storyPages().size();
-  EXPECT_EQ(storyPages().last().queryItem(QStringLiteral("page")), QStringLiteral("2"));
+  EXPECT_EQ(storyPages().at(1).queryItem(QStringLiteral("page")), QStringLiteral("2"));
   EXPECT_EQ(global()->cards().at(10).toMap().value(QStringLiteral("id")), QStringLiteral("story-0011"));
   // Page 3 fails: the error at the list's end, the pages shown stay.
-  server.script("GET", QStringLiteral("/api/v1/stories"), devserver::ScriptedAnswer::status(503));
   ASSERT_TRUE(waitUntil([&] {
     toEnd();
     return shown(find(QStringLiteral("globalMoreError")));
@@ -208,7 +211,10 @@ TEST_F(GlobalPageUiTest, FurtherPagesLoadAsTheListNearsItsEndAndAFailedOneOffers
   settle();
   EXPECT_EQ(storyPages().size(), asked) << "a failed page waits for its retry";
   click(find<QQuickItem>(QStringLiteral("globalMoreError"))->findChild<QQuickItem*>(QStringLiteral("networkErrorRetry")));
-  ASSERT_TRUE(cardsBecome(25));
+  ASSERT_TRUE(waitUntil([&] { return storyPages().size() == asked + 1; })) << "the retry asks again";
+  ASSERT_TRUE(cardsBecome(25)) << global()->cards().size() << " cards, error shown "
+                               << shown(find(QStringLiteral("globalMoreError"))) << ", more "
+                               << global()->hasMore();
   EXPECT_EQ(storyPages().last().queryItem(QStringLiteral("page")), QStringLiteral("3"));
   // The cards come from the stored page and the end from the loader's answer:
   // either may be first.
