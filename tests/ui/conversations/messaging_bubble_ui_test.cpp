@@ -87,12 +87,16 @@ void expectTextsStandOut(const QList<QQuickItem*>& texts, const QImage& frame, b
 
 TEST_F(MessagingBubbleUiTest, TheBubblesTextsStandOutUnderTheDarkTheme) {
   openAdasConversation(AppThemeMode::dark);
+  // The rows above the newest are laid out once their pictures' sizes are known.
+  ASSERT_TRUE(until([&] { return inView(QStringLiteral("messaging_bubble_text")).size() >= 2; }));
   settle();
   expectTextsStandOut(inView(QStringLiteral("messaging_bubble_text")), grabWindow(), true);
 }
 
 TEST_F(MessagingBubbleUiTest, TheBubblesTextsStandOutUnderTheLightTheme) {
   openAdasConversation(AppThemeMode::light);
+  // The rows above the newest are laid out once their pictures' sizes are known.
+  ASSERT_TRUE(until([&] { return inView(QStringLiteral("messaging_bubble_text")).size() >= 2; }));
   settle();
   expectTextsStandOut(inView(QStringLiteral("messaging_bubble_text")), grabWindow(), false);
 }
