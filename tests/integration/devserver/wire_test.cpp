@@ -178,8 +178,11 @@ TEST(DevServerProgram, WritesItsPortServesAndQuitsOnSigterm) {
   QProcess process;
   process.setProcessEnvironment(quorvel::testing::childEnvironment());
   process.start(program, {"--port", "0", "--port-file", portFile, "--build-number", "1300"});
-  ASSERT_TRUE(process.waitForStarted(kWireWaitMs));
-  ASSERT_TRUE(process.waitForReadyRead(kWireWaitMs));
+  // The program builds its seeded content before it listens: on a loaded
+  // machine that takes several seconds.
+  constexpr int kProgramStartMs = 60000;
+  ASSERT_TRUE(process.waitForStarted(kProgramStartMs));
+  ASSERT_TRUE(process.waitForReadyRead(kProgramStartMs));
   const QString line = QString::fromUtf8(process.readLine()).trimmed();
   QFile file(portFile);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
