@@ -181,7 +181,11 @@ TEST_F(MessagingInboxUiTest, HidingTheSelectedThreadClearsTheSelection) {
   ASSERT_TRUE(waitForMirror([&] { return !selection().has_value(); }));
   EXPECT_TRUE(row(threadId(2)).isEmpty());
   EXPECT_TRUE(shown(find(QStringLiteral("messagingInboxSelectThread"))));
-  EXPECT_TRUE(store->threads.at(2).hiddenFor.contains(store->member));
+  // The mirror hides it first; the server hears of it with the request that
+  // follows, which on a busy machine may still be on its way. The answers
+  // stored meanwhile leave the row out.
+  EXPECT_TRUE(waitForMirror([&] { return store->threads.at(2).hiddenFor.contains(store->member); }));
+  EXPECT_TRUE(row(threadId(2)).isEmpty());
 }
 
 // The new conversation button is the application's floating action button
