@@ -51,7 +51,7 @@ class MessagingHideTest : public MessagingServiceFixture, public ::testing::With
   bool hiddenLocally() { return wait(dao().findThreadRow(id()))->hiddenAt.has_value(); }
 };
 
-TEST_P(MessagingHideTest, AnAnswerAskedForBeforeTheHideWasAnsweredLeavesTheConversationHidden) {
+TEST_P(MessagingHideTest, AnswersThatCrossAHideLeaveItAndALaterAnswerHasTheLastWord) {
   for (int i = 0; i < 3; ++i) loadThread(i);
   auto svc = service();
   ASSERT_FALSE(hiddenLocally());
