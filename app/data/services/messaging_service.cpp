@@ -769,24 +769,59 @@ QCoro::Task<void> MessagingService::hideMessagingThread(QString threadId) {
   // The service may be let go while this runs; its database calls resume
   // into it, so it is kept until the operation ends.
   const std::shared_ptr<MessagingService> self = shared_from_this();
-  auto hiding = local_->hideThreadLocally(threadId);
-  co_await std::move(hiding);
+  beginHide(threadId);
   std::exception_ptr failure;
   try {
-    auto task = runWithNetworkTimeout(
-        std::function<QCoro::Task<void>()>([self, threadId]() { return self->remote_->hideThread(threadId); }));
-    co_await std::move(task);
+    auto hiding = local_->hideThreadLocally(threadId);
+    co_await std::move(hiding);
+    std::exception_ptr refused;
+    try {
+      auto task = runWithNetworkTimeout(
+          std::function<QCoro::Task<void>()>([self, threadId]() { return self->remote_->hideThread(threadId); }));
+      co_await std::move(task);
+    } catch (...) {
+      refused = std::current_exception();
+    }
+    if (refused) {
+      auto unhiding = local_->dao().unhideThreadLocally(threadId);
+      co_await std::move(unhiding);
+      std::rethrow_exception(refused);
+    }
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
-    auto unhiding = local_->dao().unhideThreadLocally(threadId);
-    co_await std::move(unhiding);
-    std::rethrow_exception(failure);
+  endHide(threadId);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void MessagingService::beginHide(const QString& threadId) { ++hides_[threadId].running; }
+
+void MessagingService::endHide(const QString& threadId) {
+  HideRun& run = hides_[threadId];
+  --run.running;
+  run.endedAt = ++hideMark_;
+}
+
+bool MessagingService::hiddenIsStale(const QString& threadId, quint64 asked) const {
+  const auto found = hides_.constFind(threadId);
+  return found != hides_.constEnd() && (found->running > 0 || found->endedAt > asked);
+}
+
+QJsonObject MessagingService::withoutStaleHidden(QJsonObject thread, quint64 asked) const {
+  if (thread.contains(QLatin1String("hidden")) && hiddenIsStale(thread.value(QLatin1String("id")).toString(), asked)) {
+    thread.remove(QLatin1String("hidden"));
   }
+  return thread;
 }
 
 QCoro::Task<MessagingThreadModel> MessagingService::applyThreadEnvelopeResponse(QJsonObject body) {
+  return applyThreadEnvelopeResponse(std::move(body), answersAsked());
+}
+
+QCoro::Task<MessagingThreadModel> MessagingService::applyThreadEnvelopeResponse(QJsonObject body, quint64 asked) {
+  if (const QJsonValue data = body.value(QLatin1String("data")); data.isObject()) {
+    body.insert(QLatin1String("data"), withoutStaleHidden(data.toObject(), asked));
+  }
   QList<MessagingRemovedAttachment> removed;
   auto storing = local_->storeThreadEnvelope(body, &removed, signedInUserId);
   const MessagingThreadModel thread = co_await std::move(storing);
@@ -815,25 +850,28 @@ QCoro::Task<MessagingThreadModel> MessagingService::createMessagingGroupThread(Q
 
 QCoro::Task<void> MessagingService::addMessagingThreadMembers(QString threadId, QStringList memberIds) {
   const std::shared_ptr<MessagingService> self = shared_from_this();
+  const quint64 asked = answersAsked();
   auto task = runWithNetworkTimeout<QJsonObject>(std::function<QCoro::Task<QJsonObject>()>(
       [self, threadId, memberIds]() { return self->remote_->addThreadMembers(threadId, memberIds); }));
-  auto storing = applyThreadEnvelopeResponse(co_await std::move(task));
+  auto storing = applyThreadEnvelopeResponse(co_await std::move(task), asked);
   co_await std::move(storing);
 }
 
 QCoro::Task<void> MessagingService::setMessagingThreadCountdown(QString threadId, qint64 seconds) {
   const std::shared_ptr<MessagingService> self = shared_from_this();
+  const quint64 asked = answersAsked();
   auto task = runWithNetworkTimeout<QJsonObject>(std::function<QCoro::Task<QJsonObject>()>(
       [self, threadId, seconds]() { return self->remote_->setThreadCountdown(threadId, seconds); }));
-  auto storing = applyThreadEnvelopeResponse(co_await std::move(task));
+  auto storing = applyThreadEnvelopeResponse(co_await std::move(task), asked);
   co_await std::move(storing);
 }
 
 QCoro::Task<void> MessagingService::renameMessagingThread(QString threadId, std::optional<QString> name) {
   const std::shared_ptr<MessagingService> self = shared_from_this();
+  const quint64 asked = answersAsked();
   auto task = runWithNetworkTimeout<QJsonObject>(std::function<QCoro::Task<QJsonObject>()>(
       [self, threadId, name]() { return self->remote_->renameThread(threadId, name); }));
-  auto storing = applyThreadEnvelopeResponse(co_await std::move(task));
+  auto storing = applyThreadEnvelopeResponse(co_await std::move(task), asked);
   co_await std::move(storing);
 }
 

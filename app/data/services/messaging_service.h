@@ -112,6 +112,8 @@ class MessagingService : public std::enable_shared_from_this<MessagingService> {
   QCoro::Task<QList<MessagingUserModel>> fetchMessagingUserSuggestions();
   // Stores a thread envelope and discards the files it removed.
   QCoro::Task<MessagingThreadModel> applyThreadEnvelopeResponse(QJsonObject body);
+  // The same for an answer asked for at this mark (answersAsked()).
+  QCoro::Task<MessagingThreadModel> applyThreadEnvelopeResponse(QJsonObject body, quint64 asked);
 
   // The pull: one sync at a time (a second call while one runs returns an
   // empty, non-initial result at once), pages of the inbox and of one
@@ -160,6 +162,24 @@ class MessagingService : public std::enable_shared_from_this<MessagingService> {
                                   std::optional<QString> previousWatermark);
   QCoro::Task<std::optional<MessagingThreadModel>> fetchUnknownThread(QString threadId);
 
+  // A hide changes the mirror before the server hears of it. An answer asked
+  // for before the hide's own answer came may still show the conversation
+  // as not hidden; stored, it would bring the conversation back into the
+  // inbox although the member hid it. So an answer is marked when it is
+  // asked for (answersAsked()), and on storing it the threads whose hide ran
+  // meanwhile lose their `hidden`, which leaves their hidden time as the
+  // hide left it.
+  struct HideRun {
+    int running = 0;
+    // The mark at which the last of them ended.
+    quint64 endedAt = 0;
+  };
+  quint64 answersAsked() const { return hideMark_; }
+  void beginHide(const QString& threadId);
+  void endHide(const QString& threadId);
+  bool hiddenIsStale(const QString& threadId, quint64 asked) const;
+  QJsonObject withoutStaleHidden(QJsonObject thread, quint64 asked) const;
+
   std::shared_ptr<MessagingRemoteRepository> remote_;
   std::shared_ptr<MessagingLocalRepository> local_;
   std::shared_ptr<core::Connectivity> connectivity_;
@@ -172,6 +192,8 @@ class MessagingService : public std::enable_shared_from_this<MessagingService> {
   bool drainRequested_ = false;
   bool closed_ = false;
   bool syncing_ = false;
+  quint64 hideMark_ = 0;
+  QHash<QString, HideRun> hides_;
 };
 
 template <class T>

@@ -247,6 +247,7 @@ QCoro::Task<std::optional<MessagingThreadModel>> MessagingService::refreshThread
                                                                                          std::optional<QString> userId) {
   Q_UNUSED(userId);
   const std::shared_ptr<MessagingService> self = shared_from_this();
+  const quint64 asked = answersAsked();
   std::optional<QJsonObject> body;
   try {
     auto fetching = runWithNetworkTimeout<QJsonObject>(std::function<QCoro::Task<QJsonObject>()>(
@@ -261,7 +262,7 @@ QCoro::Task<std::optional<MessagingThreadModel>> MessagingService::refreshThread
     store_->discard(co_await std::move(deleting));
     co_return std::nullopt;
   }
-  auto awaited25 = applyThreadEnvelopeResponse(*body);
+  auto awaited25 = applyThreadEnvelopeResponse(*body, asked);
   co_return co_await std::move(awaited25);
 }
 
@@ -269,9 +270,17 @@ QCoro::Task<Cursor<MessagingThreadModel>> MessagingService::fetchInboxPage(std::
                                                                            std::optional<QString> cursor) {
   const std::shared_ptr<MessagingService> self = shared_from_this();
   if (cursor && cursor->isEmpty()) cursor.reset();
+  const quint64 asked = answersAsked();
   auto fetching = runWithNetworkTimeout<QJsonObject>(std::function<QCoro::Task<QJsonObject>()>(
       [self, cursor]() { return self->remote_->getThreads(cursor); }));
-  const QJsonObject page = co_await std::move(fetching);
+  QJsonObject page = co_await std::move(fetching);
+  if (const QJsonValue data = page.value(QLatin1String("data")); data.isArray()) {
+    QJsonArray threads;
+    for (const QJsonValue& thread : data.toArray()) {
+      threads.append(thread.isObject() ? QJsonValue(withoutStaleHidden(thread.toObject(), asked)) : thread);
+    }
+    page.insert(QLatin1String("data"), threads);
+  }
   QList<MessagingRemovedAttachment> removed;
   auto storing = local_->storeInboxPage(page, &removed, userId);
   const QList<MessagingThreadModel> threads = co_await std::move(storing);

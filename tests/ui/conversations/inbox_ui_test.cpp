@@ -170,9 +170,10 @@ TEST_F(MessagingInboxUiTest, TheErrorViewShowsOnlyWithAFailedFirstPageAndNoThrea
   EXPECT_TRUE(shown(find(QStringLiteral("messagingInboxList"))));
 }
 
-// Set aside: in about one run of three the selection is not cleared within
-// the wait; the cause is not traced yet.
-TEST_F(MessagingInboxUiTest, DISABLED_HidingTheSelectedThreadClearsTheSelection) {
+// Hidden right after it was selected: the conversation beside the list has
+// just asked for its envelope, whose answer may come after the hide and
+// still shows it as not hidden; the row stays gone and the selection goes.
+TEST_F(MessagingInboxUiTest, HidingTheSelectedThreadClearsTheSelection) {
   openInbox(QSize(1000, 700));
   click(find(QStringLiteral("messagingInboxRow:") + threadId(2)));
   ASSERT_TRUE(selection().has_value());
@@ -180,7 +181,11 @@ TEST_F(MessagingInboxUiTest, DISABLED_HidingTheSelectedThreadClearsTheSelection)
   ASSERT_TRUE(waitForMirror([&] { return !selection().has_value(); }));
   EXPECT_TRUE(row(threadId(2)).isEmpty());
   EXPECT_TRUE(shown(find(QStringLiteral("messagingInboxSelectThread"))));
-  EXPECT_TRUE(store->threads.at(2).hiddenFor.contains(store->member));
+  // The mirror hides it first; the server hears of it with the request that
+  // follows, which on a busy machine may still be on its way. The answers
+  // stored meanwhile leave the row out.
+  EXPECT_TRUE(waitForMirror([&] { return store->threads.at(2).hiddenFor.contains(store->member); }));
+  EXPECT_TRUE(row(threadId(2)).isEmpty());
 }
 
 // The new conversation button is the application's floating action button
