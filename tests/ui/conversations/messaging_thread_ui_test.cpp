@@ -217,11 +217,17 @@ TEST_F(MessagingThreadUiTest, TextPicturesAndPdfsAreSentWithTheirUploadBadgeAndP
   ASSERT_EQ(cs->stagedFiles().size(), 2);
   EXPECT_TRUE(shown(find(QStringLiteral("messaging_staged_") + cs->stagedFiles().first().localId())));
   EXPECT_EQ(cs->countLabel(), QStringLiteral("2 of 10 files"));
+  // The rows shown so far: the conversation's own pictures are among them.
+  QSet<QString> shownBefore;
+  for (const QVariantMap& earlier : rows()) shownBefore.insert(earlier.value("id").toString());
   cs->send();
   // The pending bubble comes first (the mirror's list is debounced), its
   // tiles under the upload badge, and nothing more is sent while its
   // uploads run.
-  ASSERT_TRUE(waitFor([&] { return !rows().isEmpty() && rows().first().value("media").toBool(); }));
+  ASSERT_TRUE(waitFor([&] {
+    return !rows().isEmpty() && !shownBefore.contains(rows().first().value("id").toString()) &&
+           rows().first().value("media").toBool();
+  }));
   QVariantMap row = rows().first();
   const QVariantList tiles = row.value("attachments").toMap().value("images").toMap().value("tiles").toList();
   ASSERT_EQ(tiles.size(), 1);
