@@ -114,6 +114,19 @@ class ConversationWindow : public quorvel::testing::ShellFixture {
     return false;
   }
   int rows() const { return list_ ? list_->property("count").toInt() : 0; }
+  // The conversation shows its newest page first and every cached message
+  // once scrolled towards the oldest end of it; the scroll then starts again
+  // from the newest.
+  bool holdEverything() {
+    QElapsedTimer limit;
+    limit.start();
+    while (limit.elapsed() < 10000 && rows() != kMessages) {
+      list_->setProperty("contentY", list_->property("originY"));
+      settle();
+    }
+    QMetaObject::invokeMethod(list_, "positionViewAtBeginning");
+    return rows() == kMessages && nextFrame(list_->window());
+  }
   bool scroll() {
     step(list_);
     return nextFrame(list_->window());
@@ -203,6 +216,10 @@ void BM_MessagingThreadScroll(benchmark::State& state) {
   ConversationWindow window;
   if (!window.open()) {
     state.SkipWithError("no bubble was shown");
+    return;
+  }
+  if (!window.holdEverything()) {
+    state.SkipWithError("the older messages did not come in");
     return;
   }
   scrollFrames(state, window);
