@@ -107,6 +107,12 @@ class MessagingThreadViewState : public AccountPageState {
   // The list came within 600 pixels of its oldest end.
   Q_INVOKABLE void nearOldestEnd();
   Q_INVOKABLE int indexOf(const QString& messageId) const;
+  // From the newest page to all cached messages (after this turn of the
+  // event loop, never inside the listener of the page).
+  Q_INVOKABLE void showAllMessages();
+  // Every cached message is shown (the page was not full, or all are
+  // watched).
+  Q_INVOKABLE bool allMessagesShown() const;
   // Shows a message highlighted for 1.4 s.
   Q_INVOKABLE void highlight(const QString& messageId);
 
@@ -160,12 +166,6 @@ class MessagingThreadViewState : public AccountPageState {
   void showMessages(const QList<MessagingMessageModel>& messages);
   // Watches the newest page of the cached messages, or all of them.
   void watchMessages();
-  // From the newest page to all cached messages (after this turn of the
-  // event loop, never inside the listener of the page).
-  void showAllMessages();
-  // Every cached message is in messages_ (the page was not full, or all are
-  // watched).
-  bool allMessagesShown() const;
   void rebuildRows();
   void rebuildPresence();
   void markRead();

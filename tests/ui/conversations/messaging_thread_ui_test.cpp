@@ -419,6 +419,26 @@ TEST_F(MessagingThreadUiTest, ALongCachedConversationShowsItsNewestPageFirstAndT
   }));
   EXPECT_EQ(rows().last().value("id").toString(), cached.first().id());
   EXPECT_EQ(rows().first().value("id").toString(), cached.last().id());
+
+  // A jump to a replied message older than the page brings the rest of the
+  // cached messages, then that message into view, highlighted.
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return router->top()->name() != QLatin1String("MessagingThreadRoute"); }));
+  vs = open(0);
+  ASSERT_NE(vs, nullptr);
+  ASSERT_TRUE(waitFor([&] { return vs->messagesLoaded() && !rows().isEmpty(); }));
+  ASSERT_LT(int(rows().size()), kCached);
+  QQuickItem* view = find(QStringLiteral("messagingMessages"));
+  while (view && !view->property("pendingJump").isValid()) view = view->parentItem();
+  ASSERT_NE(view, nullptr);
+  QMetaObject::invokeMethod(view, "jumpTo", Q_ARG(QVariant, oldReply));
+  ASSERT_TRUE(waitFor([&] { return vs->highlightedId() == oldReply; }));
+  EXPECT_EQ(int(rows().size()), kCached);
+  QQuickItem* messages = find(QStringLiteral("messagingMessages"));
+  ASSERT_TRUE(waitFor([&] { return shown(find(QStringLiteral("messaging_row_") + oldReply)); }))
+      << "index " << vs->indexOf(oldReply) << " contentY " << messages->property("contentY").toDouble() << " originY "
+      << messages->property("originY").toDouble() << " contentHeight " << messages->property("contentHeight").toDouble()
+      << " count " << messages->property("count").toInt();
 }
 
 TEST_F(MessagingThreadUiTest, MenusReplyEditAndDeleteAndBackFirstDropsAReply) {
