@@ -8,6 +8,7 @@
 //   oldest end it jumps back to the newest and goes on.
 // - the first bubble: from the view's engine and window being made, through
 //   the pushed conversation page, to the first frame in which a bubble stands.
+//   As in the running client, the main database is open by then.
 // Beside each, the bare counterpart of the messenger's benchmark: a ListView
 // of 2,000 plain delegates in a window of the same size, scrolled and timed
 // the same way.
@@ -16,6 +17,7 @@
 
 #include "core/async/system_clock.h"
 #include "core/storage/image_disk_cache.h"
+#include "data/api/user_notifier.h"
 #include "data/database/messaging_dao.h"
 #include "data/database/messaging_database_provider.h"
 #include "data/services/auth_service.h"
@@ -81,6 +83,11 @@ class ConversationWindow : public quorvel::testing::ShellFixture {
     container->notifier(userProvider)
         .setUser(UserModel{.id = store_->member, .firstName = QStringLiteral("Grace"),
                            .lastName = QStringLiteral("Hopper"), .fullName = QStringLiteral("Grace Hopper")});
+    // The shell watches the stored user for its whole life (the route guard
+    // reads it at start), so the main database is open before a member can
+    // open a conversation: its opening is not part of what is timed.
+    storedUserAlive_ = container->listen(userStreamProvider, [](const auto*, const auto&) {});
+    wait(container->future(userStreamProvider));
     databaseAlive_ = container->listen(messagingDriftDatabaseProvider, [](const auto*, const auto&) {});
     wait(container->future(messagingDriftDatabaseProvider));
     serviceAlive_ = container->listen(messagingServiceProvider, [](const auto*, const auto&) {});
@@ -89,6 +96,7 @@ class ConversationWindow : public quorvel::testing::ShellFixture {
   ~ConversationWindow() override {
     serviceAlive_.close();
     databaseAlive_.close();
+    storedUserAlive_.close();
     TearDown();
   }
   void TestBody() override {}
@@ -106,6 +114,19 @@ class ConversationWindow : public quorvel::testing::ShellFixture {
     return false;
   }
   int rows() const { return list_ ? list_->property("count").toInt() : 0; }
+  // The conversation shows its newest page first and every cached message
+  // once scrolled towards the oldest end of it; the scroll then starts again
+  // from the newest.
+  bool holdEverything() {
+    QElapsedTimer limit;
+    limit.start();
+    while (limit.elapsed() < 10000 && rows() != kMessages) {
+      list_->setProperty("contentY", list_->property("originY"));
+      settle();
+    }
+    QMetaObject::invokeMethod(list_, "positionViewAtBeginning");
+    return rows() == kMessages && nextFrame(list_->window());
+  }
   bool scroll() {
     step(list_);
     return nextFrame(list_->window());
@@ -184,6 +205,7 @@ class ConversationWindow : public quorvel::testing::ShellFixture {
 
   QTemporaryDir home_;
   std::shared_ptr<devserver::MessagingStore> store_;
+  core::ProviderSubscription storedUserAlive_;
   core::ProviderSubscription databaseAlive_;
   core::ProviderSubscription serviceAlive_;
   QString threadId_;
@@ -194,6 +216,10 @@ void BM_MessagingThreadScroll(benchmark::State& state) {
   ConversationWindow window;
   if (!window.open()) {
     state.SkipWithError("no bubble was shown");
+    return;
+  }
+  if (!window.holdEverything()) {
+    state.SkipWithError("the older messages did not come in");
     return;
   }
   scrollFrames(state, window);

@@ -34,6 +34,7 @@ class MessagingDao {
   core::Stream<QList<MessagingThreadModel>> watchVisibleThreads() const;
   core::Stream<std::optional<MessagingThreadModel>> watchThread(const QString& threadId) const;
   // Newest first; with a limit, only the newest `limit` messages (a page).
+  // The first result passes at once, later changes 50 ms after the last one.
   core::Stream<QList<MessagingMessageModel>> watchThreadMessages(const QString& threadId, int limit = -1) const;
   core::Stream<QSet<QString>> watchPendingThreadIds() const;
   core::Stream<qint64> watchUnreadTotal() const;

@@ -48,6 +48,17 @@ const core::ProviderFamily<QString, core::StreamProvider<QList<MessagingMessageM
           });
     });
 
+const core::ProviderFamily<std::pair<QString, int>, core::StreamProvider<QList<MessagingMessageModel>>>
+    messagingNewestMessagesProvider(
+        QStringLiteral("messagingNewestMessagesProvider"), [](const QString& name, const std::pair<QString, int>& key) {
+          return std::make_unique<core::StreamProvider<QList<MessagingMessageModel>>>(
+              name, [key](const core::Ref& ref) -> core::Stream<QList<MessagingMessageModel>> {
+                const auto repository = openRepository(ref);
+                if (!repository) return {};
+                return repository->dao().watchThreadMessages(key.first, key.second);
+              });
+        });
+
 const core::StreamProvider<QSet<QString>> messagingPendingThreadsProvider(
     QStringLiteral("messagingPendingThreadsProvider"), [](const core::Ref& ref) -> core::Stream<QSet<QString>> {
       const auto repository = openRepository(ref);

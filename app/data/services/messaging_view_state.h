@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -25,6 +26,10 @@ extern const core::ProviderFamily<QString, core::StreamProvider<std::optional<Me
 // The messages of one thread that have not expired, newest first.
 extern const core::ProviderFamily<QString, core::StreamProvider<QList<MessagingMessageModel>>>
     messagingMessagesProvider;
+// The newest `limit` of them (thread id, limit): what a conversation shows
+// first, before the member scrolls towards older messages.
+extern const core::ProviderFamily<std::pair<QString, int>, core::StreamProvider<QList<MessagingMessageModel>>>
+    messagingNewestMessagesProvider;
 // Ids of the threads that have work waiting in the outbox.
 extern const core::StreamProvider<QSet<QString>> messagingPendingThreadsProvider;
 

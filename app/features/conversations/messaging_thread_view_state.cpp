@@ -25,6 +25,11 @@ namespace quorvel {
 
 using namespace std::chrono_literals;
 
+namespace {
+// The cached messages shown first: a few screens of the newest.
+constexpr int kFirstMessagesPage = 50;
+}  // namespace
+
 MessagingThreadViewState::MessagingThreadViewState(QObject* parent)
     : AccountPageState(parent), model_(new PostListModel(this)) {}
 
@@ -84,6 +89,7 @@ void MessagingThreadViewState::open() {
   thread_.reset();
   messages_.clear();
   messagesLoaded_ = false;
+  allMessages_ = false;
   replyTo_.reset();
   lastMarkedId_.reset();
   composerText_.clear();
@@ -99,13 +105,7 @@ void MessagingThreadViewState::open() {
         showThread(*value.valueOrNull());
       },
       true);
-  messagesSubscription_ = c->listen(
-      messagingMessagesProvider(threadId_),
-      [this](const auto*, const core::AsyncValue<QList<MessagingMessageModel>>& value) {
-        if (value.hasError() || !value.hasValue()) return;
-        showMessages(*value.valueOrNull());
-      },
-      true);
+  watchMessages();
   linkSubscription_ = c->listen(messagingLinkProvider, [this](const auto*, const auto&) { rebuildPresence(); }, false);
   presenceSubscription_ = c->listen(
       messagingThreadPresenceProvider(threadId_),
@@ -158,6 +158,35 @@ void MessagingThreadViewState::open() {
   Q_EMIT replyChanged();
 }
 
+void MessagingThreadViewState::watchMessages() {
+  core::ProviderContainer* c = container();
+  if (!c || threadId_.isEmpty()) return;
+  auto show = [this](const auto*, const core::AsyncValue<QList<MessagingMessageModel>>& value) {
+    if (value.hasError() || !value.hasValue()) return;
+    showMessages(*value.valueOrNull());
+  };
+  messagesSubscription_ =
+      allMessages_ ? c->listen(messagingMessagesProvider(threadId_), show, true)
+                   : c->listen(messagingNewestMessagesProvider({threadId_, kFirstMessagesPage}), show, true);
+}
+
+void MessagingThreadViewState::showAllMessages() {
+  if (allMessages_) return;
+  allMessages_ = true;
+  std::shared_ptr<bool> alive = alive_;
+  const QString id = threadId_;
+  QMetaObject::invokeMethod(
+      this,
+      [this, alive, id] {
+        if (*alive && id == threadId_ && allMessages_) watchMessages();
+      },
+      Qt::QueuedConnection);
+}
+
+bool MessagingThreadViewState::allMessagesShown() const {
+  return allMessages_ || messages_.size() < kFirstMessagesPage;
+}
+
 void MessagingThreadViewState::close() {
   highlightTimer_.cancel();
   presenceChanges_ = {};
@@ -178,6 +207,8 @@ void MessagingThreadViewState::close() {
 }
 
 void MessagingThreadViewState::showThread(const std::optional<MessagingThreadModel>& thread) {
+  // A refresh that changed nothing leaves the rows as they are.
+  const bool same = shown_ && thread_ == thread;
   thread_ = thread;
   if (thread_) {
     shown_ = true;
@@ -193,7 +224,7 @@ void MessagingThreadViewState::showThread(const std::optional<MessagingThreadMod
     title_.clear();
   }
   Q_EMIT threadChanged();
-  rebuildRows();
+  if (!same) rebuildRows();
   rebuildPresence();
 }
 
@@ -281,6 +312,12 @@ void MessagingThreadViewState::persistReply() {
   if (pendingReplyRestore_) {
     if (messages_.isEmpty()) return;
     const QString id = *pendingReplyRestore_;
+    // The draft answers a message older than the first page: it comes with
+    // all of them.
+    if (!find(id) && !allMessagesShown()) {
+      showAllMessages();
+      return;
+    }
     pendingReplyRestore_.reset();
     if (const MessagingMessageModel* m = find(id); m && isEditableMessage(*m)) {
       replyTo_ = *m;
@@ -300,6 +337,8 @@ void MessagingThreadViewState::checkReply() {
   if (!replyTo_ || messages_.isEmpty()) return;
   const MessagingMessageModel* m = find(replyTo_->id());
   if (m && isEditableMessage(*m)) return;
+  // Newer messages may have moved it past the first page: it is not gone.
+  if (!m && !allMessagesShown()) return;
   replyTo_.reset();
   Q_EMIT replyChanged();
   persistReply();
@@ -452,6 +491,11 @@ void MessagingThreadViewState::openSettings() {
 }
 
 void MessagingThreadViewState::nearOldestEnd() {
+  // The older cached messages first, then older pages from the server.
+  if (!allMessagesShown()) {
+    showAllMessages();
+    return;
+  }
   if (pager_ && pager_->state().hasMore && !pager_->state().isLoadingMore) pager_->loadMore();
 }
 

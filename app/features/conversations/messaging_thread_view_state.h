@@ -26,6 +26,8 @@ class MessagingThreadPresence;
 // screen, refreshes it from the server, asks for its first page of older
 // messages and marks it read up to its newest message; closing it clears
 // the mark unless a newer view took it. The composer hands its sends here.
+// Of the cached messages it reads the newest page first, and all of them
+// once the member scrolls towards the oldest of that page.
 class MessagingThreadViewState : public AccountPageState {
   Q_OBJECT
   QML_ELEMENT
@@ -105,6 +107,12 @@ class MessagingThreadViewState : public AccountPageState {
   // The list came within 600 pixels of its oldest end.
   Q_INVOKABLE void nearOldestEnd();
   Q_INVOKABLE int indexOf(const QString& messageId) const;
+  // From the newest page to all cached messages (after this turn of the
+  // event loop, never inside the listener of the page).
+  Q_INVOKABLE void showAllMessages();
+  // Every cached message is shown (the page was not full, or all are
+  // watched).
+  Q_INVOKABLE bool allMessagesShown() const;
   // Shows a message highlighted for 1.4 s.
   Q_INVOKABLE void highlight(const QString& messageId);
 
@@ -156,6 +164,8 @@ class MessagingThreadViewState : public AccountPageState {
   void close();
   void showThread(const std::optional<MessagingThreadModel>& thread);
   void showMessages(const QList<MessagingMessageModel>& messages);
+  // Watches the newest page of the cached messages, or all of them.
+  void watchMessages();
   void rebuildRows();
   void rebuildPresence();
   void markRead();
@@ -179,6 +189,7 @@ class MessagingThreadViewState : public AccountPageState {
   std::optional<MessagingThreadModel> thread_;
   QList<MessagingMessageModel> messages_;
   bool messagesLoaded_ = false;
+  bool allMessages_ = false;
   bool uploadsRunning_ = false;
   QString highlightedId_;
   core::TimerHandle highlightTimer_;

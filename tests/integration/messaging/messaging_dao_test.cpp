@@ -34,6 +34,8 @@ TEST_F(MessagingDaoTest, AnAbsentAttachmentsKeyLeavesTheRowsWhileNullOrEmptyRemo
   EXPECT_TRUE(wait(dao->findAttachmentsOfMessage(QStringLiteral("m"))).isEmpty());
 }
 
+// The thread's messages as they stand come at once, without the quiet time;
+// after that a burst of writes gives one emission 50 ms after its last one.
 TEST_F(MessagingDaoTest, ABurstOfWritesGivesOneEmissionAfterFiftyMilliseconds) {
   core::FakeClock clock;
   core::ScopedClockOverride use(clock);
@@ -42,9 +44,7 @@ TEST_F(MessagingDaoTest, ABurstOfWritesGivesOneEmissionAfterFiftyMilliseconds) {
   core::Subscription sub = dao->watchThreadMessages(QStringLiteral("t")).listen(
       [&](const QList<MessagingMessageModel>& messages) { sizes.append(int(messages.size())); });
   drain();
-  EXPECT_TRUE(sizes.isEmpty());
-  clock.advance(std::chrono::milliseconds(50));
-  EXPECT_EQ(sizes, QList<int>{0});
+  EXPECT_EQ(sizes, QList<int>{0}) << "the first result waits for no quiet time";
 
   for (int i = 0; i < 5; ++i) {
     wait(dao->upsertMessages({message(QStringLiteral("m%1").arg(i), QStringLiteral("t"), 10 + i)}, at(10)));

@@ -368,6 +368,85 @@ TEST_F(MessagingThreadUiTest, EnterSendsShiftAndAltEnterBreakTheLineAndAComposin
   EXPECT_TRUE(waitFor([&] { return int(thread().messages.size()) == before + 2; }));
 }
 
+// A long conversation in the mirror (the server holding none of its
+// messages) shows its newest page first and the older cached messages once
+// the member scrolls towards them; a stored reply to a message older than
+// that page still comes back in the composer.
+TEST_F(MessagingThreadUiTest, ALongCachedConversationShowsItsNewestPageFirstAndTheRestOnScrollingUp) {
+  devserver::MessagingStore::Thread& served = store->threads.first();
+  served.messages.clear();
+  auto service = container->read(messagingServiceProvider);
+  wait(service->applyThreadEnvelopeResponse(wait(service->remote().getThread(served.id))));
+  constexpr int kCached = 130;
+  const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-2);
+  QList<MessagingMessageModel> cached;
+  for (int i = 1; i <= kCached; ++i) {
+    cached.append(MessagingMessageModel{
+        .id = QStringLiteral("0190a000-0000-7000-8000-%1").arg(i, 12, 10, QLatin1Char('0')),
+        .threadId = served.id,
+        .senderId = served.members.last(),
+        .textContent = QStringLiteral("Cached %1").arg(i),
+        .createdAt = start.addSecs(i * 60),
+        .updatedAt = start.addSecs(i * 60),
+        .receipts = QList<MessagingReceiptModel>{},
+        .attachments = QList<MessagingAttachmentModel>{}});
+  }
+  wait(service->local().dao().upsertMessages(cached, QDateTime::currentDateTimeUtc()));
+  const QString oldReply = cached.at(2).id();
+  container->notifier(messagingComposerDraftsProvider)
+      .setDraft(served.id, MessagingDraft{.text = QStringLiteral("about that"), .replyToId = oldReply});
+
+  MessagingThreadViewState* vs = open(0);
+  ASSERT_NE(vs, nullptr);
+  ASSERT_TRUE(waitFor([&] { return vs->messagesLoaded() && !rows().isEmpty(); }));
+  EXPECT_EQ(rows().first().value("id").toString(), cached.last().id());
+  // The reply restored from the draft needs the whole conversation: it comes
+  // with all cached messages, without a scroll.
+  ASSERT_TRUE(waitFor([&] { return vs->replyTarget().value("id").toString() == oldReply; }));
+  EXPECT_EQ(rows().size(), kCached);
+
+  // Without a reply to restore, only the newest page is read at first.
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return router->top()->name() != QLatin1String("MessagingThreadRoute"); }));
+  container->notifier(messagingComposerDraftsProvider).setDraft(served.id, MessagingDraft{});
+  vs = open(0);
+  ASSERT_NE(vs, nullptr);
+  ASSERT_TRUE(waitFor([&] { return vs->messagesLoaded() && !rows().isEmpty(); }));
+  const QList<QVariantMap> first = rows();
+  ASSERT_LT(first.size(), kCached);
+  EXPECT_EQ(first.first().value("id").toString(), cached.last().id());
+  EXPECT_EQ(first.last().value("id").toString(), cached.at(kCached - first.size()).id());
+  // Scrolled to the oldest end of the page: the older cached messages follow.
+  QQuickItem* list = find(QStringLiteral("messagingMessages"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(waitFor([&] {
+    list->setProperty("contentY", list->property("originY"));
+    return int(rows().size()) == kCached;
+  }));
+  EXPECT_EQ(rows().last().value("id").toString(), cached.first().id());
+  EXPECT_EQ(rows().first().value("id").toString(), cached.last().id());
+
+  // A jump to a replied message older than the page brings the rest of the
+  // cached messages, then that message into view, highlighted.
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return router->top()->name() != QLatin1String("MessagingThreadRoute"); }));
+  vs = open(0);
+  ASSERT_NE(vs, nullptr);
+  ASSERT_TRUE(waitFor([&] { return vs->messagesLoaded() && !rows().isEmpty(); }));
+  ASSERT_LT(int(rows().size()), kCached);
+  QQuickItem* view = find(QStringLiteral("messagingMessages"));
+  while (view && !view->property("pendingJump").isValid()) view = view->parentItem();
+  ASSERT_NE(view, nullptr);
+  QMetaObject::invokeMethod(view, "jumpTo", Q_ARG(QVariant, oldReply));
+  ASSERT_TRUE(waitFor([&] { return vs->highlightedId() == oldReply; }));
+  EXPECT_EQ(int(rows().size()), kCached);
+  QQuickItem* messages = find(QStringLiteral("messagingMessages"));
+  ASSERT_TRUE(waitFor([&] { return shown(find(QStringLiteral("messaging_row_") + oldReply)); }))
+      << "index " << vs->indexOf(oldReply) << " contentY " << messages->property("contentY").toDouble() << " originY "
+      << messages->property("originY").toDouble() << " contentHeight " << messages->property("contentHeight").toDouble()
+      << " count " << messages->property("count").toInt();
+}
+
 TEST_F(MessagingThreadUiTest, MenusReplyEditAndDeleteAndBackFirstDropsAReply) {
   MessagingThreadViewState* vs = open(0);
   ASSERT_NE(vs, nullptr);

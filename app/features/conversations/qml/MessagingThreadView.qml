@@ -50,9 +50,28 @@ Rectangle {
         easing.type: Easing.OutCubic
     }
 
+    // A replied message older than the cached messages shown: the jump
+    // waits for the rest of them.
+    property string pendingJump
+    Connections {
+        target: list
+        function onCountChanged() {
+            if (root.pendingJump === "" || vs.indexOf(root.pendingJump) < 0)
+                return
+            const id = root.pendingJump
+            root.pendingJump = ""
+            Qt.callLater(() => root.jumpTo(id))
+        }
+    }
+
     // The replied message: into view (35 % from the top), then highlighted.
     function jumpTo(messageId) {
         const i = vs.indexOf(messageId)
+        if (i < 0 && !vs.allMessagesShown()) {
+            root.pendingJump = messageId
+            vs.showAllMessages()
+            return
+        }
         if (i >= 0) {
             const from = list.contentY
             list.positionViewAtIndex(i, ListView.Center)
