@@ -153,7 +153,9 @@ void PrayersPageState::currentStoryMayHaveChanged() {
 }
 
 void PrayersPageState::keepFilling() {
-  if (!loading_ && nextPageKey_ && visible_.size() < 3) loadMore();
+  // Also when the member came within three cards of the end while the last
+  // page was still loading: that swipe's ask found a load in flight.
+  if (!loading_ && nextPageKey_ && (visible_.size() < 3 || currentIndex_ >= visible_.size() - 3)) loadMore();
 }
 
 void PrayersPageState::pageChanged(int index) {

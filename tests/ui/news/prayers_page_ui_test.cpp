@@ -96,7 +96,14 @@ TEST_F(PrayersPageUiTest, TheQueueIsPagedFromTheServerToItsRealEnd) {
   ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("prayersPager"))->property("count").toInt() == 21; }))
       << "20 requests and the end page";
   // On through page 3 to the last request and the end page after it.
-  while (pagerIndex() < 24) next();
+  // Before the end page of page 2 is passed, page 3's cards are in: a key
+  // pressed on the end page while they load has nowhere to go.
+  while (pagerIndex() < 24) {
+    if (pagerIndex() == 19) {
+      ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("prayersPager"))->property("count").toInt() == 26; }));
+    }
+    next();
+  }
   EXPECT_EQ(prayerPagesAsked(), (QStringList{QString(), QStringLiteral("2"), QStringLiteral("3")}));
   ASSERT_TRUE(waitUntil([&] { return shown(find(QStringLiteral("prayer_story-0025"))); }));
   next();
