@@ -188,14 +188,20 @@ constexpr int kNewestPage = 50;
 // The newest page of a 5,000-message thread through the watched query, as a
 // thread page opening makes it: a fresh watch, the query on the worker, the
 // rows turned into models with their senders, the delivery on the UI thread
-// after the 50 ms quiet time (stepped on a fake clock, so that the wait
-// itself is not measured), the watch ended.
+// (the first result comes at once; should one wait out the 50 ms quiet time,
+// it is stepped on the fake clock, so that the wait itself is not measured),
+// the watch ended.
 void readNewestPageWatched(Store& store, core::FakeClock& clock, benchmark::State& state) {
   int delivered = -1;
   core::Subscription sub = store.db->messagingDao().watchThreadMessages(kThread, kNewestPage).listen(
       [&](const QList<MessagingMessageModel>& messages) { delivered = int(messages.size()); });
-  while (!clock.nextTimerDueIn()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  clock.advance(std::chrono::milliseconds(50));
+  while (delivered < 0) {
+    if (clock.nextTimerDueIn()) {
+      clock.advance(std::chrono::milliseconds(50));
+    } else {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
   if (delivered != kNewestPage) state.SkipWithError("the page did not arrive");
 }
 
