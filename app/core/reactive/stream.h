@@ -18,6 +18,10 @@
 
 namespace quorvel::core {
 
+// When debounce() passes the first value of a run: after the quiet time like
+// every other, or at once.
+enum class DebounceFirst { AfterQuiet, AtOnce };
+
 // A hot stream of values of type T: a copyable handle to a shared source.
 //
 // Rules every stream here follows:
@@ -91,8 +95,10 @@ class Stream {
   Stream distinct() const;
 
   // Passes a value on only after `quiet` without a newer one; the newest wins.
-  // Errors pass at once; at the end a pending value is passed on first.
-  Stream debounce(std::chrono::milliseconds quiet) const;
+  // Errors pass at once; at the end a pending value is passed on first. With
+  // DebounceFirst::AtOnce the first value of a run passes at once (a watched
+  // result shown without waiting) and the ones after it are debounced.
+  Stream debounce(std::chrono::milliseconds quiet, DebounceFirst first = DebounceFirst::AfterQuiet) const;
 
   // Passes the first value at once and then at most one value per `window`.
   // With `trailing` (the default), the newest value that arrived during a
@@ -190,6 +196,7 @@ class ReplayLatestNode final : public StreamNode<T> {
 
 template <class T>
 struct DebounceState {
+  bool first = true;
   std::optional<T> pending;
   TimerHandle timer;
   Subscription upstream;
@@ -332,8 +339,8 @@ Stream<T> Stream<T>::distinct() const {
 }
 
 template <class T>
-Stream<T> Stream<T>::debounce(std::chrono::milliseconds quiet) const {
-  return fromSource([upstream = *this, quiet](Sink<T> sink) {
+Stream<T> Stream<T>::debounce(std::chrono::milliseconds quiet, DebounceFirst first) const {
+  return fromSource([upstream = *this, quiet, first](Sink<T> sink) {
     using State = detail::DebounceState<T>;
     auto state = std::make_shared<State>();
     std::weak_ptr<State> weak = state;
@@ -345,9 +352,16 @@ Stream<T> Stream<T>::debounce(std::chrono::milliseconds quiet) const {
       sink.add(std::move(value));
     };
     state->upstream = upstream.listen(
-        [weak, quiet, flush](const T& value) {
+        [weak, sink, quiet, first, flush](const T& value) {
           auto s = weak.lock();
           if (!s) return;
+          if (s->first) {
+            s->first = false;
+            if (first == DebounceFirst::AtOnce) {
+              sink.add(value);
+              return;
+            }
+          }
           s->pending = value;
           s->timer = clock().singleShot(quiet, flush);
         },

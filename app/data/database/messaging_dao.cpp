@@ -27,52 +27,6 @@ using core::db::WriteContext;
 
 constexpr std::chrono::milliseconds kQuiet{50};
 
-// The result read when the watch starts passes at once (a conversation being
-// opened shows it without the quiet time); the changes after it pass as
-// debounce() passes them: after `quiet` without a newer one.
-template <class T>
-core::Stream<T> firstAtOnceThenDebounced(const core::Stream<T>& upstream, std::chrono::milliseconds quiet) {
-  return core::Stream<T>::fromSource([upstream, quiet](core::Sink<T> sink) {
-    struct State {
-      bool first = true;
-      std::optional<T> pending;
-      core::TimerHandle timer;
-      core::Subscription upstream;
-    };
-    auto state = std::make_shared<State>();
-    std::weak_ptr<State> weak = state;
-    auto flush = [weak, sink] {
-      auto s = weak.lock();
-      if (!s || !s->pending) return;
-      T value = std::move(*s->pending);
-      s->pending.reset();
-      sink.add(std::move(value));
-    };
-    state->upstream = upstream.listen(
-        [weak, sink, quiet, flush](const T& value) {
-          auto s = weak.lock();
-          if (!s) return;
-          if (s->first) {
-            s->first = false;
-            sink.add(value);
-            return;
-          }
-          s->pending = value;
-          s->timer = core::clock().singleShot(quiet, flush);
-        },
-        [sink](std::exception_ptr error) { sink.addError(std::move(error)); },
-        [weak, sink, flush] {
-          if (auto s = weak.lock()) s->timer.cancel();
-          flush();
-          sink.close();
-        });
-    return core::Subscription([state] {
-      state->timer.cancel();
-      state->upstream.cancel();
-    });
-  });
-}
-
 const QString kThreads = QStringLiteral("messaging_threads");
 const QString kParticipants = QStringLiteral("messaging_participants");
 const QString kMessages = QStringLiteral("messaging_messages");
@@ -599,7 +553,9 @@ core::Stream<QList<MessagingMessageModel>> MessagingDao::watchThreadMessages(con
              db_, {kMessages, kAttachments, kUsers},
              [threadId, limit](SqliteConnection& c) { return threadMessagesIn(c, threadId, core::clock().now(), limit); })
       .stream();
-  return firstAtOnceThenDebounced(watched, kQuiet);
+  // A conversation being opened shows its messages without the quiet time;
+  // the changes after that are debounced.
+  return watched.debounce(kQuiet, core::DebounceFirst::AtOnce);
 }
 
 core::Stream<QSet<QString>> MessagingDao::watchPendingThreadIds() const {

@@ -210,9 +210,10 @@ TEST_F(MessagingThreadUiTest, TextPicturesAndPdfsAreSentWithTheirUploadBadgeAndP
   EXPECT_EQ(newestOnServer().value("text_content").toString(), QStringLiteral("Shall we meet?"));
 
   // A picture and a PDF, staged and sent together; the backend takes its
-  // time over each upload.
+  // time over each upload, long enough for the pending bubble to show first
+  // on a loaded machine, and short of the client's request time-out.
   server.script("POST", QStringLiteral("/api/v1/attachments"),
-                devserver::ScriptedAnswer::passThrough().after(std::chrono::milliseconds(2000)), 2);
+                devserver::ScriptedAnswer::passThrough().after(std::chrono::milliseconds(4000)), 2);
   cs->stagePaths({picture(QStringLiteral("sunrise.png")), pdf(QStringLiteral("minutes.pdf"), 4096)});
   ASSERT_EQ(cs->stagedFiles().size(), 2);
   EXPECT_TRUE(shown(find(QStringLiteral("messaging_staged_") + cs->stagedFiles().first().localId())));

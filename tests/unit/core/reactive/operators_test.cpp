@@ -81,6 +81,42 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"OneMillisecondShort", {{0, 1}, {49, 2}}, {"2@99"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class DebounceFirstAtOnceTest : public OperatorTest, public ::testing::WithParamInterface<TimingCase> {};
+
+TEST_P(DebounceFirstAtOnceTest, PassesTheFirstValueAtOnceAndDebouncesTheRest) {
+  StreamController<int> input;
+  auto sub = record(input.stream().debounce(50ms, DebounceFirst::AtOnce));
+  for (const TimedInput& step : GetParam().inputs) {
+    clock.advance(std::chrono::milliseconds(step.after));
+    input.add(step.value);
+  }
+  clock.advance(1000ms);
+  EXPECT_EQ(events, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DebounceFirstAtOnceTest,
+    ::testing::Values(TimingCase{"Single", {{0, 1}}, {"1@0"}},
+                      TimingCase{"BurstAfterTheFirstKeepsTheLast", {{0, 1}, {5, 2}, {20, 3}}, {"1@0", "3@75"}},
+                      TimingCase{"OnlyTheVeryFirstSkipsTheWait", {{0, 1}, {60, 2}, {60, 3}},
+                                 {"1@0", "2@110", "3@170"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OperatorTest, DebounceFirstAtOnceStartsOverWithEachRun) {
+  StreamController<int> input;
+  auto stream = input.stream().debounce(50ms, DebounceFirst::AtOnce);
+  {
+    auto sub = record(stream);
+    input.add(1);
+    input.add(2);
+  }
+  clock.advance(100ms);  // the first run ended with 2 pending: it is dropped
+  auto sub = record(stream);
+  input.add(3);
+  EXPECT_EQ(events, (QStringList{"1@0", "3@100"}));
+  EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
 TEST_F(OperatorTest, DebounceWaitsTheFullQuietTime) {
   StreamController<int> input;
   auto sub = record(input.stream().debounce(50ms));
