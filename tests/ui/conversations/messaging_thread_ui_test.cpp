@@ -19,7 +19,6 @@
 #include "features/conversations/messaging_thread_view_state.h"
 #include "kit/dialog_state.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -46,7 +45,6 @@ class MessagingThreadUiTest : public ShellFixture {
     // client's clock starts there too, so that a message composed here
     // sorts after the ones the server already holds.
     clock.setNow(QDateTime::currentDateTimeUtc());
-    wall.start();
     ShellFixture::SetUp();
     quorvel::localization().start(QStringLiteral(QUORVEL_SOURCE_DIR "/assets/translations"));
     quorvel::localization().setLocale(QStringLiteral("en-US"));
@@ -101,7 +99,10 @@ class MessagingThreadUiTest : public ShellFixture {
   // for a stalled upload) while they are still under way; one that lagged
   // would date a message composed here before those the backend stamped.
   // It catches up once more at the end, since what the condition saw may
-  // have been stamped after the last step.
+  // have been stamped after the last step. It keeps a millisecond ahead of
+  // the wall time: the backend stamps to the millisecond, and a message
+  // composed in the same millisecond as the one the backend stamped last
+  // would sort before it by id.
   template <class F>
   bool waitFor(F&& condition) {
     const bool met = waitUntil([&] {
@@ -112,10 +113,8 @@ class MessagingThreadUiTest : public ShellFixture {
     return met;
   }
   void followWall() {
-    const qint64 now = wall.elapsed();
-    if (now <= followed) return;
-    advance(std::chrono::milliseconds(now - followed));
-    followed = now;
+    const qint64 behind = clock.now().msecsTo(QDateTime::currentDateTimeUtc()) + 1;
+    if (behind > 0) advance(std::chrono::milliseconds(behind));
   }
   MessagingThreadViewState* view() { return find<MessagingThreadViewState>(QStringLiteral("messagingThreadViewState")); }
   MessagingComposerState* composer() { return find<MessagingComposerState>(QStringLiteral("messagingComposerState")); }
@@ -161,10 +160,6 @@ class MessagingThreadUiTest : public ShellFixture {
   core::ProviderSubscription messagingAlive;
   core::ProviderSubscription serviceAlive;
   QString threadId;
-  // The wall time since the clock was set, and how much of it the clock
-  // has followed.
-  QElapsedTimer wall;
-  qint64 followed = 0;
 };
 
 TEST_F(MessagingThreadUiTest, OpeningShowsTheBubblesByDayAndGroupAndMarksReadUpToTheNewest) {
@@ -210,10 +205,9 @@ TEST_F(MessagingThreadUiTest, TextPicturesAndPdfsAreSentWithTheirUploadBadgeAndP
   EXPECT_EQ(newestOnServer().value("text_content").toString(), QStringLiteral("Shall we meet?"));
 
   // A picture and a PDF, staged and sent together; the backend takes its
-  // time over each upload, long enough for the pending bubble to show first
-  // on a loaded machine, and short of the client's request time-out.
+  // time over each upload.
   server.script("POST", QStringLiteral("/api/v1/attachments"),
-                devserver::ScriptedAnswer::passThrough().after(std::chrono::milliseconds(4000)), 2);
+                devserver::ScriptedAnswer::passThrough().after(std::chrono::milliseconds(2000)), 2);
   cs->stagePaths({picture(QStringLiteral("sunrise.png")), pdf(QStringLiteral("minutes.pdf"), 4096)});
   ASSERT_EQ(cs->stagedFiles().size(), 2);
   EXPECT_TRUE(shown(find(QStringLiteral("messaging_staged_") + cs->stagedFiles().first().localId())));
