@@ -753,7 +753,8 @@ QCoro::Task<QList<MessagingRemovedAttachment>> MessagingDao::deleteMessageLocall
     const QList<MessagingRemovedAttachment> removed = removedOf(attachmentRowsOf(w.connection(), id));
     w.executeIfChanged(QStringLiteral("DELETE FROM messaging_attachments WHERE message_id = ?"), {id},
                        {kAttachments, UpdateKind::Delete});
-    w.executeIfChanged(QStringLiteral("UPDATE messaging_messages SET text_content = NULL, deleted_at = ? WHERE id = ?"),
+    w.executeIfChanged(QStringLiteral("UPDATE messaging_messages SET text_content = NULL, deleted_at = COALESCE(deleted_at, ?) "
+                                      "WHERE id = ?"),
                        {secs(now), id}, {kMessages, UpdateKind::Update});
     return removed;
   });

@@ -492,6 +492,12 @@ QCoro::Task<void> MessagingService::executeOutboxOp(MessagingOutboxOpModel op) {
       auto patching = remote_->patchMessageText(*id, payload.value(QLatin1String("text_content")).toString());
       const QJsonObject body = co_await std::move(patching);
       const MessagingMessageModel message = messagingMessageFromJson(body.value(QLatin1String("data")).toObject());
+      // The member may have deleted the message while the edit was under
+      // way: the answer to the edit does not bring it back, the delete
+      // queued after it goes out next.
+      auto current = local_->dao().findMessageRowById(*id);
+      const std::optional<MessagingMessagesTableData> row = co_await std::move(current);
+      if (row && row->deletedAt && !message.deletedAt()) co_return;
       auto storing = local_->storeMessage(message, false);
       store_->discard(co_await std::move(storing));
       co_return;
@@ -502,6 +508,13 @@ QCoro::Task<void> MessagingService::executeOutboxOp(MessagingOutboxOpModel op) {
       if (!id) co_return;
       auto deleting = remote_->deleteMessage(*id);
       co_await std::move(deleting);
+      // Deleted on the server: deleted here too, should an answer that left
+      // before the delete have put the message back meanwhile (a no-op
+      // otherwise).
+      auto marking = local_->deleteMessageLocally(*id);
+      store_->discard(co_await std::move(marking));
+      auto refreshing = local_->refreshThreadSummary(op.threadId());
+      co_await std::move(refreshing);
       co_return;
     }
     case MessagingOutboxOpType::read: {

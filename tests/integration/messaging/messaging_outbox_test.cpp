@@ -134,6 +134,32 @@ TEST_F(MessagingOutbox, ARecordQueuedWhileADrainRunsGoesOutWhenThatDrainEnds) {
   EXPECT_EQ(store->messages.value(order.last()).value("text_content").toString(), QStringLiteral("second"));
 }
 
+// The member deletes a message while the answer to its edit is still on
+// the way: that answer does not bring the message back, and the delete
+// goes out after it.
+TEST_F(MessagingOutbox, AMessageDeletedWhileItsEditIsUnderWayStaysDeleted) {
+  const QString thread = loadThread(2);
+  auto svc = service();
+  const auto& seeded = store->threads.at(2);
+  QString mine;
+  for (const QString& id : seeded.messages) {
+    if (store->messages.value(id).value("sender_id").toString() == store->member) mine = id;
+  }
+  ASSERT_FALSE(mine.isEmpty());
+  const QString path = QStringLiteral("/api/v1/messages/") + mine;
+  server.script("PATCH", path, ScriptedAnswer::passThrough().after(std::chrono::milliseconds(500)), 1);
+  wait(svc->editMessagingMessage(mine, QStringLiteral("rewritten")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestLog().count("PATCH", path) == 1; }, 5000));
+  wait(svc->deleteMessagingMessage(mine));
+  settle();
+  EXPECT_TRUE(outbox().isEmpty());
+  EXPECT_FALSE(store->messages.value(mine).value("deleted_at").isNull());
+  const auto local = wait(svc->findMessageByIdOrClientId(mine));
+  ASSERT_TRUE(local.has_value());
+  EXPECT_TRUE(local->deletedAt().has_value());
+  EXPECT_FALSE(local->textContent());
+}
+
 TEST_F(MessagingOutbox, TheNetworkTimeOutIsThreeSecondsOfflineAndEightOnline) {
   auto svc = service();
   EXPECT_EQ(wait(svc->networkTimeout()), std::chrono::milliseconds(8000));
