@@ -105,10 +105,13 @@ TEST_F(MessagingBubbleUiTest, AMessageDeletedInViewGivesBackItsPicturesRoom) {
   openAdasConversation(AppThemeMode::light);
   const QString id = messageWithText(QStringLiteral("I will read it tonight."));
   ASSERT_FALSE(id.isEmpty());
-  QQuickItem* row = find(QStringLiteral("messaging_row_") + id);
-  ASSERT_TRUE(shown(row));
+  // The row above the newest is laid out once its picture's size is known.
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(until([&] {
+    row = find(QStringLiteral("messaging_row_") + id);
+    return shown(row) && row->height() > 200;
+  })) << "the seeded picture shows";
   const qreal withPicture = row->height();
-  ASSERT_GT(withPicture, 200) << "the seeded picture shows";
 
   wait(service()->deleteMessagingMessage(id));
   ASSERT_TRUE(until([&] {
