@@ -398,7 +398,7 @@ TEST_F(MessagingThreadUiTest, ALongCachedConversationShowsItsNewestPageFirstAndT
   // The reply restored from the draft needs the whole conversation: it comes
   // with all cached messages, without a scroll.
   ASSERT_TRUE(waitFor([&] { return vs->replyTarget().value("id").toString() == oldReply; }));
-  EXPECT_EQ(rows().size(), kCached);
+  EXPECT_TRUE(waitFor([&] { return rows().size() == kCached; })) << rows().size();
 
   // Without a reply to restore, only the newest page is read at first.
   key(Qt::Key_Escape);

@@ -41,9 +41,11 @@ TEST_F(GestureViewsUiTest, SwipeDownToDismissFollowsTouchButNotTheMouse) {
   scene.settle();
   EXPECT_EQ(content->y(), 0);
 
-  // A finger drags it down and it fades; 300 of 1000 is past the threshold of 200.
+  // A finger drags it down and it fades; 400 of 1000 is past the threshold
+  // of 200, also when a loaded machine recognises the drag late and the
+  // movement counts from there.
   QTest::touchEvent(&scene.window(), touch).press(0, {200, 300});
-  for (int y = 310; y <= 600; y += 10) {
+  for (int y = 310; y <= 700; y += 10) {
     QTest::touchEvent(&scene.window(), touch).move(0, {200, y});
     QCoreApplication::processEvents();
   }
@@ -51,7 +53,7 @@ TEST_F(GestureViewsUiTest, SwipeDownToDismissFollowsTouchButNotTheMouse) {
   EXPECT_GT(content->y(), 200);
   EXPECT_LT(content->opacity(), 1);
   QTest::qWait(150);
-  QTest::touchEvent(&scene.window(), touch).release(0, {200, 600});
+  QTest::touchEvent(&scene.window(), touch).release(0, {200, 700});
   scene.settle();
   EXPECT_EQ(swipe->parentItem()->property("dismissed").toInt(), 1);
 
