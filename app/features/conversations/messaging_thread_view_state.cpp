@@ -90,6 +90,7 @@ void MessagingThreadViewState::open() {
   messages_.clear();
   messagesLoaded_ = false;
   allMessages_ = false;
+  allMessagesArrived_ = false;
   replyTo_.reset();
   lastMarkedId_.reset();
   composerText_.clear();
@@ -161,8 +162,9 @@ void MessagingThreadViewState::open() {
 void MessagingThreadViewState::watchMessages() {
   core::ProviderContainer* c = container();
   if (!c || threadId_.isEmpty()) return;
-  auto show = [this](const auto*, const core::AsyncValue<QList<MessagingMessageModel>>& value) {
+  auto show = [this, all = allMessages_](const auto*, const core::AsyncValue<QList<MessagingMessageModel>>& value) {
     if (value.hasError() || !value.hasValue()) return;
+    if (all) allMessagesArrived_ = true;
     showMessages(*value.valueOrNull());
   };
   messagesSubscription_ =
@@ -184,7 +186,10 @@ void MessagingThreadViewState::showAllMessages() {
 }
 
 bool MessagingThreadViewState::allMessagesShown() const {
-  return allMessages_ || messages_.size() < kFirstMessagesPage;
+  // Asked for but not come yet, they are not shown: a message looked for
+  // meanwhile is still to come.
+  if (allMessages_) return allMessagesArrived_;
+  return messages_.size() < kFirstMessagesPage;
 }
 
 void MessagingThreadViewState::close() {

@@ -110,8 +110,8 @@ class MessagingThreadViewState : public AccountPageState {
   // From the newest page to all cached messages (after this turn of the
   // event loop, never inside the listener of the page).
   Q_INVOKABLE void showAllMessages();
-  // Every cached message is shown (the page was not full, or all are
-  // watched).
+  // Every cached message is shown (the page was not full, or the watch of
+  // all of them has given its first result).
   Q_INVOKABLE bool allMessagesShown() const;
   // Shows a message highlighted for 1.4 s.
   Q_INVOKABLE void highlight(const QString& messageId);
@@ -190,6 +190,7 @@ class MessagingThreadViewState : public AccountPageState {
   QList<MessagingMessageModel> messages_;
   bool messagesLoaded_ = false;
   bool allMessages_ = false;
+  bool allMessagesArrived_ = false;
   bool uploadsRunning_ = false;
   QString highlightedId_;
   core::TimerHandle highlightTimer_;

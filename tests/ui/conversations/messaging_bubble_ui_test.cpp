@@ -118,8 +118,7 @@ TEST_F(MessagingBubbleUiTest, AMessageDeletedInViewGivesBackItsPicturesRoom) {
     QQuickItem* deleted = qobject_cast<QQuickItem*>(findIn(row, QStringLiteral("messaging_bubble_deleted")));
     return shown(deleted);
   }));
-  settle();
-  EXPECT_LT(row->height(), 100) << "was " << withPicture;
+  EXPECT_TRUE(until([&] { return row->height() < 100; })) << "was " << withPicture << ", now " << row->height();
 }
 
 }  // namespace

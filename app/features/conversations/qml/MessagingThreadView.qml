@@ -48,6 +48,18 @@ Rectangle {
         property: "contentY"
         duration: 220
         easing.type: Easing.OutCubic
+        // The rows on the way are laid out as the list scrolls past them,
+        // and their real heights can move the row from where the jump
+        // aimed: once there, a row still out of view is put in view.
+        property string messageId
+        onFinished: {
+            const i = vs.indexOf(messageId)
+            if (i < 0)
+                return
+            const item = list.itemAtIndex(i)
+            if (!item || item.y + item.height <= list.contentY || item.y >= list.contentY + list.height)
+                list.positionViewAtIndex(i, ListView.Center)
+        }
     }
 
     // A replied message older than the cached messages shown: the jump
@@ -80,6 +92,7 @@ Rectangle {
             if (item) target = item.y - list.height * 0.35
             list.contentY = from
             toRow.to = Math.max(list.originY, Math.min(target, list.originY + list.contentHeight - list.height))
+            toRow.messageId = messageId
             toRow.restart()
         }
         vs.highlight(messageId)
