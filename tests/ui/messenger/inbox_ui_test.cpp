@@ -59,10 +59,12 @@ class InboxUiTest : public ShellFixture {
   int downloads() const {
     return int(server.requestLog().matching("GET", QStringLiteral("/Messages/AllMessageThreads")).size());
   }
-  // Opens the inbox and waits for every thread of the member, counts included.
+  // Opens the inbox and waits for its download to end and every thread of
+  // the member to show, counts included.
   void openInbox() {
     wait(router->push(InboxRoute()));
     settle();
+    wait(container->future(messengerThreadsSyncProvider));
     ASSERT_TRUE(waitUntil([&] {
       const QVariantList shown = rows();
       if (shown.size() != messenger->threadsOf(kInboxMemberId).size()) return false;
