@@ -8,7 +8,17 @@ namespace quorvel::testing {
 namespace messaging_outbox_test {
 
 using devserver::ScriptedAnswer;
-using MessagingOutbox = MessagingServiceFixture;
+class MessagingOutbox : public MessagingServiceFixture {
+ protected:
+  // The member's own messages of a seeded thread, oldest first.
+  QStringList memberMessages(int thread) {
+    QStringList mine;
+    for (const QString& id : store->threads.at(thread).messages) {
+      if (store->messages.value(id).value("sender_id").toString() == store->member) mine.append(id);
+    }
+    return mine;
+  }
+};
 
 QString failureOf(const std::function<void()>& run) {
   try {
@@ -140,12 +150,9 @@ TEST_F(MessagingOutbox, ARecordQueuedWhileADrainRunsGoesOutWhenThatDrainEnds) {
 TEST_F(MessagingOutbox, AMessageDeletedWhileItsEditIsUnderWayStaysDeleted) {
   const QString thread = loadThread(2);
   auto svc = service();
-  const auto& seeded = store->threads.at(2);
-  QString mine;
-  for (const QString& id : seeded.messages) {
-    if (store->messages.value(id).value("sender_id").toString() == store->member) mine = id;
-  }
-  ASSERT_FALSE(mine.isEmpty());
+  const QStringList mineOfThread = memberMessages(2);
+  ASSERT_FALSE(mineOfThread.isEmpty());
+  const QString mine = mineOfThread.last();
   const QString path = QStringLiteral("/api/v1/messages/") + mine;
   server.script("PATCH", path, ScriptedAnswer::passThrough().after(std::chrono::milliseconds(500)), 1);
   wait(svc->editMessagingMessage(mine, QStringLiteral("rewritten")));
@@ -191,14 +198,9 @@ TEST_F(MessagingOutbox, RefusedEditsAreUndoneOnTheMessageItself) {
   auto svc = service();
   const auto& seeded = store->threads.at(1);
   // The member's oldest message, far beyond the newest page.
-  QString oldest;
-  for (const QString& id : seeded.messages) {
-    if (store->messages.value(id).value("sender_id").toString() == store->member) {
-      oldest = id;
-      break;
-    }
-  }
-  ASSERT_FALSE(oldest.isEmpty());
+  const QStringList mineOfThread = memberMessages(1);
+  ASSERT_FALSE(mineOfThread.isEmpty());
+  const QString oldest = mineOfThread.first();
   const QString original = store->messages.value(oldest).value("text_content").toString();
   server.script("PATCH", QStringLiteral("/api/v1/messages/") + oldest, ScriptedAnswer::status(403), 1);
   wait(svc->editMessagingMessage(oldest, QStringLiteral("rewritten")));

@@ -59,48 +59,37 @@ struct TimingCase {
   QStringList expected;
 };
 
-class DebounceTest : public OperatorTest, public ::testing::WithParamInterface<TimingCase> {};
+// Each case runs with the first value debounced like the rest, or passed at once.
+class DebounceTest : public OperatorTest, public ::testing::WithParamInterface<std::pair<DebounceFirst, TimingCase>> {};
 
 TEST_P(DebounceTest, PassesTheNewestValueAfterTheQuietTime) {
+  const auto& [first, timing] = GetParam();
   StreamController<int> input;
-  auto sub = record(input.stream().debounce(50ms));
-  for (const TimedInput& step : GetParam().inputs) {
+  auto sub = record(input.stream().debounce(50ms, first));
+  for (const TimedInput& step : timing.inputs) {
     clock.advance(std::chrono::milliseconds(step.after));
     input.add(step.value);
   }
   clock.advance(1000ms);
-  EXPECT_EQ(events, GetParam().expected);
+  EXPECT_EQ(events, timing.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DebounceTest,
-    ::testing::Values(TimingCase{"Single", {{0, 1}}, {"1@50"}},
-                      TimingCase{"BurstKeepsTheLast", {{0, 1}, {20, 2}, {20, 3}}, {"3@90"}},
-                      TimingCase{"QuietGapsPassEach", {{0, 1}, {60, 2}}, {"1@50", "2@110"}},
-                      TimingCase{"ValueAtTheDeadlineComesAfterIt", {{0, 1}, {50, 2}}, {"1@50", "2@100"}},
-                      TimingCase{"OneMillisecondShort", {{0, 1}, {49, 2}}, {"2@99"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-class DebounceFirstAtOnceTest : public OperatorTest, public ::testing::WithParamInterface<TimingCase> {};
-
-TEST_P(DebounceFirstAtOnceTest, PassesTheFirstValueAtOnceAndDebouncesTheRest) {
-  StreamController<int> input;
-  auto sub = record(input.stream().debounce(50ms, DebounceFirst::AtOnce));
-  for (const TimedInput& step : GetParam().inputs) {
-    clock.advance(std::chrono::milliseconds(step.after));
-    input.add(step.value);
-  }
-  clock.advance(1000ms);
-  EXPECT_EQ(events, GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DebounceFirstAtOnceTest,
-    ::testing::Values(TimingCase{"Single", {{0, 1}}, {"1@0"}},
-                      TimingCase{"BurstAfterTheFirstKeepsTheLast", {{0, 1}, {5, 2}, {20, 3}}, {"1@0", "3@75"}},
-                      TimingCase{"OnlyTheVeryFirstSkipsTheWait", {{0, 1}, {60, 2}, {60, 3}},
-                                 {"1@0", "2@110", "3@170"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        std::pair{DebounceFirst::AfterQuiet, TimingCase{"Single", {{0, 1}}, {"1@50"}}},
+        std::pair{DebounceFirst::AfterQuiet, TimingCase{"BurstKeepsTheLast", {{0, 1}, {20, 2}, {20, 3}}, {"3@90"}}},
+        std::pair{DebounceFirst::AfterQuiet, TimingCase{"QuietGapsPassEach", {{0, 1}, {60, 2}}, {"1@50", "2@110"}}},
+        std::pair{DebounceFirst::AfterQuiet,
+                  TimingCase{"ValueAtTheDeadlineComesAfterIt", {{0, 1}, {50, 2}}, {"1@50", "2@100"}}},
+        std::pair{DebounceFirst::AfterQuiet, TimingCase{"OneMillisecondShort", {{0, 1}, {49, 2}}, {"2@99"}}},
+        std::pair{DebounceFirst::AtOnce, TimingCase{"FirstAtOnceSingle", {{0, 1}}, {"1@0"}}},
+        std::pair{DebounceFirst::AtOnce,
+                  TimingCase{"FirstAtOnceThenABurstKeepsTheLast", {{0, 1}, {5, 2}, {20, 3}}, {"1@0", "3@75"}}},
+        std::pair{DebounceFirst::AtOnce, TimingCase{"FirstAtOnceOnlyTheVeryFirstSkipsTheWait",
+                                                    {{0, 1}, {60, 2}, {60, 3}},
+                                                    {"1@0", "2@110", "3@170"}}}),
+    [](const auto& info) { return std::string(info.param.second.name); });
 
 TEST_F(OperatorTest, DebounceFirstAtOnceStartsOverWithEachRun) {
   StreamController<int> input;
